@@ -1,0 +1,26 @@
+#!/bin/bash
+# Installs with apt whatever the build (and, with --test, the tests) need and is
+# still missing. Safe to run again: it does nothing when everything is there.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libspng-dev
+          fonts-dejavu-core fonts-liberation2)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi

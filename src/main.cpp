@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "gui/app/frm_main.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Marquetta"));
+    marquetta::TFrmMain window;
+    window.show();
+    return QApplication::exec();
+}
