@@ -1,0 +1,107 @@
+#include "core/image/picture_decoders.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "core/errors.h"
+#include "core/image/bmp_decoder.h"
+#include "core/image/file_name_rules.h"
+#include "core/image/jpeg_decoder.h"
+#include "core/image/picture_file.h"
+#include "core/image/picture_limits.h"
+
+namespace marquetta {
+
+namespace {
+
+enum class Kind { Jpeg, Bmp, Other };
+
+// The first bytes of a file, or an error for an empty one.
+Kind sniff(const PictureFile& file) {
+    uchar head[3] = {};
+    const qint64 got = file.readAtOrThrow(0, head, sizeof head);
+    if (got == 0) throw UserError(QStringLiteral("%1 is empty").arg(quotedPath(file.path())));
+    if (got == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Kind::Jpeg;
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
+    return Kind::Other;
+}
+
+// PNG, GIF and the other formats of Qt's plug-ins, with Qt's allocation limit
+// set to our own cap (its default refuses ordinary large photos).
+QImage decodeWithQt(const PictureFile& file) {
+    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {
+        throw UserError(QStringLiteral("Cannot read %1: %2")
+                            .arg(quotedPath(file.path()), causeFromErrno(errno)));
+    }
+    QFile device;
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        throw UserError(QStringLiteral("Cannot read %1: %2")
+                            .arg(quotedPath(file.path()), device.errorString()));
+    }
+    QImageReader reader(&device);
+    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
+    if (!reader.canRead()) {
+        throw UserError(QStringLiteral("%1 is not a picture").arg(quotedPath(file.path())));
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && !fitsPictureLimit(size.width(), qAbs(size.height()))) {
+        throwTooLarge(file.path(), size.width(), qAbs(size.height()));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) throwDamaged(file.path(), reader.errorString());
+    if (!fitsPictureLimit(image.width(), image.height())) {
+        throwTooLarge(file.path(), image.width(), image.height());
+    }
+    image.convertTo(QImage::Format_RGB32);
+    if (image.isNull()) throwNoMemory(file.path(), size.width(), size.height());
+    return image;
+}
+
+QImage decodeByContent(const QString& path, QSize atLeast) {
+    const PictureFile file(path);
+    switch (sniff(file)) {
+        case Kind::Jpeg:
+            return decodeJpeg(file, atLeast);
+        case Kind::Bmp:
+            return decodeBmp(file);
+        case Kind::Other:
+            break;
+    }
+    return decodeWithQt(file);
+}
+
+}  // namespace
+
+QImage LoadPicture(const QString& path) {
+    const QString extension = ExtractFileExt(path).toLower();
+    const bool jpeg = extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
+    if (!jpeg && extension != QLatin1String(".bmp")) {
+        throw UserError(
+            QStringLiteral("Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
+                           "can be opened")
+                .arg(quotedPath(path)));
+    }
+    const PictureFile file(path);
+    const Kind kind = sniff(file);
+    if (jpeg) {
+        if (kind != Kind::Jpeg) {
+            throw UserError(QStringLiteral("%1 is not a JPEG picture").arg(quotedPath(path)));
+        }
+        return decodeJpeg(file);
+    }
+    return decodeBmp(file);
+}
+
+QImage DecodeAnyPicture(const QString& path) {
+    return decodeByContent(path, QSize());
+}
+
+QImage DecodeThumbnailSource(const QString& path, QSize atLeast) {
+    return decodeByContent(path, atLeast);
+}
+
+}  // namespace marquetta

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace marquetta {
+
+// Every function here returns a QImage::Format_RGB32 picture and throws
+// marquetta::UserError with a message that names the file and the cause. Only
+// regular files are opened, and pictures larger than kMaxPicturePixels are
+// refused before anything is allocated for them.
+
+// Chooses the decoder by the extension, without regard to case: ".jpg" and
+// ".jpeg" as JPEG, ".bmp" as BMP; any other extension is an error.
+QImage LoadPicture(const QString& path);
+
+// Chooses the decoder by the file's content: JPEG, BMP, or any format Qt's
+// image plug-ins read (PNG, GIF, ...). For texture pictures.
+QImage DecodeAnyPicture(const QString& path);
+
+// For previews: like DecodeAnyPicture, but a JPEG is decoded at the smallest
+// libjpeg scale (n/8) whose size is at least `atLeast` in both directions,
+// which is much faster for large photos. Other formats are decoded whole.
+QImage DecodeThumbnailSource(const QString& path, QSize atLeast);
+
+}  // namespace marquetta

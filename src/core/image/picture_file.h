@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+
+namespace marquetta {
+
+// A picture file open for reading. Only regular files are accepted: the
+// constructor opens without blocking (a named pipe would wait for a writer
+// forever) and refuses folders, pipes and devices. Throws UserError.
+class PictureFile {
+  public:
+    explicit PictureFile(const QString& path);
+    ~PictureFile();
+
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    const QString& path() const { return path_; }
+    qint64 size() const { return size_; }
+    int descriptor() const { return fd_; }
+
+    // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+    // Returns the count, or -1 with errno set.
+    qint64 readAt(qint64 offset, void* data, qint64 size) const;
+    // Like readAt, but a read error throws UserError.
+    qint64 readAtOrThrow(qint64 offset, void* data, qint64 size) const;
+
+  private:
+    QString path_;
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
+// Messages shared by the decoders. `path` is shown as given, in quotes.
+QString quotedPath(const QString& path);
+[[noreturn]] void throwDamaged(const QString& path, const QString& cause);
+[[noreturn]] void throwTooLarge(const QString& path, qint64 width, qint64 height);
+[[noreturn]] void throwNoMemory(const QString& path, qint64 width, qint64 height);
+// A system error text ("No such file or directory") as the tail of a message.
+QString causeFromErrno(int err);
+
+// True when width × height is within kMaxPicturePixels (both positive).
+bool fitsPictureLimit(qint64 width, qint64 height);
+
+}  // namespace marquetta

@@ -1,0 +1,344 @@
+#include "core/image/picture_writers.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+#include <spng.h>
+
+#include <QFile>
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/image/safe_replace.h"
+
+namespace marquetta {
+
+namespace {
+
+[[noreturn]] void throwWriteError(const QString& path, const QString& cause) {
+    QString text = cause;
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
+    throw UserError(QStringLiteral("Cannot write \"%1\": %2").arg(path, text));
+}
+
+[[noreturn]] void throwWriteError(const QString& path, const std::string& cause) {
+    throwWriteError(path, QString::fromStdString(cause));
+}
+
+void requirePicture(const QImage& picture, const QString& path) {
+    if (picture.isNull()) throwWriteError(path, QStringLiteral("the picture is empty"));
+}
+
+// Hands out the picture's rows as 32-bit BGRA bytes (QRgb in memory). The
+// 32-bit formats are read in place; any other format is converted a band of
+// rows at a time, so no second full copy of the picture is ever made.
+class Rgb32Rows {
+  public:
+    explicit Rgb32Rows(const QImage& picture)
+        : picture_(picture),
+          direct_(picture.format() == QImage::Format_RGB32 ||
+                  picture.format() == QImage::Format_ARGB32 ||
+                  picture.format() == QImage::Format_ARGB32_Premultiplied),
+          target_(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32) {}
+
+    const uchar* row(int y) {
+        if (direct_) return picture_.constScanLine(y);
+        if (band_.isNull() || y < bandStart_ || y >= bandStart_ + band_.height()) {
+            bandStart_ = y;
+            const int rows = std::min(kBandRows, picture_.height() - y);
+            band_ = picture_.copy(0, y, picture_.width(), rows).convertToFormat(target_);
+            if (band_.isNull()) throw std::bad_alloc();
+        }
+        return band_.constScanLine(y - bandStart_);
+    }
+
+    // True when a pixel's colour is stored premultiplied by its alpha.
+    bool premultiplied() const {
+        return direct_ && picture_.format() == QImage::Format_ARGB32_Premultiplied;
+    }
+
+  private:
+    static constexpr int kBandRows = 64;
+    const QImage& picture_;
+    const bool direct_;
+    const QImage::Format target_;
+    QImage band_;
+    int bandStart_ = 0;
+};
+
+// Opens the replacement or throws.
+void openOutput(SafeReplace& out, const QString& path) {
+    if (!out.open()) throwWriteError(path, out.error());
+}
+
+void commitOutput(SafeReplace& out, const QString& path) {
+    if (!out.commit()) throwWriteError(path, out.error());
+}
+
+// ---- JPEG ------------------------------------------------------------------
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegEmitMessage(j_common_ptr, int) {}
+
+// Streams the encoder's output into the replacement in 64 KB pieces.
+struct JpegDestination {
+    jpeg_destination_mgr pub;
+    SafeReplace* out;
+    bool failed;
+    JOCTET buffer[64 * 1024];
+};
+
+void jpegInitDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = sizeof dest->buffer;
+}
+
+void jpegFailWrite(j_compress_ptr cinfo) {
+    reinterpret_cast<JpegDestination*>(cinfo->dest)->failed = true;
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+boolean jpegEmptyOutputBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    // libjpeg asks for the whole buffer to be written, whatever free_in_buffer says.
+    if (!dest->out->write(dest->buffer, sizeof dest->buffer)) jpegFailWrite(cinfo);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = sizeof dest->buffer;
+    return TRUE;
+}
+
+void jpegTermDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    const size_t used = sizeof dest->buffer - dest->pub.free_in_buffer;
+    if (used > 0 && !dest->out->write(dest->buffer, used)) jpegFailWrite(cinfo);
+}
+
+// Everything that must survive a longjmp lives here, outside the function
+// that calls setjmp.
+struct JpegJob {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    JpegDestination dest;
+
+    explicit JpegJob(SafeReplace& out) {
+        std::memset(&cinfo, 0, sizeof cinfo);
+        std::memset(&dest, 0, sizeof dest);
+        cinfo.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = jpegErrorExit;
+        err.pub.emit_message = jpegEmitMessage;
+        err.message[0] = '\0';
+        dest.out = &out;
+        dest.pub.init_destination = jpegInitDestination;
+        dest.pub.empty_output_buffer = jpegEmptyOutputBuffer;
+        dest.pub.term_destination = jpegTermDestination;
+    }
+    ~JpegJob() { jpeg_destroy_compress(&cinfo); }
+    JpegJob(const JpegJob&) = delete;
+    JpegJob& operator=(const JpegJob&) = delete;
+};
+
+// Only this function calls setjmp; it holds no object with a destructor.
+bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows) {
+    if (setjmp(job.err.jump)) return false;
+    jpeg_create_compress(&job.cinfo);
+    job.cinfo.dest = &job.dest.pub;
+    job.cinfo.image_width = static_cast<JDIMENSION>(picture.width());
+    job.cinfo.image_height = static_cast<JDIMENSION>(picture.height());
+    job.cinfo.input_components = 4;
+    job.cinfo.in_color_space = JCS_EXT_BGRX;
+    // The library's defaults: baseline, YCbCr 4:2:0, JFIF, Huffman tables
+    // of the standard, no progressive scans.
+    jpeg_set_defaults(&job.cinfo);
+    jpeg_set_quality(&job.cinfo, 100, TRUE);
+    jpeg_start_compress(&job.cinfo, TRUE);
+    while (job.cinfo.next_scanline < job.cinfo.image_height) {
+        // libjpeg reads input rows and never writes them.
+        JSAMPROW row = const_cast<JSAMPROW>(rows.row(static_cast<int>(job.cinfo.next_scanline)));
+        jpeg_write_scanlines(&job.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&job.cinfo);
+    return true;
+}
+
+// ---- PNG -------------------------------------------------------------------
+
+// Compression chosen for a watermarking batch: zlib level 2 with the "up"
+// filter writes a photo about as small as the default settings of common tools
+// (zlib level 6-7, adaptive filters) at a fraction of their time.
+constexpr int kPngCompressionLevel = 2;
+constexpr int kPngFilters = SPNG_FILTER_CHOICE_UP;
+
+int pngWrite(spng_ctx*, void* user, void* data, size_t length) {
+    return static_cast<SafeReplace*>(user)->write(data, length) ? 0 : SPNG_IO_ERROR;
+}
+
+struct SpngContext {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    ~SpngContext() { spng_ctx_free(ctx); }
+    SpngContext() = default;
+    SpngContext(const SpngContext&) = delete;
+    SpngContext& operator=(const SpngContext&) = delete;
+};
+
+bool hasTransparentPixel(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) return false;
+    Rgb32Rows rows(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(rows.row(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(p[x]) != 255) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void WriteJpegFile(const QImage& picture, const QString& path) {
+    requirePicture(picture, path);
+    Rgb32Rows rows(picture);
+    SafeReplace out(QFile::encodeName(path).toStdString());
+    openOutput(out, path);
+    JpegJob job(out);
+    if (!encodeJpeg(job, picture, rows)) {
+        out.cancel();
+        if (job.dest.failed) throwWriteError(path, out.error());
+        throwWriteError(path, QString::fromLocal8Bit(job.err.message));
+    }
+    commitOutput(out, path);
+}
+
+void WriteBmpFile(const QImage& picture, const QString& path) {
+    requirePicture(picture, path);
+    const qint64 width = picture.width();
+    const qint64 height = picture.height();
+    const qint64 stride = (width * 3 + 3) / 4 * 4;
+    constexpr qint64 kHeaderSize = 14 + 40;
+    const qint64 fileSize = kHeaderSize + stride * height;
+    if (fileSize > std::numeric_limits<quint32>::max()) {
+        throwWriteError(path, QStringLiteral("the picture is too large for a BMP file"));
+    }
+
+    uchar header[kHeaderSize] = {};
+    auto put16 = [&](int at, quint32 v) {
+        header[at] = static_cast<uchar>(v);
+        header[at + 1] = static_cast<uchar>(v >> 8);
+    };
+    auto put32 = [&](int at, quint32 v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, static_cast<quint32>(fileSize));
+    put32(10, kHeaderSize);
+    put32(14, 40);
+    put32(18, static_cast<quint32>(width));
+    put32(22, static_cast<quint32>(height));  // positive: rows stored bottom-up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, static_cast<quint32>(stride * height));
+    put32(38, static_cast<quint32>(std::max(0, picture.dotsPerMeterX())));
+    put32(42, static_cast<quint32>(std::max(0, picture.dotsPerMeterY())));
+
+    SafeReplace out(QFile::encodeName(path).toStdString());
+    openOutput(out, path);
+    if (!out.write(header, sizeof header)) throwWriteError(path, out.error());
+
+    // Rows are gathered into a buffer of about 1 MB and written together.
+    Rgb32Rows rows(picture);
+    const qint64 bandRows = std::max<qint64>(1, (1 << 20) / stride);
+    std::vector<uchar> band(static_cast<size_t>(std::min(bandRows, height) * stride), 0);
+    for (qint64 first = 0; first < height; first += bandRows) {
+        const qint64 count = std::min(bandRows, height - first);
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* in = rows.row(static_cast<int>(height - 1 - (first + i)));
+            uchar* o = band.data() + i * stride;
+            for (qint64 x = 0; x < width; ++x, in += 4, o += 3) {
+                o[0] = in[0];
+                o[1] = in[1];
+                o[2] = in[2];
+            }
+        }
+        if (!out.write(band.data(), static_cast<size_t>(count * stride))) {
+            throwWriteError(path, out.error());
+        }
+    }
+    commitOutput(out, path);
+}
+
+void WritePngFile(const QImage& picture, const QString& path) {
+    requirePicture(picture, path);
+    const bool alpha = hasTransparentPixel(picture);
+    const int width = picture.width();
+    const int channels = alpha ? 4 : 3;
+
+    SafeReplace out(QFile::encodeName(path).toStdString());
+    openOutput(out, path);
+    SpngContext png;
+    if (!png.ctx) throwWriteError(path, QStringLiteral("not enough memory"));
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width);
+    ihdr.height = static_cast<uint32_t>(picture.height());
+    ihdr.bit_depth = 8;
+    ihdr.color_type = alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+    int status = spng_set_png_stream(png.ctx, pngWrite, &out);
+    if (status == 0) status = spng_set_ihdr(png.ctx, &ihdr);
+    if (status == 0)
+        status = spng_set_option(png.ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
+    if (status == 0) status = spng_set_option(png.ctx, SPNG_FILTER_CHOICE, kPngFilters);
+    if (status == 0) {
+        status = spng_encode_image(png.ctx, nullptr, 0, SPNG_FMT_PNG,
+                                   SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    }
+
+    Rgb32Rows rows(picture);
+    const bool premultiplied = rows.premultiplied();
+    std::vector<uchar> packed(static_cast<size_t>(width) * channels);
+    for (int y = 0; status == 0 && y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rows.row(y));
+        uchar* o = packed.data();
+        if (alpha) {
+            for (int x = 0; x < width; ++x, o += 4) {
+                const QRgb p = premultiplied ? qUnpremultiply(in[x]) : in[x];
+                o[0] = static_cast<uchar>(qRed(p));
+                o[1] = static_cast<uchar>(qGreen(p));
+                o[2] = static_cast<uchar>(qBlue(p));
+                o[3] = static_cast<uchar>(qAlpha(p));
+            }
+        } else {
+            for (int x = 0; x < width; ++x, o += 3) {
+                o[0] = static_cast<uchar>(qRed(in[x]));
+                o[1] = static_cast<uchar>(qGreen(in[x]));
+                o[2] = static_cast<uchar>(qBlue(in[x]));
+            }
+        }
+        status = spng_encode_row(png.ctx, packed.data(), packed.size());
+        // The last row finishes the image and reports SPNG_EOI.
+        if (status == SPNG_EOI) status = 0;
+    }
+    if (status != 0) {
+        if (!out.error().empty()) throwWriteError(path, out.error());
+        throwWriteError(path, QString::fromUtf8(spng_strerror(status)));
+    }
+    commitOutput(out, path);
+}
+
+}  // namespace marquetta
