@@ -1,10 +1,102 @@
 #include "gui/app/frm_main.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+
+#include "gui/app/font_list.h"
+#include "gui/app/image_view.h"
+#include "gui/app/spin_edit.h"
+
 namespace marquetta {
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Marquetta 1.2 Free"));
-    setMinimumSize(800, 500);
+FrmMainEnvironment FrmMainEnvironment::Default() {
+    return {std::make_shared<QtDialogs>(),
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marquetta.ini")),
+            std::make_shared<SeededRandom>()};
+}
+
+TFrmMain::TFrmMain(FrmMainEnvironment environment, QWidget* parent)
+    : QMainWindow(parent),
+      dialogs_(std::move(environment.dialogs)),
+      random_(std::move(environment.random)),
+      settingsFileName_(std::move(environment.settingsFileName)) {
+    if (!dialogs_) dialogs_ = std::make_shared<QtDialogs>();
+    if (!random_) random_ = std::make_shared<SeededRandom>();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FormCreate() {
+    BatchMode = false;
+    BuildControls();
+    DrawPaletteStrips();
+
+    // Both dialogs and the picture list start in the executable's folder.
+    LastPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    OpenDialog1.InitialDir = LastPath;
+    OpenDialog1.Filter = QStringLiteral(
+        "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
+        "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    OpenDialog1.MultiSelect = true;
+    SaveDialog1.InitialDir = LastPath;
+    SaveDialog1.Filter = QStringLiteral(
+        "JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+        "PNG (*.png)|*.png|PDF (*.pdf)|*.pdf");
+
+    SourceBitmap = QImage();
+
+    const QStringList fonts = InstalledFontNames();
+    CBXFontNames->addItems(fonts);
+    CBXFontNames->setCurrentIndex(static_cast<int>(fonts.indexOf(PreferredFontName(fonts))));
+
+    WatermarkStyle.RenderQuality = CompositingQualityHighQuality;
+    WatermarkStyle.RenderSmoothing = SmoothingModeAntiAlias;
+    Image1->SetAutoSize(true);
+    Image1->SetStretch(false);
+    HorzPlacement = StringAlignmentCenter;
+    VertPlacement = StringAlignmentCenter;
+
+    // The start values above are set before the handlers are connected, so
+    // building the window renders nothing.
+    ConnectHandlers();
+}
+
+const QImage& TFrmMain::ViewPicture() const {
+    return Image1->Picture();
+}
+
+QList<QWidget*> TFrmMain::StoredControls() const {
+    return {UDBorderAlpha, UDBorderRed,  UDBorderGreen, UDBorderBlue, UDInnerAlpha,
+            UDInnerRed,    UDInnerGreen, UDInnerBlue,   EdtString,    UDFontSize,
+            UDBorderSize,  SpinEdit6,    SpinEdit2,     SpinEdit3,    SpinEdit4,
+            CheckBox1,     SpinEdit1,    SpinEdit5,     CheckBox2,    CheckBox3};
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+}
+
+// The window's own menu opens wherever no control offers one of its own. It
+// opens without a nested event loop, so the handler that picked an item runs
+// from the main loop like any other click.
+void TFrmMain::contextMenuEvent(QContextMenuEvent* event) {
+    PMRenderProperties->popup(event->globalPos());
+    event->accept();
 }
 
 }  // namespace marquetta

@@ -1,14 +1,186 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/watermark/random_placement.h"
+#include "core/watermark/watermark_style.h"
+#include "gui/app/dialogs.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
 
 namespace marquetta {
 
-// The main window.
+class TImage;
+class TSpinEdit;
+class TStringGrid;
+
+// What the main window takes from outside: its dialogs, where its settings
+// file lives and where random placements come from.
+struct FrmMainEnvironment {
+    std::shared_ptr<Dialogs> dialogs;
+    QString settingsFileName;
+    std::shared_ptr<RandomSource> random;
+
+    // The toolkit's dialogs, "marquetta.ini" beside the executable and a
+    // clock-seeded random source.
+    static FrmMainEnvironment Default();
+};
+
+// The main window: the watermark controls, the view and the render funnel.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
-public:
-    explicit TFrmMain(QWidget* parent = nullptr);
+  public:
+    explicit TFrmMain(FrmMainEnvironment environment = FrmMainEnvironment::Default(),
+                      QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Reads the controls into the style (not the render quality and smoothing).
+    void CaptureStyle();
+    // Copies SourceBitmap into the view and draws the watermark over it.
+    void RenderWatermark();
+
+    // The view's picture: the stamped result.
+    const QImage& ViewPicture() const;
+    // The clean working picture every render starts from.
+    const QImage& SourcePicture() const { return SourceBitmap; }
+    const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
+    Placement CurrentPlacement() const { return {HorzPlacement, VertPlacement}; }
+    bool IsClearBackground() const { return ClearBackground; }
+    const QString& CurrentTextureFileName() const { return TextureFileName; }
+    const QString& SettingsFileName() const { return settingsFileName_; }
+    const QString& CurrentLastPath() const { return LastPath; }
+    bool IsBatchMode() const { return BatchMode; }
+    void SetBatchMode(bool on) { BatchMode = on; }
+
+    // The controls the settings file stores, in the order it reads and writes them.
+    QList<QWidget*> StoredControls() const;
+
+    // Asked by a render in batch mode: true when the batch settings want a
+    // random placement for each file. Unset means no.
+    std::function<bool()> RandomPlacementRequested;
+
+  Q_SIGNALS:
+    // After every render, once the view's picture holds the new result.
+    void Rendered();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    // Building the window (frm_main_layout.cpp).
+    void FormCreate();
+    void BuildControls();
+    QWidget* BuildWatermarkPage();
+    void BuildRenderMenu();
+    void SetTabOrder();
+    void ConnectHandlers();
+    int Scaled(int designPixels) const;
+
+    // The render funnel (frm_main_render.cpp).
+    void BtnApplyClick();
+    void EdtStringChange();
+    void CompQualityClick(QAction* sender);
+    void SmoothClick(QAction* sender);
+    void CheckBox3Click();
+    void Button4Click();
+
+    // Placement and rotation (frm_main_placement.cpp).
+    void StringGrid1Click();
+    void StringGrid1MouseUp(Qt::MouseButton button, QPoint position);
+    void Image1MouseDown(QPoint position);
+    void SpinEdit6Change();
+
+    // Palette strips (frm_main_palette.cpp).
+    void DrawPaletteStrips();
+    void Image2MouseDown(QPoint position);
+    void Image3MouseDown(QPoint position);
+    void Image4MouseDown(QPoint position);
+    void PickStripColour(const TImage& strip, QPoint position, TSpinEdit& red, TSpinEdit& green,
+                         TSpinEdit& blue);
+
+    // The view (frm_main_view.cpp).
+    void FormShow();
+    void SpeedButton5Click();
+    void Clearpaintbox1Click();
+    void CheckBox1Click();
+    void ResizeSourceBitmap(QSize size);
+
+    std::shared_ptr<Dialogs> dialogs_;
+    std::shared_ptr<RandomSource> random_;
+    QString settingsFileName_;
+    bool shown_ = false;
+
+    // Process-wide state of the window.
+    QImage SourceBitmap;
+    marquetta::WatermarkStyle WatermarkStyle;
+    QString TextureFileName;
+    QString LastPath;
+    bool ClearBackground = false;
+    bool BatchMode = false;
+    int HorzPlacement = StringAlignmentCenter;
+    int VertPlacement = StringAlignmentCenter;
+    FileDialogRequest OpenDialog1;
+    FileDialogRequest SaveDialog1;
+
+    // Controls, named as their object names.
+    QScrollArea* ScrollBox1 = nullptr;
+    TImage* Image1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QLineEdit* EdtString = nullptr;
+    QComboBox* CBXFontNames = nullptr;
+    TSpinEdit* UDFontSize = nullptr;
+    TSpinEdit* UDBorderSize = nullptr;
+    TSpinEdit* SpinEdit6 = nullptr;
+    TSpinEdit* UDBorderAlpha = nullptr;
+    TSpinEdit* UDBorderRed = nullptr;
+    TSpinEdit* UDBorderGreen = nullptr;
+    TSpinEdit* UDBorderBlue = nullptr;
+    TImage* Image2 = nullptr;
+    TSpinEdit* UDInnerAlpha = nullptr;
+    TSpinEdit* UDInnerRed = nullptr;
+    TSpinEdit* UDInnerGreen = nullptr;
+    TSpinEdit* UDInnerBlue = nullptr;
+    TImage* Image3 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
+    TSpinEdit* SpinEdit3 = nullptr;
+    TSpinEdit* SpinEdit4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    TImage* Image4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    TStringGrid* StringGrid1 = nullptr;
+    TSpinEdit* SpinEdit1 = nullptr;
+    TSpinEdit* SpinEdit5 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* BtnApply = nullptr;
+
+    QMenu* PMRenderProperties = nullptr;
+    QAction* MIRenderQualityLow = nullptr;
+    QAction* MIRenderQualityMedium = nullptr;
+    QAction* MIRenderQualityHigh = nullptr;
+    QAction* MIRenderSmoothNone = nullptr;
+    QAction* MIRenderSmoothAAS = nullptr;
+    QAction* MIRenderSmoothHigh = nullptr;
+    QAction* Clearpaintbox1 = nullptr;
 };
 
 }  // namespace marquetta

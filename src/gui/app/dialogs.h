@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace marquetta {
+
+// What an open or save dialog shows. The filter is written as pairs of a
+// description and its patterns, all separated by "|":
+// "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png"; several patterns of one pair are
+// separated by ";". Filter indices count from 1.
+struct FileDialogRequest {
+    QString Title;
+    QString InitialDir;
+    QString Filter;
+    int FilterIndex = 1;
+    bool MultiSelect = false;
+};
+
+struct SaveChoice {
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+enum class MessageKind { Information, Warning, Error };
+
+// Every dialog and message box the windows show goes through this interface,
+// so that a scripted implementation can stand in for the user.
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+
+    // The chosen files, in the order the user gave them; empty when cancelled.
+    virtual QStringList OpenFiles(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The chosen name and the position of the chosen filter; nothing when cancelled.
+    virtual std::optional<SaveChoice> SaveFile(QWidget* parent,
+                                               const FileDialogRequest& request) = 0;
+    // The chosen folder; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title,
+                                 const QString& initialDir) = 0;
+    // A modal message with one OK button; the detail is shown on demand.
+    virtual void Message(QWidget* parent, MessageKind kind, const QString& text,
+                         const QString& detail = QString()) = 0;
+};
+
+// The toolkit's own dialogs.
+class QtDialogs : public Dialogs {
+  public:
+    QStringList OpenFiles(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<SaveChoice> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& initialDir) override;
+    void Message(QWidget* parent, MessageKind kind, const QString& text,
+                 const QString& detail = QString()) override;
+};
+
+// The filter in the toolkit's own notation, one entry per pair:
+// "All (*.jpg;*.bmp)|*.jpg;*.bmp" becomes {"All (*.jpg *.bmp)"}. A description
+// that ends in a parenthesis has it replaced by the patterns; any other gets
+// them appended.
+QStringList ToQtNameFilters(const QString& filter);
+
+}  // namespace marquetta

@@ -1,0 +1,381 @@
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "gui/app/frm_main.h"
+#include "gui/app/image_view.h"
+#include "gui/app/spin_edit.h"
+#include "gui/app/string_grid.h"
+
+namespace marquetta {
+
+namespace {
+
+// The window is designed at 120 pixels per inch.
+constexpr double kDesignDpi = 120.0;
+
+TSpinEdit* MakeSpinEdit(const char* name, int minimum, int maximum, int increment, int value) {
+    auto* spin = new TSpinEdit;
+    spin->setObjectName(QLatin1String(name));
+    spin->SetRange(minimum, maximum);
+    spin->SetIncrement(increment);
+    spin->SetValue(value);
+    return spin;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QGroupBox* MakeGroup(const char* name, const QString& title) {
+    auto* group = new QGroupBox(title);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+// A strip sits in a sunken panel, as designed.
+QFrame* MakeStripPanel(const char* name, TImage* strip) {
+    auto* panel = new QFrame;
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(strip, 0, Qt::AlignCenter);
+    return panel;
+}
+
+QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
+}
+
+// A colour group: captions above the spin edits, the palette strip below.
+void FillColourGroup(QGroupBox* group, const QList<QPair<QString, TSpinEdit*>>& spins,
+                     QWidget* extra, QFrame* stripPanel) {
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < spins.size(); ++i) {
+        grid->addWidget(MakeLabel(spins[i].first, spins[i].second), 0, i);
+        grid->addWidget(spins[i].second, 1, i);
+    }
+    if (extra) grid->addWidget(extra, 1, static_cast<int>(spins.size()), Qt::AlignLeft);
+    grid->addWidget(stripPanel, 2, 0, 1, 4);
+    grid->setRowMinimumHeight(2, stripPanel->sizeHint().height() + 4);
+}
+
+}  // namespace
+
+int TFrmMain::Scaled(int designPixels) const {
+    return qRound(designPixels * logicalDpiX() / kDesignDpi);
+}
+
+void TFrmMain::BuildControls() {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Marquetta 1.2 Free"));
+    setMinimumSize(800, 500);
+    resize(Scaled(1088), Scaled(715));
+
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setBackgroundRole(QPalette::Button);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1 = new TImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->resize(Scaled(561), Scaled(505));
+    ScrollBox1->setWidget(Image1);
+    layout->addWidget(ScrollBox1, 1);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFixedWidth(Scaled(336));
+    TabSheet1 = BuildWatermarkPage();
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Watermark preferences"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Pictures"));
+    PageControl1->setCurrentIndex(0);
+    layout->addWidget(PageControl1);
+
+    setCentralWidget(central);
+    BuildRenderMenu();
+    SetTabOrder();
+}
+
+QWidget* TFrmMain::BuildWatermarkPage() {
+    // The order of creation is the order the settings file knows them in.
+    UDBorderAlpha = MakeSpinEdit("UDBorderAlpha", 0, 255, 20, 255);
+    UDBorderRed = MakeSpinEdit("UDBorderRed", 0, 255, 1, 50);
+    UDBorderGreen = MakeSpinEdit("UDBorderGreen", 0, 255, 1, 51);
+    UDBorderBlue = MakeSpinEdit("UDBorderBlue", 0, 255, 1, 142);
+    UDInnerAlpha = MakeSpinEdit("UDInnerAlpha", 0, 255, 20, 255);
+    UDInnerRed = MakeSpinEdit("UDInnerRed", 0, 255, 1, 170);
+    UDInnerGreen = MakeSpinEdit("UDInnerGreen", 0, 255, 1, 196);
+    UDInnerBlue = MakeSpinEdit("UDInnerBlue", 0, 255, 1, 227);
+    EdtString = new QLineEdit(QStringLiteral("www.example.com"));
+    EdtString->setObjectName(QStringLiteral("EdtString"));
+    UDFontSize = MakeSpinEdit("UDFontSize", 6, 1024, 1, 68);
+    UDBorderSize = MakeSpinEdit("UDBorderSize", 0, 50, 1, 2);
+    SpinEdit6 = MakeSpinEdit("SpinEdit6", 0, 0, 5, 0);
+    SpinEdit2 = MakeSpinEdit("SpinEdit2", 0, 255, 1, 255);
+    SpinEdit3 = MakeSpinEdit("SpinEdit3", 0, 255, 1, 255);
+    SpinEdit4 = MakeSpinEdit("SpinEdit4", 0, 255, 1, 255);
+    CheckBox1 = new QCheckBox(QStringLiteral("Fit to Window"));
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    SpinEdit1 = MakeSpinEdit("SpinEdit1", 0, 0, 1, 0);
+    SpinEdit5 = MakeSpinEdit("SpinEdit5", 0, 0, 1, 0);
+    CheckBox2 = new QCheckBox(QStringLiteral("Use mouse to set watermark position"));
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox3 = new QCheckBox(QStringLiteral("Use texture fill"));
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageLayout->addWidget(scroller);
+    auto* content = new QWidget;
+    scroller->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(6);
+
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(MakeLabel(QStringLiteral("Text:"), EdtString));
+    textRow->addWidget(EdtString, 1);
+    column->addLayout(textRow);
+
+    auto* fontGroup = MakeGroup("GPBFontProperties", QStringLiteral(" Font properties "));
+    CBXFontNames = new QComboBox;
+    CBXFontNames->setObjectName(QStringLiteral("CBXFontNames"));
+    CBXFontNames->setEditable(false);
+    CBXFontNames->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBXFontNames->setMinimumContentsLength(12);
+    auto* fontGrid = new QGridLayout(fontGroup);
+    fontGrid->setHorizontalSpacing(6);
+    fontGrid->setVerticalSpacing(2);
+    fontGrid->addWidget(MakeLabel(QStringLiteral("Name:"), CBXFontNames), 0, 0);
+    fontGrid->addWidget(CBXFontNames, 0, 1, 1, 2);
+    fontGrid->addWidget(MakeLabel(QStringLiteral("Size"), UDFontSize), 1, 0);
+    fontGrid->addWidget(MakeLabel(QStringLiteral("Border"), UDBorderSize), 1, 1);
+    fontGrid->addWidget(MakeLabel(QStringLiteral("Rotate (angle):"), SpinEdit6), 1, 2);
+    fontGrid->addWidget(UDFontSize, 2, 0);
+    fontGrid->addWidget(UDBorderSize, 2, 1);
+    fontGrid->addWidget(SpinEdit6, 2, 2);
+    column->addWidget(fontGroup);
+
+    const QSize stripSize(Scaled(300), Scaled(20));
+    Image2 = new TImage;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image3 = new TImage;
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image4 = new TImage;
+    Image4->setObjectName(QStringLiteral("Image4"));
+    for (TImage* strip : {Image2, Image3, Image4}) {
+        strip->setFixedSize(stripSize);
+        strip->setCursor(Qt::CrossCursor);
+    }
+
+    auto* borderGroup = MakeGroup("GPBBorderColor", QStringLiteral(" Border color "));
+    FillColourGroup(borderGroup,
+                    {{QStringLiteral("Opacity"), UDBorderAlpha},
+                     {QStringLiteral("Red"), UDBorderRed},
+                     {QStringLiteral("Green"), UDBorderGreen},
+                     {QStringLiteral("Blue"), UDBorderBlue}},
+                    nullptr, MakeStripPanel("Panel2", Image2));
+    column->addWidget(borderGroup);
+
+    auto* innerGroup = MakeGroup("GPBInnerColor", QStringLiteral(" Inner color "));
+    FillColourGroup(innerGroup,
+                    {{QStringLiteral("Opacity"), UDInnerAlpha},
+                     {QStringLiteral("Red"), UDInnerRed},
+                     {QStringLiteral("Green"), UDInnerGreen},
+                     {QStringLiteral("Blue"), UDInnerBlue}},
+                    nullptr, MakeStripPanel("Panel3", Image3));
+    column->addWidget(innerGroup);
+
+    SpeedButton5 = new QToolButton;
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    SpeedButton5->setToolTip(QStringLiteral("Clear paint box"));
+    SpeedButton5->setIcon(ThemeIcon(this, "edit-clear", QStyle::SP_DialogResetButton));
+    SpeedButton5->setAutoRaise(true);
+    SpeedButton5->setFocusPolicy(Qt::NoFocus);
+    auto* backgroundGroup = MakeGroup("GroupBox1", QStringLiteral(" Fon color "));
+    FillColourGroup(backgroundGroup,
+                    {{QStringLiteral("Red"), SpinEdit2},
+                     {QStringLiteral("Green"), SpinEdit3},
+                     {QStringLiteral("Blue"), SpinEdit4}},
+                    SpeedButton5, MakeStripPanel("Panel4", Image4));
+    column->addWidget(backgroundGroup);
+
+    SpeedButton6 = new QToolButton;
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    SpeedButton6->setToolTip(QStringLiteral("About ..."));
+    SpeedButton6->setIcon(ThemeIcon(this, "help-about", QStyle::SP_MessageBoxInformation));
+    SpeedButton6->setAutoRaise(true);
+    SpeedButton6->setFocusPolicy(Qt::NoFocus);
+    auto* fitRow = new QHBoxLayout;
+    fitRow->addWidget(CheckBox1);
+    fitRow->addStretch(1);
+    fitRow->addWidget(SpeedButton6);
+    column->addLayout(fitRow);
+    column->addWidget(CheckBox2);
+
+    StringGrid1 = new TStringGrid(3, 3, 10);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    auto* placementRow = new QGridLayout;
+    placementRow->setHorizontalSpacing(6);
+    placementRow->setVerticalSpacing(2);
+    placementRow->addWidget(MakeLabel(QStringLiteral("Position:"), StringGrid1), 0, 0);
+    placementRow->addWidget(StringGrid1, 1, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    placementRow->addWidget(MakeLabel(QStringLiteral("X-Offset:"), SpinEdit1), 0, 1);
+    placementRow->addWidget(SpinEdit1, 1, 1);
+    placementRow->addWidget(MakeLabel(QStringLiteral("Y-Offset:"), SpinEdit5), 0, 2);
+    placementRow->addWidget(SpinEdit5, 1, 2);
+    placementRow->setColumnStretch(1, 1);
+    placementRow->setColumnStretch(2, 1);
+    column->addLayout(placementRow);
+
+    Button4 = new QPushButton(QStringLiteral("Load texture ..."));
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setEnabled(false);
+    auto* textureRow = new QHBoxLayout;
+    textureRow->addWidget(CheckBox3);
+    textureRow->addStretch(1);
+    textureRow->addWidget(Button4);
+    column->addLayout(textureRow);
+
+    Button1 = new QPushButton(QStringLiteral("Open image ..."));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setIcon(ThemeIcon(this, "document-open", QStyle::SP_DialogOpenButton));
+    Button2 = new QPushButton(QStringLiteral("Save image as ..."));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setIcon(ThemeIcon(this, "document-save-as", QStyle::SP_DialogSaveButton));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(Button1);
+    fileRow->addWidget(Button2);
+    column->addLayout(fileRow);
+
+    BtnApply = new QPushButton(QStringLiteral("Apply changes"));
+    BtnApply->setObjectName(QStringLiteral("BtnApply"));
+    BtnApply->setAutoDefault(false);
+    column->addWidget(BtnApply);
+    column->addStretch(1);
+    return page;
+}
+
+void TFrmMain::BuildRenderMenu() {
+    PMRenderProperties = new QMenu(this);
+    PMRenderProperties->setObjectName(QStringLiteral("PMRenderProperties"));
+
+    const auto addRadio = [](QMenu* menu, QActionGroup* group, const char* name,
+                             const QString& caption, int tag, bool checked) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(checked);
+        action->setData(tag);
+        group->addAction(action);
+        return action;
+    };
+
+    QMenu* quality = PMRenderProperties->addMenu(QStringLiteral("Render quality"));
+    quality->menuAction()->setObjectName(QStringLiteral("MIRenderQuality"));
+    auto* qualityGroup = new QActionGroup(this);
+    MIRenderQualityLow =
+        addRadio(quality, qualityGroup, "MIRenderQualityLow", QStringLiteral("Low"), 1, false);
+    MIRenderQualityMedium = addRadio(quality, qualityGroup, "MIRenderQualityMedium",
+                                     QStringLiteral("Medium"), 2, false);
+    MIRenderQualityHigh =
+        addRadio(quality, qualityGroup, "MIRenderQualityHigh", QStringLiteral("High"), 3, true);
+
+    QMenu* smooth = PMRenderProperties->addMenu(QStringLiteral("Smooth"));
+    smooth->menuAction()->setObjectName(QStringLiteral("MIRenderSmooth"));
+    auto* smoothGroup = new QActionGroup(this);
+    MIRenderSmoothNone =
+        addRadio(smooth, smoothGroup, "MIRenderSmoothNone", QStringLiteral("None"), 1, false);
+    MIRenderSmoothAAS =
+        addRadio(smooth, smoothGroup, "MIRenderSmoothAAS", QStringLiteral("Antialias"), 2, true);
+    MIRenderSmoothHigh =
+        addRadio(smooth, smoothGroup, "MIRenderSmoothHigh", QStringLiteral("High"), 3, false);
+
+    PMRenderProperties->addSeparator()->setObjectName(QStringLiteral("N2"));
+    Clearpaintbox1 = PMRenderProperties->addAction(QStringLiteral("Clear paintbox"));
+    Clearpaintbox1->setObjectName(QStringLiteral("Clearpaintbox1"));
+}
+
+void TFrmMain::SetTabOrder() {
+    const QList<QWidget*> order{
+        EdtString,   CBXFontNames,  UDFontSize,   UDBorderSize, SpinEdit6,  UDBorderAlpha,
+        UDBorderRed, UDBorderGreen, UDBorderBlue, UDInnerAlpha, UDInnerRed, UDInnerGreen,
+        UDInnerBlue, SpinEdit2,     SpinEdit3,    SpinEdit4,    CheckBox1,  CheckBox2,
+        StringGrid1, SpinEdit1,     SpinEdit5,    CheckBox3,    Button4,    Button1,
+        Button2,     BtnApply};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TFrmMain::ConnectHandlers() {
+    connect(EdtString, &QLineEdit::textChanged, this, &TFrmMain::EdtStringChange);
+    connect(CBXFontNames, &QComboBox::currentIndexChanged, this, &TFrmMain::EdtStringChange);
+    for (TSpinEdit* spin : {UDBorderAlpha, UDBorderRed, UDBorderGreen, UDBorderBlue, UDInnerAlpha,
+                            UDInnerRed, UDInnerGreen, UDInnerBlue, UDFontSize, UDBorderSize,
+                            SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit1, SpinEdit5})
+        connect(spin, &TSpinEdit::Changed, this, &TFrmMain::EdtStringChange);
+    connect(SpinEdit6, &TSpinEdit::Changed, this, &TFrmMain::SpinEdit6Change);
+    connect(BtnApply, &QPushButton::clicked, this, &TFrmMain::BtnApplyClick);
+
+    for (QAction* item : {MIRenderQualityLow, MIRenderQualityMedium, MIRenderQualityHigh})
+        connect(item, &QAction::triggered, this, [this, item] { CompQualityClick(item); });
+    for (QAction* item : {MIRenderSmoothNone, MIRenderSmoothAAS, MIRenderSmoothHigh})
+        connect(item, &QAction::triggered, this, [this, item] { SmoothClick(item); });
+    connect(Clearpaintbox1, &QAction::triggered, this, &TFrmMain::Clearpaintbox1Click);
+
+    connect(CheckBox3, &QCheckBox::toggled, this, &TFrmMain::CheckBox3Click);
+    connect(Button4, &QPushButton::clicked, this, &TFrmMain::Button4Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmMain::CheckBox1Click);
+
+    connect(StringGrid1, &TStringGrid::Click, this, &TFrmMain::StringGrid1Click);
+    connect(StringGrid1, &TStringGrid::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint position) {
+                StringGrid1MouseUp(button, position);
+            });
+    connect(Image1, &TImage::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint position) {
+                Image1MouseDown(position);
+            });
+    connect(Image2, &TImage::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { Image2MouseDown(p); });
+    connect(Image3, &TImage::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { Image3MouseDown(p); });
+    connect(Image4, &TImage::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { Image4MouseDown(p); });
+
+    connect(SpeedButton5, &QToolButton::clicked, this, &TFrmMain::SpeedButton5Click);
+}
+
+}  // namespace marquetta

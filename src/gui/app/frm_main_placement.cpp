@@ -1,0 +1,40 @@
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "gui/app/frm_main.h"
+#include "gui/app/image_view.h"
+#include "gui/app/spin_edit.h"
+#include "gui/app/string_grid.h"
+
+namespace marquetta {
+
+void TFrmMain::StringGrid1Click() {
+    CheckBox2->setChecked(false);
+    SpinEdit1->SetValue(0);
+    SpinEdit5->SetValue(0);
+}
+
+void TFrmMain::StringGrid1MouseUp(Qt::MouseButton, QPoint position) {
+    const QPoint cell = StringGrid1->MouseToCell(position);
+    if (cell.x() >= 0 && cell.x() <= 2) HorzPlacement = cell.x();
+    if (cell.y() >= 0 && cell.y() <= 2) VertPlacement = cell.y();
+    BtnApply->setFocus(Qt::OtherFocusReason);
+    BtnApply->click();
+}
+
+// The click point becomes the offsets in picture pixels, also while the view
+// is stretched to the window, so the text lands where the user pointed.
+void TFrmMain::Image1MouseDown(QPoint position) {
+    if (!CheckBox2->isChecked()) return;
+    const QPoint pixel = Image1->MapToPicture(position);
+    SpinEdit1->SetValue(pixel.x());
+    SpinEdit5->SetValue(pixel.y());
+}
+
+void TFrmMain::SpinEdit6Change() {
+    if (SpinEdit6->Value() > 360) SpinEdit6->SetValue(0);
+    if (SpinEdit6->Value() < -360) SpinEdit6->SetValue(0);
+    BtnApply->click();
+}
+
+}  // namespace marquetta

@@ -1,0 +1,83 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/watermark/render_watermark.h"
+#include "gui/app/frm_main.h"
+#include "gui/app/image_view.h"
+#include "gui/app/render_tags.h"
+#include "gui/app/spin_edit.h"
+
+namespace marquetta {
+
+void TFrmMain::BtnApplyClick() {
+    BatchMode = false;
+    CaptureStyle();
+    RenderWatermark();
+}
+
+void TFrmMain::CaptureStyle() {
+    WatermarkStyle.WatermarkText = EdtString->text();
+    WatermarkStyle.BorderSize = static_cast<float>(UDBorderSize->Value());
+    WatermarkStyle.FontName =
+        CBXFontNames->currentIndex() >= 0 ? CBXFontNames->currentText() : QString();
+    WatermarkStyle.FontSize = static_cast<float>(UDFontSize->Value());
+    WatermarkStyle.BorderColor = MakeArgb(UDBorderAlpha->Value(), UDBorderRed->Value(),
+                                          UDBorderGreen->Value(), UDBorderBlue->Value());
+    WatermarkStyle.InnerColor = MakeArgb(UDInnerAlpha->Value(), UDInnerRed->Value(),
+                                         UDInnerGreen->Value(), UDInnerBlue->Value());
+    WatermarkStyle.BackgroundColor =
+        MakeArgb(255, SpinEdit2->Value(), SpinEdit3->Value(), SpinEdit4->Value());
+}
+
+void TFrmMain::RenderWatermark() {
+    RenderSettings settings;
+    settings.OffsetX = SpinEdit1->Value();
+    settings.OffsetY = SpinEdit5->Value();
+    settings.Angle = SpinEdit6->Value();
+    settings.MousePlacement = CheckBox2->isChecked();
+    if (!settings.MousePlacement && BatchMode && RandomPlacementRequested &&
+        RandomPlacementRequested()) {
+        const Placement placement = DrawRandomPlacement(*random_);
+        HorzPlacement = placement.Horz;
+        VertPlacement = placement.Vert;
+    }
+    settings.HorzPlacement = HorzPlacement;
+    settings.VertPlacement = VertPlacement;
+    settings.ClearBackground = ClearBackground;
+    settings.TextureFileName = TextureFileName;
+    marquetta::RenderWatermark(SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
+    Image1->PictureChanged();
+    Q_EMIT Rendered();
+}
+
+void TFrmMain::EdtStringChange() {
+    BtnApply->click();
+}
+
+void TFrmMain::CompQualityClick(QAction* sender) {
+    WatermarkStyle.RenderQuality = CompositingQualityFromTag(sender->data().toInt());
+    BtnApply->click();
+}
+
+void TFrmMain::SmoothClick(QAction* sender) {
+    WatermarkStyle.RenderSmoothing = SmoothingModeFromTag(sender->data().toInt());
+    BtnApply->click();
+}
+
+void TFrmMain::CheckBox3Click() {
+    Button4->setEnabled(CheckBox3->isChecked());
+    TextureFileName.clear();
+    BtnApply->click();
+}
+
+void TFrmMain::Button4Click() {
+    const QStringList files = dialogs_->OpenFiles(this, OpenDialog1);
+    if (files.isEmpty()) return;
+    TextureFileName = files.first();
+    BtnApply->click();
+}
+
+}  // namespace marquetta
