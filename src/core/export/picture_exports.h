@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace marquetta {
+
+// The four writers of the stamped picture, shared by "Save image as ..." and
+// the batch run. Each takes the name the user gave and writes the name with
+// its own extension (".jpg", ".bmp", ".png", ".pdf").
+
+// Quality 100, baseline. Throws UserError.
+void ExportJpeg(const QImage& picture, const QString& fileName);
+// 24-bit BMP. Throws UserError.
+void ExportBmp(const QImage& picture, const QString& fileName);
+
+// The PNG and PDF writers report failures instead of throwing: the caller
+// shows a fixed message and, as its detail, the file and the cause.
+struct ExportOutcome {
+    bool Written = false;
+    QString Detail;
+};
+
+// Through the image encoder registered for "image/png".
+ExportOutcome ExportPng(const QImage& picture, const QString& fileName);
+
+struct PdfExportOutcome {
+    int ResultCode = 0;  // the PDF writer's result code
+    QString Detail;
+};
+
+// A one-page PDF through an intermediate JPEG. Interactive form: the JPEG is a
+// unique temporary file that is always deleted. Batch form: the JPEG is the
+// name with ".jpg" and stays beside the PDF, except where that name is
+// `keepUntouched` (the batch's own source photo): then a temporary JPEG is
+// embedded instead, so asking for a PDF never overwrites the original.
+// Throws UserError when the intermediate JPEG cannot be written (the PDF
+// writer is then not called).
+PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
+                           const QString& keepUntouched = QString());
+
+enum class MessageKind { Information, Warning, Error };
+
+struct UserMessage {
+    MessageKind Kind = MessageKind::Information;
+    QString Text;
+};
+
+// The message for a PDF result code; the batch form says nothing on success.
+std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm);
+
+// The message for a failed PNG write.
+UserMessage PngFailureMessage();
+
+}  // namespace marquetta

@@ -1,0 +1,145 @@
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+#include "core/errors.h"
+#include "core/export/picture_exports.h"
+#include "core/pdf/jpeg_to_pdf.h"
+#include "testutils.h"
+
+using namespace marquetta;
+
+namespace {
+
+QImage stamped() {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 40));
+    return picture;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList temporaryJpegs() {
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral("marquetta-*.jpg")}, QDir::Files, QDir::Name);
+}
+
+int qpdfCheck(const QString& pdf) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    if (!qpdf.waitForFinished(30000)) return -1;
+    return qpdf.exitCode();
+}
+
+}  // namespace
+
+class TestPictureExports : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void writersUseTheirOwnExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("typed png, jpeg wanted") << "result.png"
+                                                << "result.jpg";
+        QTest::newRow("no extension") << "result"
+                                      << "result.jpg";
+        QTest::newRow("dot in the folder") << "my.pictures/result"
+                                           << "my.pictures/result.jpg";
+        QTest::newRow("jpeg becomes jpg") << "photo.jpeg"
+                                          << "photo.jpg";
+    }
+    void writersUseTheirOwnExtension() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        testutils::Sandbox sandbox;
+        QDir(sandbox.path()).mkdir(QStringLiteral("my.pictures"));
+        ExportJpeg(stamped(), sandbox.path(typed));
+        QVERIFY(QFile::exists(sandbox.path(written)));
+        QVERIFY(testutils::maxChannelDifference(QImage(sandbox.path(written)), stamped()) <= 3);
+    }
+
+    void pngAndBmpRoundTrip() {
+        testutils::Sandbox sandbox;
+        QVERIFY(ExportPng(stamped(), sandbox.path("a.jpg")).Written);
+        QCOMPARE(QImage(sandbox.path("a.png")).convertToFormat(QImage::Format_RGB32), stamped());
+        ExportBmp(stamped(), sandbox.path("b"));
+        QCOMPARE(QImage(sandbox.path("b.bmp")).convertToFormat(QImage::Format_RGB32), stamped());
+    }
+
+    void pngFailureNamesTheFile() {
+        testutils::Sandbox sandbox;
+        const ExportOutcome outcome = ExportPng(stamped(), sandbox.path("missing/out.png"));
+        QVERIFY(!outcome.Written);
+        QVERIFY2(outcome.Detail.contains(QStringLiteral("out.png")), qPrintable(outcome.Detail));
+        QCOMPARE(PngFailureMessage().Text, QStringLiteral("Error write to PNG format."));
+    }
+
+    void interactivePdfLeavesOnlyThePdf() {
+        testutils::Sandbox sandbox;
+        const QStringList before = temporaryJpegs();
+        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("doc.jpg"), false);
+        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        QCOMPARE(filesIn(sandbox.path()), QStringList{QStringLiteral("doc.pdf")});
+        QCOMPARE(temporaryJpegs(), before);
+        QCOMPARE(qpdfCheck(sandbox.path("doc.pdf")), 0);
+        QCOMPARE(PdfResultMessage(outcome.ResultCode, false)->Text,
+                 QStringLiteral("PDF creation completed!"));
+    }
+
+    void batchPdfKeepsItsJpegBeside() {
+        testutils::Sandbox sandbox;
+        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("beach_wtm.jpg"), true);
+        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        QCOMPARE(filesIn(sandbox.path()),
+                 QStringList({QStringLiteral("beach_wtm.jpg"), QStringLiteral("beach_wtm.pdf")}));
+        QVERIFY(!PdfResultMessage(outcome.ResultCode, true).has_value());
+    }
+
+    void batchPdfNeverOverwritesItsSourcePhoto() {
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.write("beach.jpg", QByteArray("original photo bytes"));
+        const PdfExportOutcome outcome = ExportPdf(stamped(), source, true, source);
+        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        QCOMPARE(testutils::readAll(source), QByteArray("original photo bytes"));
+        QCOMPARE(filesIn(sandbox.path()),
+                 QStringList({QStringLiteral("beach.jpg"), QStringLiteral("beach.pdf")}));
+        QCOMPARE(qpdfCheck(sandbox.path("beach.pdf")), 0);
+    }
+
+    void pdfIntoAMissingFolderReportsAndCleansUp() {
+        testutils::Sandbox sandbox;
+        const QStringList before = temporaryJpegs();
+        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("no/doc"), false);
+        QCOMPARE(outcome.ResultCode, kPdfCannotCreate);
+        QVERIFY(outcome.Detail.contains(QStringLiteral("doc.pdf")));
+        QCOMPARE(temporaryJpegs(), before);
+    }
+
+    void batchPdfWhoseJpegCannotBeWrittenThrows() {
+        testutils::Sandbox sandbox;
+        QVERIFY_THROWS_EXCEPTION(UserError, ExportPdf(stamped(), sandbox.path("no/doc"), true));
+    }
+
+    void pdfMessages_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("write failed") << kPdfWriteFailed << "Error write to PDF!";
+        QTest::newRow("cannot create") << kPdfCannotCreate << "Impossible sort files!";
+        QTest::newRow("bad picture") << 0 << "Problem with insertion image!";
+    }
+    void pdfMessages() {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        for (bool batch : {false, true}) {
+            const auto message = PdfResultMessage(code, batch);
+            QVERIFY(message.has_value());
+            QCOMPARE(message->Kind, MessageKind::Error);
+            QCOMPARE(message->Text, text);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureExports)
+#include "test_picture_exports.moc"
