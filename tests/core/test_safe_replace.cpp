@@ -21,7 +21,7 @@ namespace {
 // Mount points made by one test, unmounted (last first) when it ends, before
 // the sandbox folder goes.
 class Mounts {
-public:
+  public:
     ~Mounts() {
         for (auto it = points_.crbegin(); it != points_.crend(); ++it) {
             if (QProcess::execute(QStringLiteral("umount"), {*it}) != 0)
@@ -54,10 +54,11 @@ public:
     bool readOnlyBind(const QString& source, const QString& point, QString* why) {
         return QDir().mkpath(point) &&
                mount({QStringLiteral("--bind"), source, point}, point, why) &&
-               mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), point}, QString(), why);
+               mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), point}, QString(),
+                     why);
     }
 
-private:
+  private:
     QStringList points_;
 };
 
@@ -69,8 +70,8 @@ QByteArray pattern(qsizetype size, char seed) {
 
 // Every entry of a folder, hidden ones included.
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 unsigned permissionBits(const QString& path) {
@@ -89,14 +90,16 @@ bool writeAllBytes(SafeReplace& replace, const QByteArray& bytes) {
     return replace.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace
 
 class TestSafeReplace : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void roundTripNewFile() {
         Sandbox box;
         const QString target = box.path(QStringLiteral("new.bin"));
@@ -176,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(b).isSymLink());
         QCOMPARE(testutils::readAll(a), QByteArray("new content"));
         QCOMPARE(permissionBits(real), 0640u);
-        QCOMPARE(entries(box.path(QStringLiteral("real"))), QStringList{QStringLiteral("picture.pdf")});
+        QCOMPARE(entries(box.path(QStringLiteral("real"))),
+                 QStringList{QStringLiteral("picture.pdf")});
         QCOMPARE(entries(box.path(QStringLiteral("links"))).size(), 2);
     }
 
@@ -200,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(::symlink("a", QFile::encodeName(b).constData()) == 0);
         SafeReplace replace(local(a));
         QVERIFY(!replace.open());
-        QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("Too many levels of symbolic links"));
+        QCOMPARE(QString::fromStdString(replace.error()),
+                 QStringLiteral("Too many levels of symbolic links"));
         QCOMPARE(entries(box.path()).size(), 2);
     }
 
@@ -242,7 +247,8 @@ private Q_SLOTS:
         Sandbox box;
         SafeReplace replace(local(box.path(QStringLiteral("missing/out.pdf"))));
         QVERIFY(!replace.open());
-        QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("No such file or directory"));
+        QCOMPARE(QString::fromStdString(replace.error()),
+                 QStringLiteral("No such file or directory"));
         QVERIFY(entries(box.path()).isEmpty());
     }
 
@@ -302,9 +308,11 @@ private Q_SLOTS:
             QVERIFY2(replace.open(), replace.error().c_str());
             const QByteArray big = pattern(256 * 1024, 4);
             QVERIFY(!writeAllBytes(replace, big));
-            QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("No space left on device"));
+            QCOMPARE(QString::fromStdString(replace.error()),
+                     QStringLiteral("No space left on device"));
             QVERIFY(!replace.commit());
-            QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("No space left on device"));
+            QCOMPARE(QString::fromStdString(replace.error()),
+                     QStringLiteral("No space left on device"));
             QCOMPARE(entries(disk), QStringList{QStringLiteral("photo.jpg")});
         }
         QCOMPARE(testutils::readAll(target), old);
@@ -348,31 +356,38 @@ private Q_SLOTS:
         const QByteArray old = pattern(3000, 7);
         QVERIFY(!box.write(QStringLiteral("source/photo.jpg"), old).isEmpty());
         QVERIFY(!box.write(QStringLiteral("source/locked.jpg"), old).isEmpty());
-        QVERIFY(::chmod(QFile::encodeName(box.path(QStringLiteral("source/photo.jpg"))).constData(), 0604) == 0);
+        QVERIFY(::chmod(QFile::encodeName(box.path(QStringLiteral("source/photo.jpg"))).constData(),
+                        0604) == 0);
         const QString target = QDir(shown).filePath(QStringLiteral("photo.jpg"));
         QString why;
         if (!mounts.readOnlyBind(source, shown, &why) ||
-            !mounts.mount({QStringLiteral("--bind"), box.path(QStringLiteral("source/photo.jpg")), target},
-                          target, &why))
-            QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") + why));
+            !mounts.mount(
+                {QStringLiteral("--bind"), box.path(QStringLiteral("source/photo.jpg")), target},
+                target, &why))
+            QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") +
+                             why));
 
         const QByteArray bytes = pattern(5000, 3);
-        SafeReplace replace(local(target), allowed ? SafeReplace::InPlace::Allowed : SafeReplace::InPlace::Refused);
+        SafeReplace replace(
+            local(target), allowed ? SafeReplace::InPlace::Allowed : SafeReplace::InPlace::Refused);
         if (!allowed) {
             QVERIFY(!replace.open());
-            QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("Read-only file system"));
+            QCOMPARE(QString::fromStdString(replace.error()),
+                     QStringLiteral("Read-only file system"));
             QCOMPARE(testutils::readAll(target), old);
             return;
         }
         QVERIFY2(replace.open(), replace.error().c_str());
         QVERIFY(replace.isInPlace());
         QVERIFY(replace.write(bytes.constData(), 100));
-        QVERIFY(replace.write(bytes.constData() + 100, static_cast<std::size_t>(bytes.size() - 100)));
+        QVERIFY(
+            replace.write(bytes.constData() + 100, static_cast<std::size_t>(bytes.size() - 100)));
         QCOMPARE(testutils::readAll(target), old);  // nothing happens before the commit
         QVERIFY2(replace.commit(), replace.error().c_str());
         QCOMPARE(testutils::readAll(target), bytes);
         QCOMPARE(permissionBits(target), 0604u);
-        QCOMPARE(entries(source), (QStringList{QStringLiteral("locked.jpg"), QStringLiteral("photo.jpg")}));
+        QCOMPARE(entries(source),
+                 (QStringList{QStringLiteral("locked.jpg"), QStringLiteral("photo.jpg")}));
 
         // Shorter content cuts the file to its new size.
         {
@@ -420,14 +435,16 @@ private Q_SLOTS:
         const QString target = QDir(shown).filePath(QStringLiteral("photo.jpg"));
         if (!mounts.readOnlyBind(disk, shown, &why) ||
             !mounts.mount({QStringLiteral("--bind"), source, target}, target, &why))
-            QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") + why));
+            QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") +
+                             why));
 
         SafeReplace replace(local(target));
         QVERIFY2(replace.open(), replace.error().c_str());
         QVERIFY(replace.isInPlace());
         QVERIFY(writeAllBytes(replace, pattern(256 * 1024, 4)));
         QVERIFY(!replace.commit());
-        QCOMPARE(QString::fromStdString(replace.error()), QStringLiteral("No space left on device"));
+        QCOMPARE(QString::fromStdString(replace.error()),
+                 QStringLiteral("No space left on device"));
         QCOMPARE(testutils::readAll(target), old);
         QCOMPARE(entries(disk), QStringList{QStringLiteral("photo.jpg")});
     }

@@ -1,16 +1,16 @@
 #include "core/image/safe_replace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <stdexcept>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdexcept>
 
 namespace marquetta {
 namespace {
@@ -92,13 +92,16 @@ int resolveLinks(std::string& path) {
 std::string randomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}() ^
                                                   (static_cast<std::uint64_t>(::getpid()) << 32)};
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix(8, 'x');
     for (char& c : suffix) c = kAlphabet[generator() % (sizeof kAlphabet - 1)];
     return suffix;
 }
 
-bool refusesNewFile(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+bool refusesNewFile(int err) {
+    return err == EACCES || err == EPERM || err == EROFS;
+}
 
 }  // namespace
 
@@ -116,7 +119,9 @@ bool SafeReplace::fail(const std::string& cause) {
     return false;
 }
 
-bool SafeReplace::failErrno(int err) { return fail(describe(err)); }
+bool SafeReplace::failErrno(int err) {
+    return fail(describe(err));
+}
 
 void SafeReplace::discardTemporary() {
     if (fd_ != -1) {
@@ -231,7 +236,8 @@ bool SafeReplace::commit() {
     if (targetExisted_) {
         // Keep the old owner (possible as root; otherwise it stays ours) and
         // the old permission bits, set after chown since chown clears set-id bits.
-        if (::fchown(fd_, targetUid_, targetGid_) == -1) { /* not ours to give away */ }
+        if (::fchown(fd_, targetUid_, targetGid_) == -1) { /* not ours to give away */
+        }
         if (::fchmod(fd_, targetMode_) == -1) return failErrno(errno);
     }
     const int fd = fd_;

@@ -25,7 +25,7 @@ namespace marquetta {
 //
 // Not thread-safe; one object per replacement.
 class SafeReplace {
-public:
+  public:
     enum class InPlace { Allowed, Refused };
 
     explicit SafeReplace(std::string target, InPlace inPlace = InPlace::Allowed);
@@ -55,7 +55,7 @@ public:
     // True when open() chose buffered in-place mode.
     bool isInPlace() const { return buffered_; }
 
-private:
+  private:
     enum class State { Idle, Open, Failed, Committed };
 
     bool fail(const std::string& cause);
