@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "core/export/picture_exports.h"
+
+namespace marquetta {
+
+// The batch options the settings dialog holds.
+struct BatchOptions {
+    int FormatIndex = 0;      // 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf"
+    bool MakeBackup = false;  // "_wtm" before the extension
+};
+
+// What a written result has to tell the user: a message of its own (a PNG or
+// PDF failure) and, as detail, the file and the cause.
+struct BatchSaveOutcome {
+    std::optional<UserMessage> Message;
+    QString Detail;
+};
+
+// Writes the stamped picture of `source` beside it, named and encoded as the
+// options say. JPEG and BMP write failures (and a failing intermediate JPEG of
+// a PDF) throw UserError; PNG and PDF failures come back as a message.
+BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
+                                 const BatchOptions& options);
+
+}  // namespace marquetta
