@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "gui/app/font_list.h"
+#include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
 

@@ -1,4 +1,4 @@
-#include "gui/app/font_list.h"
+#include "core/watermark/font_list.h"
 
 #include <QFont>
 #include <QFontDatabase>
