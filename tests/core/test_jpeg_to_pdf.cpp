@@ -1,4 +1,4 @@
-// The JPEG-to-PDF writer (spec Part 5.1): exact bytes, object numbers,
+// The JPEG-to-PDF writer: exact bytes, object numbers,
 // offsets, result codes and probe walk; plus the mended faults (safe
 // replacement, checked writes, the 2 GiB offset limit).
 
@@ -154,7 +154,7 @@ QByteArray segment(unsigned char marker, const QByteArray& payload) {
     return bytes + payload;
 }
 
-// The exact expected file for pictures of the given sizes, per Part 5.1.
+// The exact expected file for pictures of the given sizes.
 struct Expected {
     QByteArray bytes;
     QList<qint64> offsets;

@@ -107,7 +107,7 @@ void appendNumber(std::string& text, std::int64_t value) {
 }
 
 // Two bytes in file order make a little-endian word; SwapWord puts the first
-// byte on top, as the Part describes.
+// byte on top: JPEG fields are big-endian.
 bool readWord(PositionedReader& reader, std::uint64_t& position, std::uint16_t& value) {
     unsigned char bytes[2];
     if (!reader.read(position, bytes, 2)) return false;
@@ -351,7 +351,7 @@ bool PdfOutput::recordOffset(ObjectOffsets& offsets, std::size_t index) {
     return true;
 }
 
-// ---- The named pieces of the Part
+// ---- The pieces of the file
 
 bool WriteContentObject(PdfOutput& output, int objectNumber, int width, int height) {
     // Assembled first, so that its length can go ahead of it.

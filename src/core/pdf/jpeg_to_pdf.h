@@ -1,10 +1,10 @@
 #pragma once
 
-// The JPEG-to-PDF writer (spec Part 5.1): one PDF 1.2 file, one page per JPEG
+// The JPEG-to-PDF writer: one PDF 1.2 file, one page per JPEG
 // file in list order, every picture's bytes embedded unchanged behind a
 // DCTDecode filter. Plain C++ (std + POSIX), no Qt.
 //
-// Mended against the Part (see the issue):
+// A failure never costs the user an earlier file:
 // - The output is written through SafeReplace(output, InPlace::Refused): an
 //   existing output is replaced only once the whole new file is on disk. On -3
 //   the earlier file is untouched and no partial or temporary file remains.
