@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace marquetta {
 
+class TForm34;
 class TImage;
 class TSpinEdit;
 class TStringGrid;
@@ -116,6 +117,7 @@ class TFrmMain : public QMainWindow {
     void SpeedButton5Click();
     void Clearpaintbox1Click();
     void CheckBox1Click();
+    void SpeedButton6Click();
     void ResizeSourceBitmap(QSize size);
 
     std::shared_ptr<Dialogs> dialogs_;
@@ -172,6 +174,8 @@ class TFrmMain : public QMainWindow {
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* BtnApply = nullptr;
+
+    TForm34* Form34 = nullptr;
 
     QMenu* PMRenderProperties = nullptr;
     QAction* MIRenderQualityLow = nullptr;

@@ -68,15 +68,15 @@ QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap 
 void FillColourGroup(QGroupBox* group, const QList<QPair<QString, TSpinEdit*>>& spins,
                      QWidget* extra, QFrame* stripPanel) {
     auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 0, 6, 4);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
     for (int i = 0; i < spins.size(); ++i) {
         grid->addWidget(MakeLabel(spins[i].first, spins[i].second), 0, i);
         grid->addWidget(spins[i].second, 1, i);
     }
     if (extra) grid->addWidget(extra, 1, static_cast<int>(spins.size()), Qt::AlignLeft);
     grid->addWidget(stripPanel, 2, 0, 1, 4);
-    grid->setRowMinimumHeight(2, stripPanel->sizeHint().height() + 4);
 }
 
 }  // namespace
@@ -90,6 +90,10 @@ void TFrmMain::BuildControls() {
     setWindowTitle(QStringLiteral("Marquetta 1.2 Free"));
     setMinimumSize(800, 500);
     resize(Scaled(1088), Scaled(715));
+    // The design's type is 13 pixels high; it scales with the rest.
+    QFont designFont = font();
+    designFont.setPixelSize(Scaled(13));
+    setFont(designFont);
 
     auto* central = new QWidget;
     auto* layout = new QHBoxLayout(central);
@@ -162,8 +166,8 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     auto* content = new QWidget;
     scroller->setWidget(content);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(6, 6, 6, 6);
-    column->setSpacing(6);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(3);
 
     auto* textRow = new QHBoxLayout;
     textRow->addWidget(MakeLabel(QStringLiteral("Text:"), EdtString));
@@ -177,8 +181,9 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     CBXFontNames->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBXFontNames->setMinimumContentsLength(12);
     auto* fontGrid = new QGridLayout(fontGroup);
+    fontGrid->setContentsMargins(6, 0, 6, 4);
     fontGrid->setHorizontalSpacing(6);
-    fontGrid->setVerticalSpacing(2);
+    fontGrid->setVerticalSpacing(1);
     fontGrid->addWidget(MakeLabel(QStringLiteral("Name:"), CBXFontNames), 0, 0);
     fontGrid->addWidget(CBXFontNames, 0, 1, 1, 2);
     fontGrid->addWidget(MakeLabel(QStringLiteral("Size"), UDFontSize), 1, 0);
@@ -189,7 +194,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     fontGrid->addWidget(SpinEdit6, 2, 2);
     column->addWidget(fontGroup);
 
-    const QSize stripSize(Scaled(300), Scaled(20));
+    const QSize stripSize(Scaled(270), Scaled(16));
     Image2 = new TImage;
     Image2->setObjectName(QStringLiteral("Image2"));
     Image3 = new TImage;
@@ -376,6 +381,7 @@ void TFrmMain::ConnectHandlers() {
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { Image4MouseDown(p); });
 
     connect(SpeedButton5, &QToolButton::clicked, this, &TFrmMain::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TFrmMain::SpeedButton6Click);
 }
 
 }  // namespace marquetta

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/about/about.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
 
@@ -44,6 +45,12 @@ void TFrmMain::CheckBox1Click() {
         Image1->SetAutoSize(true);
         Image1->SetStretch(false);
     }
+}
+
+// The about window lives as long as the main window and is shown modally.
+void TFrmMain::SpeedButton6Click() {
+    if (!Form34) Form34 = new TForm34(this);
+    Form34->exec();
 }
 
 // The pixels that still fit stay at the top-left corner; new area is white.

@@ -1,6 +1,8 @@
 #include "gui/app/spin_edit.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 #include <limits>
 
@@ -77,10 +79,24 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const {
 
 void TSpinEdit::fixup(QString&) const {}
 
+// Wide enough for four digits; longer numbers scroll inside the field.
 QSize TSpinEdit::sizeHint() const {
     const QSize base = QAbstractSpinBox::sizeHint();
-    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("-0000"));
-    return {std::max(base.width(), digits + 24), base.height()};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("-0000")) + ArrowsWidth(),
+            base.height()};
+}
+
+QSize TSpinEdit::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("000")) + ArrowsWidth(),
+            QAbstractSpinBox::minimumSizeHint().height()};
+}
+
+int TSpinEdit::ArrowsWidth() const {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QRect arrows =
+        style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+    return arrows.width() + 8;
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -35,6 +35,7 @@ class TSpinEdit : public QAbstractSpinBox {
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   Q_SIGNALS:
     void Changed();
@@ -44,6 +45,7 @@ class TSpinEdit : public QAbstractSpinBox {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    int ArrowsWidth() const;
     bool Unbounded() const { return min_ == 0 && max_ == 0; }
     void SetText(const QString& text, bool report);
 

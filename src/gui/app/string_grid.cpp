@@ -9,6 +9,9 @@ namespace marquetta {
 TStringGrid::TStringGrid(int columns, int rows, int cellSize, QWidget* parent)
     : QWidget(parent), columns_(columns), rows_(rows), cellSize_(cellSize) {
     setFocusPolicy(Qt::StrongFocus);
+    // A right click places the text; a menu opening on the press would take
+    // the release away from the grid.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     setFixedSize(sizeHint());
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <optional>
+
+#include "gui/app/dialogs.h"
+
+// Stands in for the user at every dialog: each call takes the next scripted
+// answer and remembers what it was asked. A dialog with no answer left counts
+// as cancelled and is noted as unexpected.
+class ScriptedDialogs : public marquetta::Dialogs {
+  public:
+    struct ShownMessage {
+        marquetta::MessageKind kind;
+        QString text;
+        QString detail;
+    };
+
+    QQueue<QStringList> openAnswers;
+    QQueue<std::optional<marquetta::SaveChoice>> saveAnswers;
+    QQueue<QString> folderAnswers;
+
+    QList<marquetta::FileDialogRequest> openRequests;
+    QList<marquetta::FileDialogRequest> saveRequests;
+    QList<ShownMessage> messages;
+    int unexpected = 0;
+
+    QStringList OpenFiles(QWidget*, const marquetta::FileDialogRequest& request) override {
+        openRequests << request;
+        if (openAnswers.isEmpty()) {
+            ++unexpected;
+            return {};
+        }
+        return openAnswers.dequeue();
+    }
+
+    std::optional<marquetta::SaveChoice> SaveFile(
+        QWidget*, const marquetta::FileDialogRequest& request) override {
+        saveRequests << request;
+        if (saveAnswers.isEmpty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        return saveAnswers.dequeue();
+    }
+
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override {
+        if (folderAnswers.isEmpty()) {
+            ++unexpected;
+            return {};
+        }
+        return folderAnswers.dequeue();
+    }
+
+    void Message(QWidget*, marquetta::MessageKind kind, const QString& text,
+                 const QString& detail) override {
+        messages << ShownMessage{kind, text, detail};
+    }
+};

@@ -1,0 +1,451 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "core/watermark/font_list.h"
+#include "core/watermark/render_watermark.h"
+#include "gui/app/render_tags.h"
+#include "main_window_fixture.h"
+
+using marquetta::MakeArgb;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+
+}  // namespace
+
+// The apply funnel: every control renders through it, and what it renders is
+// the picture the core draws for the controls' values.
+class MainWindowRenderTest : public QObject {
+    Q_OBJECT
+
+  private:
+    MainWindowFixture f_;
+    QString initialFont_;
+
+    void SetText(const QString& text) { f_.Child<QLineEdit>("EdtString")->setText(text); }
+
+    void Apply() { f_.Child<QPushButton>("BtnApply")->click(); }
+
+    void Trigger(const char* action) { f_.Child<QAction>(action)->trigger(); }
+
+    QRgb Background() const {
+        return qRgb(f_.Spin("SpinEdit2")->Value(), f_.Spin("SpinEdit3")->Value(),
+                    f_.Spin("SpinEdit4")->Value());
+    }
+
+  private Q_SLOTS:
+    void init() {
+        QVERIFY(f_.Open());
+        SetText(QStringLiteral("Mark"));
+    }
+
+    void cleanup() { f_.Close(); }
+
+    void startsAsDesigned() {
+        QCOMPARE(f_.window->windowTitle(), QStringLiteral("Marquetta 1.2 Free"));
+        QCOMPARE(f_.window->minimumSize(), QSize(800, 500));
+        QCOMPARE(f_.Child<QWidget>("StringGrid1")->size(), QSize(33, 33));
+        QVERIFY(!f_.Child<QPushButton>("Button4")->isEnabled());
+        QVERIFY(f_.Child<QAction>("MIRenderQualityHigh")->isChecked());
+        QVERIFY(f_.Child<QAction>("MIRenderSmoothAAS")->isChecked());
+        QCOMPARE(f_.window->Style().RenderQuality, 2);
+        QCOMPARE(f_.window->Style().RenderSmoothing, 4);
+        QCOMPARE(f_.window->CurrentPlacement().Horz, 1);
+        QCOMPARE(f_.window->CurrentPlacement().Vert, 1);
+        QVERIFY(!f_.window->IsBatchMode());
+        QCOMPARE(f_.window->SettingsFileName(), f_.sandbox.path(QStringLiteral("marquetta.ini")));
+    }
+
+    void storedControlsAreNamedForTheSettingsFile() {
+        const QStringList expected{"UDBorderAlpha", "UDBorderRed", "UDBorderGreen", "UDBorderBlue",
+                                   "UDInnerAlpha",  "UDInnerRed",  "UDInnerGreen",  "UDInnerBlue",
+                                   "EdtString",     "UDFontSize",  "UDBorderSize",  "SpinEdit6",
+                                   "SpinEdit2",     "SpinEdit3",   "SpinEdit4",     "CheckBox1",
+                                   "SpinEdit1",     "SpinEdit5",   "CheckBox2",     "CheckBox3"};
+        QStringList names;
+        for (const QWidget* control : f_.window->StoredControls()) names << control->objectName();
+        QCOMPARE(names, expected);
+    }
+
+    void spinEditsHaveTheirDesignedRanges_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("increment");
+        QTest::addColumn<int>("start");
+        QTest::newRow("UDFontSize") << "UDFontSize" << 6 << 1024 << 1 << 68;
+        QTest::newRow("UDBorderSize") << "UDBorderSize" << 0 << 50 << 1 << 2;
+        QTest::newRow("SpinEdit6") << "SpinEdit6" << 0 << 0 << 5 << 0;
+        QTest::newRow("UDBorderAlpha") << "UDBorderAlpha" << 0 << 255 << 20 << 255;
+        QTest::newRow("UDBorderRed") << "UDBorderRed" << 0 << 255 << 1 << 50;
+        QTest::newRow("UDBorderGreen") << "UDBorderGreen" << 0 << 255 << 1 << 51;
+        QTest::newRow("UDBorderBlue") << "UDBorderBlue" << 0 << 255 << 1 << 142;
+        QTest::newRow("UDInnerAlpha") << "UDInnerAlpha" << 0 << 255 << 20 << 255;
+        QTest::newRow("UDInnerRed") << "UDInnerRed" << 0 << 255 << 1 << 170;
+        QTest::newRow("UDInnerGreen") << "UDInnerGreen" << 0 << 255 << 1 << 196;
+        QTest::newRow("UDInnerBlue") << "UDInnerBlue" << 0 << 255 << 1 << 227;
+        QTest::newRow("SpinEdit2") << "SpinEdit2" << 0 << 255 << 1 << 255;
+        QTest::newRow("SpinEdit3") << "SpinEdit3" << 0 << 255 << 1 << 255;
+        QTest::newRow("SpinEdit4") << "SpinEdit4" << 0 << 255 << 1 << 255;
+        QTest::newRow("SpinEdit1") << "SpinEdit1" << 0 << 0 << 1 << 0;
+        QTest::newRow("SpinEdit5") << "SpinEdit5" << 0 << 0 << 1 << 0;
+    }
+    void spinEditsHaveTheirDesignedRanges() {
+        QFETCH(QString, name);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, increment);
+        QFETCH(int, start);
+        const marquetta::TSpinEdit* spin = f_.Spin(qPrintable(name));
+        QCOMPARE(spin->MinValue(), minimum);
+        QCOMPARE(spin->MaxValue(), maximum);
+        QCOMPARE(spin->Increment(), increment);
+        QCOMPARE(spin->Value(), start);
+    }
+
+    void fontListHoldsInstalledFamiliesAndDefault() {
+        const QStringList names = marquetta::InstalledFontNames();
+        QVERIFY(names.contains(QStringLiteral("Default")));
+        QVERIFY(names.contains(QStringLiteral("DejaVu Sans")));
+        QVERIFY(!names.contains(QStringLiteral("Sans Serif")));
+        for (qsizetype i = 1; i < names.size(); ++i)
+            QVERIFY2(names[i - 1].compare(names[i], Qt::CaseInsensitive) < 0, qPrintable(names[i]));
+        for (const QString& name : names)
+            QVERIFY2(name == QStringLiteral("Default") || QFontDatabase::hasFamily(name),
+                     qPrintable(name));
+    }
+
+    void startSelectsArialOrTheFamilyDrawnInItsPlace() {
+        f_.Close();
+        f_.window = std::make_unique<marquetta::TFrmMain>(marquetta::FrmMainEnvironment{
+            f_.dialogs, QString(), std::make_shared<marquetta::SeededRandom>(1)});
+        const QString selected = f_.Child<QComboBox>("CBXFontNames")->currentText();
+        const QString arial = QStringLiteral("Arial");
+        const QString expected =
+            QFontDatabase::hasFamily(arial) ? arial : QFontInfo(QFont(arial)).family();
+        QVERIFY(QFontDatabase::hasFamily(expected));
+        QCOMPARE(selected, expected);
+    }
+
+    void blankCanvasHasTheScrollBoxClientSize() {
+        const QSize client = f_.Child<QScrollArea>("ScrollBox1")->maximumViewportSize();
+        QCOMPARE(f_.window->ViewPicture().size(), client);
+        QCOMPARE(f_.window->SourcePicture().size(), client);
+        QCOMPARE(f_.window->SourcePicture().format(), QImage::Format_RGB32);
+        QVERIFY(f_.window->IsClearBackground());
+        QCOMPARE(testutils::countPixelsNot(f_.window->SourcePicture(), kWhite), 0);
+    }
+
+    void blankCanvasIsTheOpaqueBackgroundColour() {
+        SetText(QString());
+        f_.Spin("SpinEdit2")->SetValue(10);
+        f_.Spin("SpinEdit3")->SetValue(20);
+        f_.Spin("SpinEdit4")->SetValue(30);
+        QCOMPARE(testutils::countPixelsNot(f_.window->ViewPicture(), qRgb(10, 20, 30)), 0);
+        QCOMPARE(f_.window->Style().BackgroundColor, MakeArgb(255, 10, 20, 30));
+    }
+
+    void clearPaintboxFollowsTheWindowSize() {
+        f_.window->resize(f_.window->size() + QSize(120, 80));
+        QApplication::processEvents();
+        const auto renders = f_.RenderSpy();
+        Trigger("Clearpaintbox1");
+        QCOMPARE(renders->count(), 1);
+        const QSize client = f_.Child<QScrollArea>("ScrollBox1")->maximumViewportSize();
+        QCOMPARE(f_.window->ViewPicture().size(), client);
+        QCOMPARE(testutils::countPixelsNot(f_.window->SourcePicture(), kWhite), 0);
+    }
+
+    void eachStyleControlRendersOncePerChange_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"UDFontSize", "UDBorderSize", "SpinEdit6", "UDBorderAlpha", "UDBorderRed",
+              "UDBorderGreen", "UDBorderBlue", "UDInnerAlpha", "UDInnerRed", "UDInnerGreen",
+              "UDInnerBlue", "SpinEdit2", "SpinEdit3", "SpinEdit4", "SpinEdit1", "SpinEdit5"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void eachStyleControlRendersOncePerChange() {
+        QFETCH(QString, name);
+        marquetta::TSpinEdit* spin = f_.Spin(qPrintable(name));
+        const auto renders = f_.RenderSpy();
+        spin->SetValue(spin->Value() == 10 ? 11 : 10);
+        QCOMPARE(renders->count(), 1);
+        spin->SetValue(spin->Value());
+        QCOMPARE(renders->count(), 1);
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(renders->count(), 2);
+    }
+
+    void textAndFontChangesRender() {
+        const auto renders = f_.RenderSpy();
+        QLineEdit* text = f_.Child<QLineEdit>("EdtString");
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("er"));
+        QCOMPARE(renders->count(), 2);
+        QCOMPARE(f_.window->Style().WatermarkText, QStringLiteral("Marker"));
+        auto* fonts = f_.Child<QComboBox>("CBXFontNames");
+        fonts->setCurrentIndex(fonts->findText(QStringLiteral("DejaVu Serif")));
+        QCOMPARE(renders->count(), 3);
+        QCOMPARE(f_.window->Style().FontName, QStringLiteral("DejaVu Serif"));
+    }
+
+    void typedAngleBeyond360BecomesZero_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("renders");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("400: 4 and 40 render first") << "400" << 4 << 0;
+        QTest::newRow("361") << "361" << 4 << 0;
+        QTest::newRow("360 stays") << "360" << 3 << 360;
+        QTest::newRow("-360 stays") << "-360" << 4 << -360;
+        QTest::newRow("-361") << "-361" << 5 << 0;
+    }
+    void typedAngleBeyond360BecomesZero() {
+        QFETCH(QString, typed);
+        QFETCH(int, renders);
+        QFETCH(int, angle);
+        marquetta::TSpinEdit* spin = f_.Spin("SpinEdit6");
+        spin->setFocus();
+        spin->selectAll();
+        const auto spy = f_.RenderSpy();
+        QTest::keyClicks(spin, typed);
+        QCOMPARE(spy->count(), renders);
+        QCOMPARE(spin->Value(), angle);
+    }
+
+    void twoRendersInARowAreIdentical() {
+        Apply();
+        const QImage first = f_.window->ViewPicture().copy();
+        Apply();
+        QCOMPARE(f_.window->ViewPicture(), first);
+        f_.Spin("SpinEdit1")->SetValue(37);
+        f_.Spin("SpinEdit1")->SetValue(0);
+        QCOMPARE(f_.window->ViewPicture(), first);
+    }
+
+    // The window hands the core exactly its controls' values.
+    void windowRendersWhatTheCoreDrawsForItsControls() {
+        SetText(QStringLiteral("Stamp it"));
+        f_.Spin("UDFontSize")->SetValue(41);
+        f_.Spin("UDBorderSize")->SetValue(3);
+        f_.Spin("UDBorderAlpha")->SetValue(200);
+        f_.Spin("UDBorderRed")->SetValue(10);
+        f_.Spin("UDBorderGreen")->SetValue(20);
+        f_.Spin("UDBorderBlue")->SetValue(30);
+        f_.Spin("UDInnerAlpha")->SetValue(180);
+        f_.Spin("UDInnerRed")->SetValue(240);
+        f_.Spin("UDInnerGreen")->SetValue(130);
+        f_.Spin("UDInnerBlue")->SetValue(20);
+        f_.Spin("SpinEdit2")->SetValue(1);
+        f_.Spin("SpinEdit3")->SetValue(2);
+        f_.Spin("SpinEdit4")->SetValue(3);
+        f_.Spin("SpinEdit1")->SetValue(12);
+        f_.Spin("SpinEdit5")->SetValue(-7);
+        f_.Spin("SpinEdit6")->SetValue(15);
+        Trigger("MIRenderQualityMedium");
+        Trigger("MIRenderSmoothHigh");
+
+        marquetta::WatermarkStyle style;
+        style.WatermarkText = QStringLiteral("Stamp it");
+        style.FontName = QStringLiteral("DejaVu Sans");
+        style.FontSize = 41.0f;
+        style.BorderSize = 3.0f;
+        style.BorderColor = MakeArgb(200, 10, 20, 30);
+        style.InnerColor = MakeArgb(180, 240, 130, 20);
+        style.RenderQuality = marquetta::CompositingQualityAssumeLinear;
+        style.RenderSmoothing = marquetta::SmoothingModeHighQuality;
+        style.BackgroundColor = MakeArgb(255, 1, 2, 3);
+        marquetta::RenderSettings settings;
+        settings.OffsetX = 12;
+        settings.OffsetY = -7;
+        settings.Angle = 15;
+        settings.ClearBackground = true;
+        QImage expected;
+        marquetta::RenderWatermark(f_.window->SourcePicture(), expected, style, settings);
+        QCOMPARE(f_.window->ViewPicture(), expected);
+    }
+
+    void farFarPutsTheTextAgainstTheBottomRight() {
+        QWidget* grid = f_.Child<QWidget>("StringGrid1");
+        QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(27, 27));
+        QCOMPARE(f_.window->CurrentPlacement().Horz, 2);
+        QCOMPARE(f_.window->CurrentPlacement().Vert, 2);
+        const QImage view = f_.window->ViewPicture();
+        const QRect ink = InkBounds(view, Background());
+        QVERIFY(!ink.isEmpty());
+        // The box ends one pixel inside the picture; the outline of a "k" reaches
+        // that last pixel, while the line's descent keeps the ink above the bottom.
+        QVERIFY2(ink.right() >= view.width() - 8, qPrintable(QString::number(ink.right())));
+        QVERIFY2(ink.bottom() <= view.height() - 2 && ink.bottom() >= view.height() - 30,
+                 qPrintable(QString::number(ink.bottom())));
+        QVERIFY(ink.left() > view.width() / 2 && ink.top() > view.height() / 2);
+
+        marquetta::RenderSettings settings;
+        settings.HorzPlacement = marquetta::StringAlignmentFar;
+        settings.VertPlacement = marquetta::StringAlignmentFar;
+        settings.ClearBackground = true;
+        QImage expected;
+        marquetta::RenderWatermark(f_.window->SourcePicture(), expected, f_.window->Style(),
+                                   settings);
+        QCOMPARE(view, expected);
+
+        // A positive offset moves the box, and the text, over the edge.
+        f_.Spin("SpinEdit1")->SetValue(40);
+        const QRect moved = InkBounds(f_.window->ViewPicture(), Background());
+        QCOMPARE(moved.left(), ink.left() + 40);
+        QCOMPARE(moved.right(), view.width() - 1);
+    }
+
+    void centreTurnedNinetyDegreesLeavesTheCanvasUnchanged() {
+        f_.Spin("SpinEdit6")->SetValue(90);
+        QCOMPARE(testutils::countPixelsNot(f_.window->ViewPicture(), Background()), 0);
+        f_.Spin("SpinEdit6")->SetValue(5);
+        QVERIFY(testutils::countPixelsNot(f_.window->ViewPicture(), Background()) > 0);
+    }
+
+    void opacityZeroLeavesOnlyTheOtherColour_data() {
+        QTest::addColumn<QString>("transparent");
+        QTest::addColumn<QRgb>("remaining");
+        QTest::newRow("outline opacity 0") << "UDBorderAlpha" << qRgb(170, 196, 227);
+        QTest::newRow("fill opacity 0") << "UDInnerAlpha" << qRgb(50, 51, 142);
+    }
+    void opacityZeroLeavesOnlyTheOtherColour() {
+        QFETCH(QString, transparent);
+        QFETCH(QRgb, remaining);
+        Trigger("MIRenderSmoothNone");
+        f_.Spin(qPrintable(transparent))->SetValue(0);
+        QCOMPARE(Colours(f_.window->ViewPicture()), (QSet<QRgb>{Background(), remaining}));
+    }
+
+    void renderMenuItemsSetQualityAndSmoothing_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("smoothing");
+        QTest::newRow("Low") << "MIRenderQualityLow" << 1 << 4;
+        QTest::newRow("Medium is assume-linear") << "MIRenderQualityMedium" << 4 << 4;
+        QTest::newRow("High quality") << "MIRenderQualityHigh" << 2 << 4;
+        QTest::newRow("None") << "MIRenderSmoothNone" << 2 << 3;
+        QTest::newRow("Antialias") << "MIRenderSmoothAAS" << 2 << 4;
+        QTest::newRow("High smoothing") << "MIRenderSmoothHigh" << 2 << 2;
+    }
+    void renderMenuItemsSetQualityAndSmoothing() {
+        QFETCH(QString, item);
+        QFETCH(int, quality);
+        QFETCH(int, smoothing);
+        const auto renders = f_.RenderSpy();
+        Trigger(qPrintable(item));
+        QCOMPARE(renders->count(), 1);
+        QVERIFY(f_.Child<QAction>(qPrintable(item))->isChecked());
+        QCOMPARE(f_.window->Style().RenderQuality, quality);
+        QCOMPARE(f_.window->Style().RenderSmoothing, smoothing);
+    }
+
+    void renderMenuItemsAreRadioGroups() {
+        Trigger("MIRenderQualityLow");
+        QVERIFY(!f_.Child<QAction>("MIRenderQualityHigh")->isChecked());
+        QVERIFY(f_.Child<QAction>("MIRenderSmoothAAS")->isChecked());
+        Trigger("MIRenderSmoothNone");
+        QVERIFY(!f_.Child<QAction>("MIRenderSmoothAAS")->isChecked());
+        QVERIFY(f_.Child<QAction>("MIRenderQualityLow")->isChecked());
+    }
+
+    void unknownTagsMapToTheDefaults_data() {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("0") << 0;
+        QTest::newRow("4") << 4;
+        QTest::newRow("-1") << -1;
+    }
+    void unknownTagsMapToTheDefaults() {
+        QFETCH(int, tag);
+        QCOMPARE(marquetta::CompositingQualityFromTag(tag), 2);
+        QCOMPARE(marquetta::SmoothingModeFromTag(tag), 4);
+    }
+
+    void textureFillShowsTheTextureInsideTheGlyphs() {
+        QImage texture(2, 2, QImage::Format_RGB32);
+        texture.setPixel(0, 0, qRgb(255, 0, 0));
+        texture.setPixel(1, 1, qRgb(255, 0, 0));
+        texture.setPixel(1, 0, qRgb(0, 0, 255));
+        texture.setPixel(0, 1, qRgb(0, 0, 255));
+        const QString file = f_.sandbox.path(QStringLiteral("checker.png"));
+        QVERIFY(texture.save(file));
+        Trigger("MIRenderSmoothNone");
+        f_.Spin("UDBorderAlpha")->SetValue(0);
+        const QSet<QRgb> solid{Background(), qRgb(170, 196, 227)};
+        QCOMPARE(Colours(f_.window->ViewPicture()), solid);
+
+        auto* useTexture = f_.Child<QCheckBox>("CheckBox3");
+        auto* load = f_.Child<QPushButton>("Button4");
+        const auto renders = f_.RenderSpy();
+        useTexture->click();
+        QVERIFY(load->isEnabled());
+        QCOMPARE(renders->count(), 1);
+        QCOMPARE(Colours(f_.window->ViewPicture()), solid);
+
+        f_.dialogs->openAnswers.enqueue({file, f_.sandbox.path(QStringLiteral("other.png"))});
+        load->click();
+        QCOMPARE(renders->count(), 2);
+        QCOMPARE(f_.window->CurrentTextureFileName(), file);
+        QCOMPARE(Colours(f_.window->ViewPicture()),
+                 (QSet<QRgb>{Background(), qRgb(255, 0, 0), qRgb(0, 0, 255)}));
+        const marquetta::FileDialogRequest& asked = f_.dialogs->openRequests.last();
+        QVERIFY(asked.MultiSelect);
+        QVERIFY(asked.Filter.startsWith(QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|")));
+        QCOMPARE(asked.InitialDir, f_.window->CurrentLastPath());
+
+        // A cancelled dialog changes nothing.
+        f_.dialogs->openAnswers.enqueue({});
+        load->click();
+        QCOMPARE(renders->count(), 2);
+        QCOMPARE(f_.window->CurrentTextureFileName(), file);
+
+        // Unchecking returns to the solid fill, and checking again keeps it
+        // until a texture is chosen anew.
+        useTexture->click();
+        QVERIFY(!load->isEnabled());
+        QCOMPARE(f_.window->CurrentTextureFileName(), QString());
+        QCOMPARE(Colours(f_.window->ViewPicture()), solid);
+        useTexture->click();
+        QCOMPARE(renders->count(), 4);
+        QCOMPARE(Colours(f_.window->ViewPicture()), solid);
+        QCOMPARE(f_.dialogs->unexpected, 0);
+    }
+
+    void batchModeDrawsARandomPlacementWhenAsked() {
+        f_.window->RandomPlacementRequested = [] { return true; };
+        f_.window->SetBatchMode(true);
+        f_.window->CaptureStyle();
+        f_.window->RenderWatermark();
+        marquetta::SeededRandom same(7);
+        const marquetta::Placement expected = marquetta::DrawRandomPlacement(same);
+        QCOMPARE(f_.window->CurrentPlacement().Horz, expected.Horz);
+        QCOMPARE(f_.window->CurrentPlacement().Vert, expected.Vert);
+
+        // The apply funnel leaves batch mode, so no further random pick.
+        Apply();
+        QVERIFY(!f_.window->IsBatchMode());
+        QCOMPARE(f_.window->CurrentPlacement().Horz, expected.Horz);
+        QCOMPARE(f_.window->CurrentPlacement().Vert, expected.Vert);
+    }
+
+    void mousePlacementOverridesTheRandomPick() {
+        int asked = 0;
+        f_.window->RandomPlacementRequested = [&asked] { return ++asked, true; };
+        f_.Child<QCheckBox>("CheckBox2")->setChecked(true);
+        f_.window->SetBatchMode(true);
+        f_.window->RenderWatermark();
+        QCOMPARE(asked, 0);
+        QCOMPARE(f_.window->CurrentPlacement().Horz, 1);
+        QCOMPARE(f_.window->CurrentPlacement().Vert, 1);
+    }
+};
+
+QTEST_MAIN(MainWindowRenderTest)
+#include "test_main_window_render.moc"
