@@ -1,0 +1,130 @@
+#include "cli/batch_plan.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+#include <numeric>
+
+#include "core/batch/batch_output_names.h"
+#include "core/batch/folder_scan.h"
+
+namespace marquetta {
+
+namespace {
+
+// One spelling per file: the folder resolved (links, "..", "."), the name as
+// written, so that names of files not written yet compare too.
+QString FileKey(const QString& path) {
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
+    return folder + QLatin1Char('/') + info.fileName();
+}
+
+int Root(std::vector<int>& parent, int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+QString NameList(const BatchPlan& plan, const QList<int>& indices) {
+    QStringList names;
+    for (int index : indices)
+        names << QLatin1Char('"') + plan.Files[index].Source + QLatin1Char('"');
+    if (names.size() < 2) return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+}  // namespace
+
+QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) {
+    QStringList sources;
+    for (QString path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            sources << path;
+            continue;
+        }
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+        const qsizetype before = sources.size();
+        ScanFolder(path, sources);
+        if (sources.size() == before) emptyFolders << path;
+    }
+    return sources;
+}
+
+QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup) {
+    const std::optional<BatchOutputs> outputs = BatchOutputNames(source, formatIndex, makeBackup);
+    if (!outputs) return {};
+    QStringList files{outputs->result};
+    if (!outputs->intermediateJpeg.isEmpty() &&
+        QFileInfo(outputs->intermediateJpeg).absoluteFilePath() !=
+            QFileInfo(source).absoluteFilePath()) {
+        files << outputs->intermediateJpeg;
+    }
+    return files;
+}
+
+BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
+                        RandomSource* random) {
+    BatchPlan plan;
+    struct Use {
+        QString Name;
+        QList<int> Writers;
+        QList<int> Readers;
+    };
+    std::map<QString, Use> uses;
+    std::vector<int> parent(static_cast<size_t>(sources.size()));
+    std::iota(parent.begin(), parent.end(), 0);
+
+    for (int index = 0; index < sources.size(); ++index) {
+        PlannedFile file{sources[index], FilesWritten(sources[index], formatIndex, makeBackup), {}};
+        if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
+        for (const QString& written : file.Writes) {
+            Use& use = uses[FileKey(written)];
+            if (use.Name.isEmpty()) use.Name = written;
+            if (!use.Writers.contains(index)) use.Writers << index;
+        }
+        Use& read = uses[FileKey(file.Source)];
+        if (read.Name.isEmpty()) read.Name = file.Source;
+        read.Readers << index;
+        plan.Files << file;
+    }
+
+    for (auto& [key, use] : uses) {
+        QList<int> touching = use.Writers;
+        QList<int> readers;
+        for (int reader : use.Readers) {
+            if (!use.Writers.contains(reader)) readers << reader;
+            if (!touching.contains(reader)) touching << reader;
+        }
+        if (use.Writers.isEmpty() || touching.size() < 2) continue;
+        for (int other : touching) parent[Root(parent, other)] = Root(parent, touching.first());
+        plan.Collisions << Collision{use.Name, use.Writers, readers};
+    }
+    std::sort(
+        plan.Collisions.begin(), plan.Collisions.end(), [](const Collision& a, const Collision& b) {
+            const int firstA = std::min(a.Writers.first(), a.Readers.value(0, a.Writers.first()));
+            const int firstB = std::min(b.Writers.first(), b.Readers.value(0, b.Writers.first()));
+            return firstA != firstB ? firstA < firstB : a.File < b.File;
+        });
+
+    std::map<int, qsizetype> groupOfRoot;
+    for (int index = 0; index < sources.size(); ++index) {
+        const int root = Root(parent, index);
+        const auto [found, added] = groupOfRoot.try_emplace(root, plan.Groups.size());
+        if (added) plan.Groups.append(QList<int>());
+        plan.Groups[found->second] << index;
+    }
+    return plan;
+}
+
+QString DescribeCollision(const BatchPlan& plan, const Collision& collision) {
+    QString text = QStringLiteral("\"%1\" would be written for %2")
+                       .arg(collision.File, NameList(plan, collision.Writers));
+    if (!collision.Readers.isEmpty()) {
+        text += QStringLiteral(" and is the source %1").arg(NameList(plan, collision.Readers));
+    }
+    return text;
+}
+
+}  // namespace marquetta

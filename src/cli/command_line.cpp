@@ -1,0 +1,280 @@
+#include "cli/command_line.h"
+
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+#include "core/batch/batch_output_names.h"
+#include "core/settings/stored_controls.h"
+
+namespace marquetta {
+
+namespace {
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+int WholeNumber(const QString& option, const QString& value, int minimum, int maximum) {
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok, 10);
+    if (!ok || number < minimum || number > maximum) {
+        throw UsageError(QStringLiteral("%1 needs a whole number from %2 to %3, not %4")
+                             .arg(option)
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(Quoted(value)));
+    }
+    return number;
+}
+
+// A spin edit's own range, so that an option accepts exactly what the window does.
+int ControlValue(const QString& option, const QString& value, const char* key) {
+    const StoredControl* control = FindStoredControl(QLatin1String(key));
+    return WholeNumber(option, value, control->Minimum, control->Maximum);
+}
+
+ARGB Colour(const QString& option, const QString& value) {
+    static const QRegularExpression pattern(QStringLiteral("^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
+    if (!pattern.match(value).hasMatch()) {
+        throw UsageError(QStringLiteral("%1 needs a colour written #AARRGGBB (or #RRGGBB, opaque), "
+                                        "not %2")
+                             .arg(option, Quoted(value)));
+    }
+    const auto argb = static_cast<ARGB>(value.mid(1).toUInt(nullptr, 16));
+    return value.size() == 7 ? (argb | 0xFF000000u) : argb;
+}
+
+template <typename Value>
+Value Choice(const QString& option, const QString& value,
+             const std::vector<std::pair<const char*, Value>>& choices) {
+    QStringList names;
+    for (const auto& [name, result] : choices) {
+        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return result;
+        names << QLatin1String(name);
+    }
+    throw UsageError(QStringLiteral("%1 needs one of %2, not %3")
+                         .arg(option, names.join(QStringLiteral(", ")), Quoted(value)));
+}
+
+Placement Place(const QString& option, const QString& value) {
+    const auto at = [](int horz, int vert) { return Placement{horz, vert}; };
+    return Choice<Placement>(option, value,
+                             {{"top-left", at(0, 0)},
+                              {"top", at(1, 0)},
+                              {"top-right", at(2, 0)},
+                              {"left", at(0, 1)},
+                              {"center", at(1, 1)},
+                              {"centre", at(1, 1)},
+                              {"right", at(2, 1)},
+                              {"bottom-left", at(0, 2)},
+                              {"bottom", at(1, 2)},
+                              {"bottom-right", at(2, 2)}});
+}
+
+QPoint Offset(const QString& option, const QString& value) {
+    const QStringList parts = value.split(QLatin1Char(','));
+    bool okX = false;
+    bool okY = false;
+    const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX, 10) : 0;
+    const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY, 10) : 0;
+    if (!okX || !okY) {
+        throw UsageError(
+            QStringLiteral("%1 needs two whole numbers X,Y, not %2").arg(option, Quoted(value)));
+    }
+    return {x, y};
+}
+
+std::uint64_t Seed(const QString& option, const QString& value) {
+    bool ok = false;
+    const qulonglong seed = value.trimmed().toULongLong(&ok, 10);
+    if (!ok) {
+        throw UsageError(QStringLiteral("%1 needs a whole number of 0 or more, not %2")
+                             .arg(option, Quoted(value)));
+    }
+    return seed;
+}
+
+CommandLine ParsePdf(const QStringList& arguments) {
+    CommandLine line;
+    line.What = CommandLine::Action::Pdf;
+    QStringList names;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            throw UsageError(QStringLiteral("unknown option %1 for pdf").arg(Quoted(argument)));
+        } else {
+            names << argument;
+        }
+    }
+    if (names.size() < 2) {
+        throw UsageError(QStringLiteral("pdf needs the output file and at least one JPEG file"));
+    }
+    line.Pdf.Output = names.takeFirst();
+    line.Pdf.Jpegs = names;
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--")) break;
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            return {CommandLine::Action::Help, {}, {}};
+        }
+        if (argument == QLatin1String("--version")) return {CommandLine::Action::Version, {}, {}};
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("pdf")) {
+        return ParsePdf(arguments);
+    }
+
+    CommandLine line;
+    BatchCommand& batch = line.Batch;
+    StyleOverrides& style = batch.Overrides;
+    using Setter = std::function<void(const QString& option, const QString& value)>;
+    const std::map<QString, Setter> valued{
+        {QStringLiteral("--settings"), [&](auto&, auto& v) { batch.SettingsFile = v; }},
+        {QStringLiteral("--text"), [&](auto&, auto& v) { style.Text = v; }},
+        {QStringLiteral("--font"), [&](auto&, auto& v) { style.Font = v; }},
+        {QStringLiteral("--size"),
+         [&](auto& o, auto& v) { style.Size = ControlValue(o, v, "UDFontSize"); }},
+        {QStringLiteral("--border"),
+         [&](auto& o, auto& v) { style.Border = ControlValue(o, v, "UDBorderSize"); }},
+        {QStringLiteral("--border-color"),
+         [&](auto& o, auto& v) { style.BorderColor = Colour(o, v); }},
+        {QStringLiteral("--fill-color"), [&](auto& o, auto& v) { style.FillColor = Colour(o, v); }},
+        {QStringLiteral("--angle"),
+         [&](auto& o, auto& v) { style.Angle = WholeNumber(o, v, -360, 360); }},
+        {QStringLiteral("--place"), [&](auto& o, auto& v) { style.Place = Place(o, v); }},
+        {QStringLiteral("--offset"), [&](auto& o, auto& v) { style.Offset = Offset(o, v); }},
+        {QStringLiteral("--texture"), [&](auto&, auto& v) { style.Texture = v; }},
+        {QStringLiteral("--quality"),
+         [&](auto& o, auto& v) {
+             style.Quality = Choice<int>(o, v,
+                                         {{"low", CompositingQualityHighSpeed},
+                                          {"medium", CompositingQualityAssumeLinear},
+                                          {"high", CompositingQualityHighQuality}});
+         }},
+        {QStringLiteral("--smoothing"),
+         [&](auto& o, auto& v) {
+             style.Smoothing = Choice<int>(o, v,
+                                           {{"none", SmoothingModeNone},
+                                            {"antialias", SmoothingModeAntiAlias},
+                                            {"high", SmoothingModeHighQuality}});
+         }},
+        {QStringLiteral("--format"),
+         [&](auto& o, auto& v) {
+             batch.FormatIndex = static_cast<int>(Choice<BatchFormat>(o, v,
+                                                                      {{"jpg", BatchFormat::Jpg},
+                                                                       {"jpeg", BatchFormat::Jpeg},
+                                                                       {"bmp", BatchFormat::Bmp},
+                                                                       {"png", BatchFormat::Png},
+                                                                       {"pdf", BatchFormat::Pdf}}));
+         }},
+        {QStringLiteral("--seed"), [&](auto& o, auto& v) { batch.Seed = Seed(o, v); }},
+        {QStringLiteral("--jobs"),
+         [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
+    };
+    const std::map<QString, bool*> flags{
+        {QStringLiteral("--backup"), &batch.MakeBackup},
+        {QStringLiteral("--random-placement"), &batch.RandomPlacement},
+        {QStringLiteral("--dry-run"), &batch.DryRun},
+    };
+
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            batch.Paths << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == QLatin1String("-j")) argument = QStringLiteral("--jobs");
+        std::optional<QString> inlineValue;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (argument.startsWith(QLatin1String("--")) && equals > 2) {
+            inlineValue = argument.mid(equals + 1);
+            argument.truncate(equals);
+        }
+        if (const auto flag = flags.find(argument); flag != flags.end()) {
+            if (inlineValue) {
+                throw UsageError(QStringLiteral("%1 takes no value").arg(argument));
+            }
+            *flag->second = true;
+            continue;
+        }
+        const auto setter = valued.find(argument);
+        if (setter == valued.end()) {
+            throw UsageError(QStringLiteral("unknown option %1").arg(Quoted(arguments[i])));
+        }
+        if (!inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
+            }
+            inlineValue = arguments[++i];
+        }
+        setter->second(argument, *inlineValue);
+    }
+    if (batch.Paths.isEmpty()) {
+        throw UsageError(QStringLiteral("no picture or folder given"));
+    }
+    if (batch.Seed && !batch.RandomPlacement) {
+        throw UsageError(QStringLiteral("--seed is for --random-placement"));
+    }
+    return line;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: marquetta-batch [OPTION]... PATH...\n"
+        "       marquetta-batch pdf OUT.pdf JPEG...\n"
+        "\n"
+        "Stamps the Marquetta watermark on each picture (JPEG or BMP), or on each\n"
+        "picture directly in each folder, and writes the results beside the sources\n"
+        "with the same names, writers and pixels as the window's batch run.\n"
+        "Without --backup, a result in the source's own format replaces the source.\n"
+        "\n"
+        "The style comes from the settings file the window writes; values it does\n"
+        "not hold take the window's start values. Options override each value.\n"
+        "  --settings FILE        settings file (default: marquetta.ini beside the program)\n"
+        "  --text TEXT            watermark text\n"
+        "  --font FAMILY          installed font family (default: the window's choice)\n"
+        "  --size PIXELS          font size, 6 to 1024\n"
+        "  --border PIXELS        outline width, 0 to 50\n"
+        "  --border-color #AARRGGBB  outline colour with opacity\n"
+        "  --fill-color #AARRGGBB    fill colour with opacity\n"
+        "  --angle DEGREES        rotation about the top-left corner, -360 to 360\n"
+        "  --place WHERE          top-left, top, top-right, left, center, right,\n"
+        "                         bottom-left, bottom or bottom-right (default: center)\n"
+        "  --offset X,Y           moves the text by X and Y pixels\n"
+        "  --texture FILE         fills the text with a tiled picture\n"
+        "  --quality low|medium|high         (default: high)\n"
+        "  --smoothing none|antialias|high   (default: antialias)\n"
+        "\n"
+        "Batch options:\n"
+        "  --format jpg|jpeg|bmp|png|pdf   result format (default: jpg; jpeg also\n"
+        "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
+        "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
+        "  --random-placement     a random one of the nine places for each picture\n"
+        "  --seed N               repeatable random placement\n"
+        "  -j, --jobs N           pictures processed at once (default: one per core)\n"
+        "  --dry-run              lists each source and the files it would write,\n"
+        "                         and the sources that would write the same file\n"
+        "  -h, --help             shows this help\n"
+        "  --version              shows the version\n"
+        "\n"
+        "pdf writes one PDF with a page per JPEG, in the order given.\n"
+        "\n"
+        "Progress goes to standard error. Exit status: 0 every file written,\n"
+        "1 some files failed (each is reported and the run goes on), 2 usage error,\n"
+        "130 stopped by Ctrl-C after the files in hand.\n");
+}
+
+}  // namespace marquetta

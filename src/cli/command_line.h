@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "core/gdip/gdip_types.h"
+#include "core/watermark/random_placement.h"
+
+namespace marquetta {
+
+// A command line that cannot be run as given; the message says what is wrong.
+class UsageError : public std::runtime_error {
+  public:
+    explicit UsageError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
+// The style values given on the command line; each one set replaces the
+// value from the settings file.
+struct StyleOverrides {
+    std::optional<QString> Text;
+    std::optional<QString> Font;
+    std::optional<int> Size;
+    std::optional<int> Border;
+    std::optional<ARGB> BorderColor;
+    std::optional<ARGB> FillColor;
+    std::optional<int> Angle;
+    std::optional<Placement> Place;
+    std::optional<QPoint> Offset;
+    std::optional<QString> Texture;
+    std::optional<int> Quality;
+    std::optional<int> Smoothing;
+};
+
+struct BatchCommand {
+    std::optional<QString> SettingsFile;
+    StyleOverrides Overrides;
+    int FormatIndex = 0;
+    bool MakeBackup = false;
+    bool RandomPlacement = false;
+    std::optional<std::uint64_t> Seed;
+    int Jobs = 0;  // 0: one per core
+    bool DryRun = false;
+    QStringList Paths;
+};
+
+struct PdfCommand {
+    QString Output;
+    QStringList Jpegs;
+};
+
+struct CommandLine {
+    enum class Action { Batch, Pdf, Help, Version };
+    Action What = Action::Batch;
+    BatchCommand Batch;
+    PdfCommand Pdf;
+};
+
+// Reads the arguments after the program's name. Throws UsageError.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString HelpText();
+
+}  // namespace marquetta

@@ -1,0 +1,170 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <cstdio>
+#include <random>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_run.h"
+#include "cli/batch_style.h"
+#include "cli/command_line.h"
+#include "cli/pdf_command.h"
+#include "cli/progress.h"
+#include "core/gdip/gdip_startup.h"
+
+using namespace marquetta;
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitFailures = 1;
+constexpr int kExitUsage = 2;
+// What a shell reports for a program ended by Ctrl-C, so that scripts stop too.
+constexpr int kExitStopped = 130;
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int UsageFailure(const QString& message) {
+    Print(stderr, QStringLiteral("marquetta-batch: %1\nTry \"marquetta-batch --help\" for more "
+                                 "information.\n")
+                      .arg(message));
+    return kExitUsage;
+}
+
+int DryRun(const BatchPlan& plan) {
+    for (const PlannedFile& file : plan.Files) {
+        Print(
+            stdout,
+            QStringLiteral("%1 -> %2\n").arg(file.Source, file.Writes.join(QStringLiteral(", "))));
+    }
+    for (const Collision& collision : plan.Collisions) {
+        Print(stdout, QStringLiteral("collision: %1\n").arg(DescribeCollision(plan, collision)));
+    }
+    Print(stdout, QStringLiteral("%1 source(s), %2 collision(s); nothing written.\n")
+                      .arg(plan.Files.size())
+                      .arg(plan.Collisions.size()));
+    return kExitWritten;
+}
+
+QtMessageHandler qtMessages = nullptr;
+
+// A run from a script or a service has no login session and so no runtime
+// folder; Qt's warning about it would be noise on every run.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: "))) return;
+    qtMessages(type, context, text);
+}
+
+int RunBatchCommand(const BatchCommand& command) {
+    qtMessages = qInstallMessageHandler(QuietQtMessages);
+    // Text layout needs a GUI application object, and the offscreen platform
+    // gives one without a display; the glyphs do not depend on the platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "marquetta-batch";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    const GdiplusSession session;
+
+    BatchStyle style;
+    try {
+        style = ResolveBatchStyle(command.SettingsFile, command.Overrides, command.RandomPlacement);
+    } catch (const UsageError& error) {
+        return UsageFailure(error.message());
+    }
+
+    QStringList emptyFolders;
+    const QStringList sources = CollectSources(command.Paths, emptyFolders);
+    for (const QString& folder : emptyFolders) {
+        Print(stderr, QStringLiteral("warning: no JPEG or BMP picture in \"%1\"\n").arg(folder));
+    }
+
+    std::uint64_t seed = 0;
+    std::optional<SeededRandom> random;
+    if (command.RandomPlacement) {
+        seed = command.Seed
+                   ? *command.Seed
+                   : (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+        random.emplace(seed);
+    }
+    const BatchPlan plan = MakeBatchPlan(sources, command.FormatIndex, command.MakeBackup,
+                                         random ? &*random : nullptr);
+    if (command.DryRun) return DryRun(plan);
+
+    for (const Collision& collision : plan.Collisions) {
+        Print(stderr, QStringLiteral("warning: %1; processed one after the other in input order\n")
+                          .arg(DescribeCollision(plan, collision)));
+    }
+    if (command.RandomPlacement && !command.Seed) {
+        Print(stderr, QStringLiteral("random placement: --seed %1 repeats this run\n").arg(seed));
+    }
+    if (style.Style.WatermarkText.isEmpty()) {
+        Print(stderr, QStringLiteral("warning: the watermark text is empty\n"));
+    }
+
+    InstallStopHandler();
+    const int jobs = command.Jobs > 0 ? command.Jobs : QThread::idealThreadCount();
+    Progress progress(stderr, static_cast<int>(plan.Files.size()));
+    QElapsedTimer timer;
+    timer.start();
+    const RunSummary summary =
+        RunBatch(plan, style,
+                 RunOptions{jobs, command.FormatIndex, command.MakeBackup, command.RandomPlacement},
+                 progress);
+    progress.Finish();
+
+    const QString seconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 1);
+    if (summary.NotProcessed > 0) {
+        Print(stderr, QStringLiteral("Stopped: %1 of %2 file(s) written, %3 failed, %4 not "
+                                     "processed (%5 s).\n")
+                          .arg(summary.Written)
+                          .arg(plan.Files.size())
+                          .arg(summary.Failures.size())
+                          .arg(summary.NotProcessed)
+                          .arg(seconds));
+    } else {
+        Print(stderr, QStringLiteral("%1 of %2 file(s) written, %3 failed (%4 s).\n")
+                          .arg(summary.Written)
+                          .arg(plan.Files.size())
+                          .arg(summary.Failures.size())
+                          .arg(seconds));
+    }
+    if (!summary.Failures.isEmpty()) {
+        Print(stderr, QStringLiteral("Failed:\n"));
+        for (const auto& [source, cause] : summary.Failures) {
+            Print(stderr, QStringLiteral("  %1: %2\n").arg(source, cause));
+        }
+    }
+    if (summary.NotProcessed > 0) return kExitStopped;
+    return summary.Failures.isEmpty() ? kExitWritten : kExitFailures;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    CommandLine line;
+    try {
+        line = ParseCommandLine(arguments);
+    } catch (const UsageError& error) {
+        return UsageFailure(error.message());
+    }
+    switch (line.What) {
+        case CommandLine::Action::Help:
+            Print(stdout, HelpText());
+            return kExitWritten;
+        case CommandLine::Action::Version:
+            Print(stdout, QStringLiteral("marquetta-batch " MARQUETTA_VERSION "\n"));
+            return kExitWritten;
+        case CommandLine::Action::Pdf:
+            return RunPdfCommand(line.Pdf);
+        case CommandLine::Action::Batch:
+            break;
+    }
+    return RunBatchCommand(line.Batch);
+}

@@ -1,0 +1,49 @@
+#include "cli/pdf_command.h"
+
+#include <QFile>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/export/picture_exports.h"
+#include "core/pdf/jpeg_to_pdf.h"
+
+namespace marquetta {
+
+namespace {
+
+QString Detail(int code, const PdfCommand& command) {
+    switch (code) {
+        case kPdfWritten:
+            return QStringLiteral("\"%1\" holds %2 page(s).")
+                .arg(command.Output)
+                .arg(command.Jpegs.size());
+        case kPdfCannotCreate:
+            return QStringLiteral("\"%1\" cannot be created.").arg(command.Output);
+        case kPdfWriteFailed:
+            return QStringLiteral("Writing \"%1\" failed; an earlier file of that name is kept.")
+                .arg(command.Output);
+        default:
+            return QStringLiteral(
+                       "\"%1\" is not a readable baseline or progressive JPEG with 3 or 4 "
+                       "colour components; nothing was written.")
+                .arg(command.Jpegs.value(code));
+    }
+}
+
+}  // namespace
+
+int RunPdfCommand(const PdfCommand& command) {
+    std::vector<std::string> names;
+    for (const QString& jpeg : command.Jpegs)
+        names.push_back(QFile::encodeName(jpeg).toStdString());
+    const int code = JpegFilesToPdf(names, QFile::encodeName(command.Output).toStdString());
+    const std::optional<UserMessage> message = PdfResultMessage(code, false);
+    std::FILE* stream = code == kPdfWritten ? stdout : stderr;
+    const QString text = (message ? message->Text + QLatin1Char(' ') : QString()) +
+                         Detail(code, command) + QLatin1Char('\n');
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    return code == kPdfWritten ? 0 : 1;
+}
+
+}  // namespace marquetta

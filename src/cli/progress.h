@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <mutex>
+
+namespace marquetta {
+
+// Progress of a run on a stream (standard error): one line per file, or a bar
+// redrawn in place when the stream is a terminal. Failures and notes are
+// always whole lines. Safe to call from several threads.
+class Progress {
+  public:
+    Progress(std::FILE* stream, int total);
+
+    void Note(const QString& line);
+    void Written(const QString& source, const QStringList& files);
+    void Failed(const QString& source, const QString& cause);
+    // Ends the bar, if any, so that the summary starts on a line of its own.
+    void Finish();
+
+    int Done() const;
+
+  private:
+    void Line(const QString& text);
+    void DrawBar();
+
+    std::FILE* stream_;
+    const int total_;
+    const bool bar_;
+    mutable std::mutex mutex_;
+    int done_ = 0;
+    int failed_ = 0;
+    bool barShown_ = false;
+};
+
+}  // namespace marquetta
