@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
 
 #include "core/watermark/font_list.h"
 #include "core/watermark/render_watermark.h"
+#include "gui/about/about.h"
 #include "gui/app/render_tags.h"
 #include "main_window_fixture.h"
 
@@ -61,6 +64,18 @@ class MainWindowRenderTest : public QObject {
         QCOMPARE(f_.window->CurrentPlacement().Vert, 1);
         QVERIFY(!f_.window->IsBatchMode());
         QCOMPARE(f_.window->SettingsFileName(), f_.sandbox.path(QStringLiteral("marquetta.ini")));
+    }
+
+    void aboutButtonShowsTheAboutWindowModally() {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shown = qobject_cast<marquetta::TForm34*>(modal) != nullptr;
+            if (modal) modal->close();
+        });
+        f_.Child<QToolButton>("SpeedButton6")->click();
+        QVERIFY(shown);
+        QCOMPARE(f_.Child<QToolButton>("SpeedButton6")->toolTip(), QStringLiteral("About ..."));
     }
 
     void storedControlsAreNamedForTheSettingsFile() {
