@@ -110,6 +110,10 @@ class SpinEditTest : public QObject {
         QTest::keyClick(spin_, Qt::Key_Backspace);
         QCOMPARE(changed.count(), 4);
         QCOMPARE(spin_->Value(), 12);
+        // Return confirms nothing new: no change is reported.
+        QTest::keyClick(spin_, Qt::Key_Return);
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(spin_->Text(), QStringLiteral("12"));
     }
 
     void losingTheFocusForcesTheRange_data() {

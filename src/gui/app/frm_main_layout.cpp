@@ -55,8 +55,9 @@ QFrame* MakeStripPanel(const char* name, TImage* strip) {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(strip, 0, Qt::AlignCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return panel;
 }
 
@@ -76,7 +77,7 @@ void FillColourGroup(QGroupBox* group, const QList<QPair<QString, TSpinEdit*>>& 
         grid->addWidget(spins[i].second, 1, i);
     }
     if (extra) grid->addWidget(extra, 1, static_cast<int>(spins.size()), Qt::AlignLeft);
-    grid->addWidget(stripPanel, 2, 0, 1, 4);
+    grid->addWidget(stripPanel, 2, 0, 1, 4, Qt::AlignHCenter);
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 
 namespace marquetta {
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::SetPicture(const QImage& picture) {
     picture_ = picture;
