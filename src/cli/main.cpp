@@ -1,8 +1,10 @@
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "cli/batch_plan.h"
@@ -58,6 +60,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QS
     qtMessages(type, context, text);
 }
 
+// Each picture is one block of many megabytes. By default glibc maps every
+// such block afresh and unmaps it when freed, so the kernel faults in and
+// zeroes every page of every picture again: a fifth of the time of a 12 MP
+// file. Kept in one heap that is never trimmed, the blocks of a finished file
+// serve the next one; the heap stays at about the pictures in flight.
+void KeepPictureMemory() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_ARENA_MAX, 1);
+}
+
 int RunBatchCommand(const BatchCommand& command) {
     qtMessages = qInstallMessageHandler(QuietQtMessages);
     // Text layout needs a GUI application object, and the offscreen platform
@@ -106,6 +119,7 @@ int RunBatchCommand(const BatchCommand& command) {
     }
 
     InstallStopHandler();
+    KeepPictureMemory();
     const int jobs = command.Jobs > 0 ? command.Jobs : QThread::idealThreadCount();
     Progress progress(stderr, static_cast<int>(plan.Files.size()));
     QElapsedTimer timer;

@@ -1,0 +1,76 @@
+#!/bin/bash
+# marquetta-batch --jobs 2 against its peers on the same corpus in one run:
+# libjpeg-turbo's djpeg|cjpeg -quality 100 (the decode+encode floor), ImageMagick
+# stamping the same text, and libvips when it is installed; every tool two
+# files at a time. Each figure is the best of REPEAT runs. Wall time is what
+# the goal is about; CPU time (user + system, children included) shows the
+# work done, which matters when other programs share the cores.
+# usage: bench/batch-cli.sh [BUILD_DIR=build/cli-release] [CORPUS=/tmp/bench-corpus] [REPEAT=3]
+# The corpus comes from make-corpus.sh beside the peers' scripts (needs
+# mate-backgrounds and imagemagick; slow the first time).
+set -eu
+HERE=$(cd "$(dirname "$0")" && pwd)
+BUILD=${1:-$HERE/../build/cli-release}
+CORPUS=${2:-/tmp/bench-corpus}
+REPEAT=${3:-3}
+PEERS=${PEERS:-/work/shared/bench}
+BATCH=$BUILD/src/marquetta-batch
+[ -x "$BATCH" ] || { echo "build marquetta-batch in Release first: $BATCH" >&2; exit 1; }
+[ -d "$CORPUS/12mp" ] || bash "$PEERS/make-corpus.sh" "$CORPUS" >&2
+
+WORK=$(mktemp -d /tmp/batch-cli-bench.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+: > "$WORK/empty.ini"
+
+# The peers' style: DejaVu Sans 68 px, outline 2 px #32338E, fill (170,196,227) at 0.8.
+BATCH_RUN=("$BATCH" --settings "$WORK/empty.ini" --font "DejaVu Sans"
+           --text "(c) example.com 2026" --size 68 --border 2 --border-color "#FF32338E"
+           --fill-color "#CCAAC4E3" --place center --format jpg --backup --jobs 2 "$WORK/in")
+LIMIT_RUN=(bash "$PEERS/limit-jpeg.sh" "$WORK/in" "$WORK/out" 2x2 2)
+IM_RUN=(bash "$PEERS/stamp-im.sh" "$WORK/in" "$WORK/out" 68 jpg 2)
+VIPS_RUN=(sh -c 'vips text "$1/text.v" "(c) example.com 2026" --font "DejaVu Sans 51" &&
+  ls "$1"/in/*.jpg | xargs -P 2 -I{} sh -c '"'"'vips composite2 "$1" "$2/text.v" "$2/out/$(basename "$1")[Q=100]" over'"'"' _ {} "$1"' _ "$WORK")
+
+# A fresh copy of the sources for each run (marquetta-batch writes beside
+# them), already in the page cache.
+prepare() {
+    rm -rf "$WORK/in" "$WORK/out"
+    mkdir -p "$WORK/in" "$WORK/out"
+    cp "$IN"/*.jpg "$WORK/in/"
+    cat "$WORK/in"/*.jpg > /dev/null
+}
+
+# best_of CMD...: "wall cpu" in seconds, each the smallest of REPEAT runs.
+best_of() {
+    local best_wall="" best_cpu="" wall cpu
+    for _ in $(seq "$REPEAT"); do
+        prepare
+        read -r wall cpu < <(/usr/bin/time -f "%e %U %S" "$@" 2>&1 >/dev/null | tail -1 |
+                              awk '{print $1, $2 + $3}')
+        if [ -z "$best_wall" ] || [ "$(echo "$wall < $best_wall" | bc -l)" = 1 ]; then best_wall=$wall; fi
+        if [ -z "$best_cpu" ] || [ "$(echo "$cpu < $best_cpu" | bc -l)" = 1 ]; then best_cpu=$cpu; fi
+    done
+    echo "$best_wall $best_cpu"
+}
+
+printf '%-6s %-26s %9s %7s %9s %7s\n' size tool wall/file ratio cpu/file ratio
+for size in 12mp 2mp; do
+    IN=$CORPUS/$size
+    n=$(ls "$IN"/*.jpg | wc -l)
+    read -r limit_wall limit_cpu <<< "$(best_of "${LIMIT_RUN[@]}")"
+    read -r batch_wall batch_cpu <<< "$(best_of "${BATCH_RUN[@]}")"
+    read -r im_wall im_cpu <<< "$(best_of "${IM_RUN[@]}")"
+    row() {
+        printf '%-6s %-26s %9.4f %6.2fx %9.4f %6.2fx\n' "$size" "$1" \
+            "$(echo "$2 / $n" | bc -l)" "$(echo "$2 / $limit_wall" | bc -l)" \
+            "$(echo "$3 / $n" | bc -l)" "$(echo "$3 / $limit_cpu" | bc -l)"
+    }
+    row "djpeg|cjpeg -quality 100" "$limit_wall" "$limit_cpu"
+    row "marquetta-batch --jobs 2" "$batch_wall" "$batch_cpu"
+    row "ImageMagick convert" "$im_wall" "$im_cpu"
+    if command -v vips > /dev/null; then
+        read -r vips_wall vips_cpu <<< "$(best_of "${VIPS_RUN[@]}")"
+        row "libvips" "$vips_wall" "$vips_cpu"
+    fi
+done
+echo "ratio: against djpeg|cjpeg on the same files; every tool two files at a time"
