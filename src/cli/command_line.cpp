@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -115,6 +116,14 @@ CommandLine ParsePdf(const QStringList& arguments) {
     }
     line.Pdf.Output = names.takeFirst();
     line.Pdf.Jpegs = names;
+    // The finished PDF would replace the picture it was to embed.
+    const QFileInfo output(line.Pdf.Output);
+    for (const QString& jpeg : line.Pdf.Jpegs) {
+        if (QFileInfo(jpeg) == output) {
+            throw UsageError(
+                QStringLiteral("the output %1 is also one of the pictures").arg(Quoted(jpeg)));
+        }
+    }
     return line;
 }
 

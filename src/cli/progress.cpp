@@ -46,11 +46,6 @@ void Progress::Finish() {
     std::fflush(stream_);
 }
 
-int Progress::Done() const {
-    const std::lock_guard lock(mutex_);
-    return done_;
-}
-
 void Progress::Line(const QString& text) {
     // A line written over a bar first wipes it; the bar comes back with the next file.
     if (barShown_) std::fputs("\r\x1b[K", stream_);

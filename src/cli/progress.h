@@ -20,8 +20,6 @@ class Progress {
     // Ends the bar, if any, so that the summary starts on a line of its own.
     void Finish();
 
-    int Done() const;
-
   private:
     void Line(const QString& text);
     void DrawBar();
@@ -29,7 +27,7 @@ class Progress {
     std::FILE* stream_;
     const int total_;
     const bool bar_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     int done_ = 0;
     int failed_ = 0;
     bool barShown_ = false;

@@ -103,6 +103,9 @@ class TestCommandLine : public QObject {
         QTest::newRow("pdf without pictures")
             << QStringList{"pdf", "out.pdf"}
             << "pdf needs the output file and at least one JPEG file";
+        QTest::newRow("pdf over one of its pictures")
+            << QStringList{"pdf", "PICTURE", "PICTURE"}
+            << "the output \"PICTURE\" is also one of the pictures";
         QTest::newRow("pdf with an option") << QStringList{"pdf", "--fast", "out.pdf", picture}
                                             << "unknown option \"--fast\" for pdf";
     }
@@ -117,6 +120,7 @@ class TestCommandLine : public QObject {
             argument.replace(QStringLiteral("MISSING"), sandbox.path("missing"));
         }
         message.replace(QStringLiteral("MISSING"), sandbox.path("missing"));
+        message.replace(QStringLiteral("PICTURE"), sandbox.path("p.jpg"));
 
         const clitest::Finished finished = clitest::run(arguments);
         QCOMPARE(finished.Status, 2);
