@@ -233,9 +233,6 @@ class MainWindowPlacementTest : public QObject {
         QCOMPARE(OffsetX(), 30);
         QCOMPARE(OffsetY(), 40);
         // Near/near whatever the grid says: the text's box starts at the click.
-        // Rendered anew, since the core's glyph edges may shift by a shade once
-        // a menu has been shown.
-        f_.Child<QPushButton>("BtnApply")->click();
         QCOMPARE(f_.window->ViewPicture(), CoreRender(true, 1, 1, 30, 40));
         QCOMPARE(f_.window->ViewPicture(), CoreRender(false, 0, 0, 30, 40));
     }

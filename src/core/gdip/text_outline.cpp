@@ -44,6 +44,17 @@ QString WithLineSeparators(QString text) {
     return text;
 }
 
+// The same font at one pixel per design unit. Qt shares font engines within
+// the process, and an engine's outlines at the layout size can come back
+// grid-fitted once a window has asked for the same face; at the design size
+// grid fitting moves nothing, so the outlines are the font's own whatever else
+// the process has drawn.
+QRawFont DesignSizeFont(QRawFont font) {
+    const int unitsPerEm = static_cast<int>(font.unitsPerEm());
+    if (unitsPerEm > 0) font.setPixelSize(unitsPerEm);
+    return font;
+}
+
 }  // namespace
 
 QPainterPath TextOutline(const QString& text, const TextBlock& block) {
@@ -82,11 +93,13 @@ QPainterPath TextOutline(const QString& text, const TextBlock& block) {
         const QPointF shift(left, top);
         const QList<QGlyphRun> runs = line.glyphRuns();
         for (const QGlyphRun& run : runs) {
-            const QRawFont font = run.rawFont();
+            const QRawFont font = DesignSizeFont(run.rawFont());
+            const QTransform toLayoutSize =
+                QTransform::fromScale(pixelSize / font.pixelSize(), pixelSize / font.pixelSize());
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                QPainterPath glyph = font.pathForGlyph(glyphs[i]);
+                QPainterPath glyph = toLayoutSize.map(font.pathForGlyph(glyphs[i]));
                 if (glyph.isEmpty()) continue;
                 glyph.translate(positions[i] + shift);
                 outline.addPath(glyph);
