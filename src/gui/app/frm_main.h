@@ -47,6 +47,10 @@ class TFrmMain : public QMainWindow {
                       QWidget* parent = nullptr);
     ~TFrmMain() override;
 
+    // Decodes a picture file into SourceBitmap. Throws UserError (file and
+    // cause) and then leaves the working picture as it was.
+    void LoadWorkingPicture(const QString& fileName);
+
     // Reads the controls into the style (not the render quality and smoothing).
     void CaptureStyle();
     // Copies SourceBitmap into the view and draws the watermark over it.
