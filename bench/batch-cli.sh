@@ -6,6 +6,10 @@
 # the goal is about; CPU time (user + system, children included) shows the
 # work done, which matters when other programs share the cores.
 # usage: bench/batch-cli.sh [BUILD_DIR=build/cli-release] [CORPUS=/tmp/bench-corpus] [REPEAT=3]
+# WORK_ROOT (default /tmp) holds the copies the tools read and write; with
+# WORK_ROOT=/dev/shm nothing reaches a disk, which leaves out the wait of
+# marquetta-batch's writers for each result to be on disk (they sync before
+# replacing a file; the peers do not).
 # The corpus comes from make-corpus.sh beside the peers' scripts (needs
 # mate-backgrounds and imagemagick; slow the first time).
 set -eu
@@ -18,7 +22,7 @@ BATCH=$BUILD/src/marquetta-batch
 [ -x "$BATCH" ] || { echo "build marquetta-batch in Release first: $BATCH" >&2; exit 1; }
 [ -d "$CORPUS/12mp" ] || bash "$PEERS/make-corpus.sh" "$CORPUS" >&2
 
-WORK=$(mktemp -d /tmp/batch-cli-bench.XXXXXX)
+WORK=$(mktemp -d "${WORK_ROOT:-/tmp}/batch-cli-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 : > "$WORK/empty.ini"
 

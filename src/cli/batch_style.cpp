@@ -63,9 +63,13 @@ BatchStyle StyleFromSettings(const IniFile& settings) {
     return batch;
 }
 
+QString DefaultSettingsFile() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini");
+}
+
 BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
                              const StyleOverrides& overrides, bool randomPlacement) {
-    QString fileName = QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini");
+    QString fileName = DefaultSettingsFile();
     if (settingsFile) {
         fileName = *settingsFile;
         const QFileInfo info(fileName);

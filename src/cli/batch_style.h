@@ -23,6 +23,9 @@ struct BatchStyle {
 // smoothing anti-alias, no texture.
 BatchStyle StyleFromSettings(const IniFile& settings);
 
+// marquetta.ini beside the program, where the window keeps its settings.
+QString DefaultSettingsFile();
+
 // The style of a run: the settings file (`settingsFile`, or marquetta.ini
 // beside the program when not given and present), then the command line's
 // values over it, then the font: the one given, or the window's choice. Throws

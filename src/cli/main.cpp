@@ -1,6 +1,7 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdio>
@@ -87,6 +88,12 @@ int RunBatchCommand(const BatchCommand& command) {
         style = ResolveBatchStyle(command.SettingsFile, command.Overrides, command.RandomPlacement);
     } catch (const UsageError& error) {
         return UsageFailure(error.message());
+    }
+
+    if (!command.SettingsFile && !QFileInfo::exists(DefaultSettingsFile())) {
+        Print(stderr, QStringLiteral("note: no settings file \"%1\"; the window's start values "
+                                     "apply where no option is given\n")
+                          .arg(DefaultSettingsFile()));
     }
 
     QStringList emptyFolders;
