@@ -12,10 +12,16 @@ namespace marquetta {
 
 namespace {
 
-// One spelling per file: the folder resolved (links, "..", "."), the name as
-// written, so that names of files not written yet compare too.
+// One spelling per file: symbolic links followed as the writers follow them
+// (to the name finally meant, which need not exist yet), then the folder
+// resolved, the name kept, so that files not written yet compare too.
 QString FileKey(const QString& path) {
-    const QFileInfo info(path);
+    QString name = QFileInfo(path).absoluteFilePath();
+    constexpr int kMaxLinks = 40;
+    for (int link = 0; link < kMaxLinks && QFileInfo(name).isSymLink(); ++link) {
+        name = QFileInfo(name).symLinkTarget();
+    }
+    const QFileInfo info(name);
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
     return folder + QLatin1Char('/') + info.fileName();

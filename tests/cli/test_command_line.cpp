@@ -165,6 +165,10 @@ class TestCommandLine : public QObject {
             << QStringList{"b.jpg", "b.jpg"} << QStringList{"--format", "bmp"}
             << QStringList{"b.jpg -> b.bmp", "b.jpg -> b.bmp"}
             << QStringList{"\"b.bmp\" would be written for \"b.jpg\" and \"b.jpg\""};
+        QTest::newRow("a link writes where it points")
+            << QStringList{"b.jpg", "link.jpg"} << QStringList()
+            << QStringList{"b.jpg -> b.jpg", "link.jpg -> link.jpg"}
+            << QStringList{"\"b.jpg\" would be written for \"b.jpg\" and \"link.jpg\""};
         QTest::newRow("no collision")
             << QStringList{"a.jpg", "b.jpg", "x.bmp"} << QStringList{"--format", "png"}
             << QStringList{"a.jpg -> a.png", "b.jpg -> b.png", "x.bmp -> x.png"} << QStringList();
@@ -179,6 +183,7 @@ class TestCommandLine : public QObject {
             WriteJpegFile(clitest::photo(64, 48, 1), sandbox.path(name));
         }
         WriteBmpFile(clitest::photo(64, 48, 2), sandbox.path("x.bmp"));
+        QVERIFY(QFile::link(QStringLiteral("b.jpg"), sandbox.path("link.jpg")));
         const QMap<QString, QByteArray> before = snapshot(sandbox.path());
         const QString folder = sandbox.path() + QLatin1Char('/');
         QStringList arguments = options;
