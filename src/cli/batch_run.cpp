@@ -4,8 +4,6 @@
 #include <atomic>
 #include <csignal>
 #include <exception>
-#include <map>
-#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>

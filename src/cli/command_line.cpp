@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "core/batch/batch_output_names.h"
 #include "core/settings/stored_controls.h"

@@ -1,5 +1,4 @@
 #include <malloc.h>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -63,9 +62,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 // Each picture is one block of many megabytes. By default glibc maps every
 // such block afresh and unmaps it when freed, so the kernel faults in and
-// zeroes every page of every picture again: a fifth of the time of a 12 MP
-// file. Kept in one heap that is never trimmed, the blocks of a finished file
-// serve the next one; the heap stays at about the pictures in flight.
+// zeroes every page of every picture again: about a fifth of the CPU time of
+// a 12 MP file. Kept in one heap that is never trimmed, the blocks of a
+// finished file serve the next one; the heap stays at about the pictures in
+// flight.
 void KeepPictureMemory() {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
