@@ -1,0 +1,25 @@
+#include "gui/app/error_boundary.h"
+
+#include <exception>
+#include <new>
+
+#include "core/errors.h"
+#include "gui/app/dialogs.h"
+
+namespace marquetta {
+
+bool ShowingErrors(Dialogs& dialogs, QWidget* parent, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const UserError& error) {
+        dialogs.Message(parent, MessageKind::Error, error.message(), error.detail());
+    } catch (const std::bad_alloc&) {
+        dialogs.Message(parent, MessageKind::Error, QStringLiteral("Not enough memory."));
+    } catch (const std::exception& error) {
+        dialogs.Message(parent, MessageKind::Error, QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+}  // namespace marquetta
