@@ -64,8 +64,10 @@ void TFrmMain::FormCreate() {
     VertPlacement = StringAlignmentCenter;
 
     // The start values above are set before the handlers are connected, so
-    // building the window renders nothing.
+    // building the window renders nothing; the settings file's values then
+    // reach the controls as a user's changes would.
     ConnectHandlers();
+    LoadSettings();
 }
 
 const QImage& TFrmMain::ViewPicture() const {

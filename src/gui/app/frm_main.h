@@ -50,6 +50,10 @@ class TFrmMain : public QMainWindow {
     // Decodes a picture file into SourceBitmap. Throws UserError (file and
     // cause) and then leaves the working picture as it was.
     void LoadWorkingPicture(const QString& fileName);
+    // LoadWorkingPicture, then the title names the file and its size, the
+    // blank canvas gives way to the picture and the watermark is drawn. Throws
+    // as LoadWorkingPicture does, before anything of the window changes.
+    void OpenWorkingPicture(const QString& fileName);
 
     // Reads the controls into the style (not the render quality and smoothing).
     void CaptureStyle();
@@ -82,6 +86,7 @@ class TFrmMain : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -123,6 +128,14 @@ class TFrmMain : public QMainWindow {
     void CheckBox1Click();
     void SpeedButton6Click();
     void ResizeSourceBitmap(QSize size);
+
+    // Opening and saving the working picture (frm_main_open_save.cpp).
+    void Button1Click();
+    void Button2Click();
+
+    // The settings file (frm_main_settings.cpp).
+    void LoadSettings();
+    void FormClose();
 
     std::shared_ptr<Dialogs> dialogs_;
     std::shared_ptr<RandomSource> random_;

@@ -383,6 +383,8 @@ void TFrmMain::ConnectHandlers() {
 
     connect(SpeedButton5, &QToolButton::clicked, this, &TFrmMain::SpeedButton5Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TFrmMain::SpeedButton6Click);
+    connect(Button1, &QPushButton::clicked, this, &TFrmMain::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrmMain::Button2Click);
 }
 
 }  // namespace marquetta

@@ -1,0 +1,92 @@
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "core/settings/ini_file.h"
+#include "core/settings/stored_controls.h"
+#include "gui/app/error_boundary.h"
+#include "gui/app/frm_main.h"
+#include "gui/app/spin_edit.h"
+
+namespace marquetta {
+
+namespace {
+
+// What a spin edit reads when its key holds no integer.
+constexpr int kSpinEditDefault = 5;
+
+// A read never gives a line break, so this default tells a missing key from
+// every value a file can hold, the empty one included.
+const QString kMissing = QStringLiteral("\n");
+
+bool HasKey(const IniFile& ini, const QString& key) {
+    return ini.ReadString(kOptionsSection, key, kMissing) != kMissing;
+}
+
+// The folder as stored: no trailing separator, except for the root itself.
+QString WithoutTrailingSeparator(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    return folder;
+}
+
+}  // namespace
+
+// A key the file does not hold leaves its control at its designed start
+// value, so that a first start shows the designed watermark on the canvas. A
+// key that is there is read with the file's rules: 5 for a spin edit without
+// an integer, the check box read before for a check box without one. Each
+// value is set as a user would set it, so the controls' handlers run.
+void TFrmMain::LoadSettings() {
+    const IniFile ini(settingsFileName_);
+    bool previousChecked = false;
+    for (QWidget* control : StoredControls()) {
+        const QString key = control->objectName();
+        const bool present = HasKey(ini, key);
+        if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
+            if (present) spin->SetValue(ini.ReadInteger(kOptionsSection, key, kSpinEditDefault));
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            if (present) box->setChecked(ini.ReadBool(kOptionsSection, key, previousChecked));
+            previousChecked = box->isChecked();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            if (present) edit->setText(ini.ReadString(kOptionsSection, key, QString()));
+        }
+    }
+
+    // The dialogs reopen in the folder of the last run when it still exists;
+    // a relative name would depend on where the program was started from.
+    const QString path = ini.ReadString(kOptionsSection, kPathKey, QString());
+    if (QDir::isAbsolutePath(path) && QFileInfo(path).isDir()) LastPath = path;
+    if (!LastPath.isEmpty()) {
+        OpenDialog1.InitialDir = LastPath;
+        SaveDialog1.InitialDir = LastPath;
+    }
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+// A failed write is reported once and the rest of the settings are dropped:
+// the window still closes, so that a read-only settings file never keeps the
+// user from leaving the program.
+void TFrmMain::FormClose() {
+    IniFile ini(settingsFileName_);
+    ShowingErrors(*dialogs_, this, [&] {
+        for (QWidget* control : StoredControls()) {
+            const QString key = control->objectName();
+            if (const auto* spin = qobject_cast<const TSpinEdit*>(control)) {
+                ini.WriteInteger(kOptionsSection, key, spin->Value());
+            } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+                ini.WriteBool(kOptionsSection, key, box->isChecked());
+            } else if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+                ini.WriteString(kOptionsSection, key, edit->text());
+            }
+        }
+        ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
+    });
+}
+
+}  // namespace marquetta
