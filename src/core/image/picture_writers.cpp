@@ -179,11 +179,13 @@ bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows) {
 
 // ---- PNG -------------------------------------------------------------------
 
-// Compression chosen for a watermarking batch: zlib level 2 with the "up"
-// filter writes a photo about as small as the default settings of common tools
-// (zlib level 6-7, adaptive filters) at a fraction of their time.
-constexpr int kPngCompressionLevel = 2;
-constexpr int kPngFilters = SPNG_FILTER_CHOICE_UP;
+// Compression chosen for a watermarking batch: zlib level 3 with the
+// "average" filter on every row. On photos it writes files about the size of
+// GraphicsMagick's defaults (zlib level 7, adaptive filters) in a fraction of
+// the time; higher levels cost far more time than they save bytes, and trying
+// every filter per row costs time without making photos smaller.
+constexpr int kPngCompressionLevel = 3;
+constexpr int kPngFilters = SPNG_FILTER_CHOICE_AVG;
 
 int pngWrite(spng_ctx*, void* user, void* data, size_t length) {
     return static_cast<SafeReplace*>(user)->write(data, length) ? 0 : SPNG_IO_ERROR;
