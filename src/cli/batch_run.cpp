@@ -1,11 +1,11 @@
 #include "cli/batch_run.h"
 
 #include <QImage>
+#include <QThreadPool>
 #include <atomic>
 #include <csignal>
 #include <exception>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "core/batch/save_batch_result.h"
@@ -99,12 +99,16 @@ RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOpt
         }
     };
 
+    // The workers are threads of Qt's global pool. The raster engine splits
+    // the spans of a fill over that pool unless it is called from one of the
+    // pool's own threads; from several workers at once every fill of every
+    // picture would wait for pool threads busy with the other pictures.
     const int threads = static_cast<int>(
         std::min<qsizetype>(std::max(options.Jobs, 1), std::max<qsizetype>(plan.Groups.size(), 1)));
-    std::vector<std::thread> workers;
-    for (int i = 1; i < threads; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), threads));
+    for (int i = 0; i < threads; ++i) pool->start(work);
+    pool->waitForDone();
 
     RunSummary summary;
     for (qsizetype index = 0; index < plan.Files.size(); ++index) {
