@@ -18,12 +18,13 @@ class MainWindowFixture {
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     testutils::Sandbox sandbox;
     std::unique_ptr<marquetta::TFrmMain> window;
+    // Where the window's random placements come from; replace before Open().
+    std::shared_ptr<marquetta::RandomSource> random = std::make_shared<marquetta::SeededRandom>(7);
 
     // Call with QVERIFY(fixture.Open()).
     bool Open() {
-        window = std::make_unique<marquetta::TFrmMain>(
-            marquetta::FrmMainEnvironment{dialogs, sandbox.path(QStringLiteral("marquetta.ini")),
-                                          std::make_shared<marquetta::SeededRandom>(7)});
+        window = std::make_unique<marquetta::TFrmMain>(marquetta::FrmMainEnvironment{
+            dialogs, sandbox.path(QStringLiteral("marquetta.ini")), random});
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) return false;

@@ -23,6 +23,11 @@ class ScriptedDialogs : public marquetta::Dialogs {
 
     QList<marquetta::FileDialogRequest> openRequests;
     QList<marquetta::FileDialogRequest> saveRequests;
+    struct FolderRequest {
+        QString title;
+        QString initialDir;
+    };
+    QList<FolderRequest> folderRequests;
     QList<ShownMessage> messages;
     int unexpected = 0;
 
@@ -45,7 +50,8 @@ class ScriptedDialogs : public marquetta::Dialogs {
         return saveAnswers.dequeue();
     }
 
-    QString ChooseFolder(QWidget*, const QString&, const QString&) override {
+    QString ChooseFolder(QWidget*, const QString& title, const QString& initialDir) override {
+        folderRequests << FolderRequest{title, initialDir};
         if (folderAnswers.isEmpty()) {
             ++unexpected;
             return {};

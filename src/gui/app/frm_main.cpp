@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 
 #include "core/watermark/font_list.h"
@@ -79,6 +80,14 @@ QList<QWidget*> TFrmMain::StoredControls() const {
             UDInnerRed,    UDInnerGreen, UDInnerBlue,   EdtString,    UDFontSize,
             UDBorderSize,  SpinEdit6,    SpinEdit2,     SpinEdit3,    SpinEdit4,
             CheckBox1,     SpinEdit1,    SpinEdit5,     CheckBox2,    CheckBox3};
+}
+
+void TFrmMain::ClickApply() {
+    BtnApply->click();
+}
+
+void TFrmMain::CheckTextureFill() {
+    CheckBox3->setChecked(true);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {

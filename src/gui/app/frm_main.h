@@ -76,6 +76,17 @@ class TFrmMain : public QMainWindow {
     // The controls the settings file stores, in the order it reads and writes them.
     QList<QWidget*> StoredControls() const;
 
+    // What the picture list page works with.
+    Dialogs& DialogsSeam() const { return *dialogs_; }
+    const FileDialogRequest& OpenDialogRequest() const { return OpenDialog1; }
+    void SetLastPath(const QString& path) { LastPath = path; }
+    void SetTextureFileName(const QString& fileName) { TextureFileName = fileName; }
+    void ResetClearBackground() { ClearBackground = false; }
+    // Renders through the apply funnel, as a click on "Apply changes" does.
+    void ClickApply();
+    // Checks "Use texture fill" when it is not checked yet; checking it renders.
+    void CheckTextureFill();
+
     // Asked by a render in batch mode: true when the batch settings want a
     // random placement for each file. Unset means no.
     std::function<bool()> RandomPlacementRequested;

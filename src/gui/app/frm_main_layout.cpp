@@ -19,6 +19,7 @@
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
 #include "gui/app/string_grid.h"
+#include "gui/batch/pictures_page.h"
 
 namespace marquetta {
 
@@ -118,6 +119,9 @@ void TFrmMain::BuildControls() {
     TabSheet1 = BuildWatermarkPage();
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto* picturesLayout = new QVBoxLayout(TabSheet2);
+    picturesLayout->setContentsMargins(0, 0, 0, 0);
+    picturesLayout->addWidget(new PicturesPage(*this));
     PageControl1->addTab(TabSheet1, QStringLiteral("Watermark preferences"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Pictures"));
     PageControl1->setCurrentIndex(0);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace marquetta {
+
+class PicturesPage;
+class TFrmMain;
+
+// The batch loop over the picture list. It runs on the GUI thread and lets the
+// window's events in between files, so the user can change the style, the
+// selection or the batch settings, or ask it to stop, while it runs.
+class BatchRun {
+  public:
+    BatchRun(TFrmMain& window, PicturesPage& page);
+
+    // Stamps every row that is selected when the loop reaches it, bounded by
+    // the row count at the start. A file that cannot be loaded or written ends
+    // the run with a UserError; the results written before it stay.
+    void Run();
+
+    bool Running() const { return running_; }
+    // Ends the run once the file in hand is written.
+    void RequestStop() { stopRequested_ = running_; }
+    bool StopRequested() const { return stopRequested_; }
+
+  private:
+    void ProcessRow(int index, int processed);
+
+    TFrmMain& window_;
+    PicturesPage& page_;
+    bool running_ = false;
+    bool stopRequested_ = false;
+};
+
+}  // namespace marquetta

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace marquetta {
+
+// "Batch settings": the output format, random placement and backup naming of a
+// batch run. The options live in the controls themselves; the batch run and
+// the render read them at the moment they need them, so closing the dialog by
+// any means keeps whatever was chosen.
+class TForm1 : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The format index: 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf".
+    int FormatIndex() const;
+    bool RandomPlacement() const;
+    bool MakeBackup() const;
+
+    void Button1Click();
+
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+  private:
+    void FormCreate();
+};
+
+}  // namespace marquetta

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include "gui/batch/batch_run.h"
+
+class QAction;
+class QFrame;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace marquetta {
+
+class TFrmMain;
+class TForm1;
+class TImage;
+class TPanel;
+
+// The "Pictures" page of the main window: the picture list with its tool bar,
+// its pop-up menu and the preview, the batch settings dialog and the batch run.
+class PicturesPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PicturesPage(TFrmMain& window, QWidget* parent = nullptr);
+    ~PicturesPage() override;
+
+    // The file behind a row, kept with the row and shown in no column.
+    static QString FullPath(const QTreeWidgetItem* row);
+
+    // One row per path, in order: the name, its size text and the full path.
+    void AppendListRows(const QStringList& paths);
+    // The row's picture scaled to exactly the preview's size; the panel's hint
+    // names the file. A file that cannot be read leaves the preview as it was.
+    void ShowPreview(QTreeWidgetItem* row);
+    // Writes the stamped picture for the source `fileName` as the batch
+    // settings say. JPEG and BMP failures throw UserError; PNG and PDF
+    // failures are shown and the run goes on.
+    void SaveBatchResult(const QString& fileName);
+    // Files done of files selected, beside the title's progress text.
+    void ShowProgress(int done, int selected);
+
+    TForm1* BatchSettings() const { return Form1; }
+    bool BatchRunning() const { return run_.Running(); }
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void Addfiles1Click();
+    void Addfolder1Click();
+    void Deletefile1Click();
+    void Clearlist1Click();
+    void Selectall1Click();
+    void Loadimageaspicture1Click();
+    void Loadimageastextfon1Click();
+    void ListView1Click();
+    void ListView1DblClick();
+    // Ends a running batch after the file in hand.
+    void Stop1Click();
+
+    QTreeWidget* ListView1 = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildImageList();
+    QWidget* BuildToolBar();
+    QWidget* BuildRunStrip();
+    void BuildListView();
+    QWidget* BuildPreview();
+    void BuildPopupMenu();
+    void ConnectHandlers();
+    QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint,
+                                 const QIcon& icon, int left);
+    // The first selected row in list order, or none.
+    QTreeWidgetItem* FirstSelectedRow() const;
+    // While a batch runs, the commands that change the list and a second start
+    // are disabled and the stop command and the progress are shown.
+    void SetRunning(bool running);
+
+    TFrmMain& window_;
+    BatchRun run_;
+    bool closeAfterRun_ = false;
+
+    // Eight pictures: a row, then the menu items' pictures 1 to 7.
+    QList<QIcon> ImageList1;
+    TForm1* Form1 = nullptr;
+
+    QFrame* Panel5 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TImage* Image5 = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Addfiles1 = nullptr;
+    QAction* Addfolder1 = nullptr;
+    QAction* Deletefile1 = nullptr;
+    QAction* Clearlist1 = nullptr;
+    QAction* Selectall1 = nullptr;
+    QAction* Loadimageaspicture1 = nullptr;
+    QAction* Loadimageastextfon1 = nullptr;
+    QAction* Stop1 = nullptr;
+};
+
+}  // namespace marquetta
