@@ -50,6 +50,8 @@ class PictureListTest : public QObject {
 
   private:
     MainWindowFixture f_;
+    // A fresh folder for each test's pictures.
+    std::unique_ptr<testutils::Sandbox> files_;
 
     marquetta::PicturesPage* Page() const {
         return f_.window->findChild<marquetta::PicturesPage*>();
@@ -59,7 +61,7 @@ class PictureListTest : public QObject {
     marquetta::TPanel* PreviewPanel() const { return f_.Child<marquetta::TPanel>("Panel1"); }
 
     QString WriteJpeg(const QString& name, const QImage& picture) const {
-        const QString path = f_.sandbox.path(name);
+        const QString path = files_->path(name);
         return picture.save(path, "JPG", 95) ? path : QString();
     }
 
@@ -92,6 +94,8 @@ class PictureListTest : public QObject {
 
   private Q_SLOTS:
     void init() {
+        files_ = std::make_unique<testutils::Sandbox>();
+        f_.dialogs = std::make_shared<ScriptedDialogs>();
         QVERIFY(f_.Open());
         f_.Child<QTabWidget>("PageControl1")->setCurrentIndex(1);
     }
@@ -166,7 +170,7 @@ class PictureListTest : public QObject {
     void addFilesAppendsRowsInTheDialogsOrder() {
         const QString big = WritePicture(QStringLiteral("b.jpg"), QSize(300, 200));
         const QString small = WritePicture(QStringLiteral("a.JPG"));
-        const QString missing = f_.sandbox.path(QStringLiteral("gone.jpg"));
+        const QString missing = files_->path(QStringLiteral("gone.jpg"));
         f_.dialogs->openAnswers << QStringList{big, small, missing};
         f_.Child<QToolButton>("SpeedButton1")->click();
 
@@ -194,7 +198,7 @@ class PictureListTest : public QObject {
     }
 
     void addFolderListsOnlyThePicturesDirectlyInIt() {
-        QDir root(f_.sandbox.path());
+        QDir root(files_->path());
         QVERIFY(root.mkpath(QStringLiteral("photos/sub")));
         QVERIFY(root.mkpath(QStringLiteral("photos/album.jpg")));
         const QString folder = root.filePath(QStringLiteral("photos"));
@@ -306,7 +310,7 @@ class PictureListTest : public QObject {
 
     void previewOfAnUnreadableFileKeepsThePreviousThumbnail() {
         const QString good = WritePicture(QStringLiteral("good.jpg"), QSize(200, 100));
-        const QString broken = f_.sandbox.write(QStringLiteral("broken.jpg"), "not a picture");
+        const QString broken = files_->write(QStringLiteral("broken.jpg"), "not a picture");
         Page()->AppendListRows({good, broken});
         ClickRow(0);
         const QImage before = Preview()->Picture();
@@ -361,7 +365,7 @@ class PictureListTest : public QObject {
     }
 
     void loadImageAsPictureShowsALoadFailure() {
-        const QString missing = f_.sandbox.path(QStringLiteral("missing.jpg"));
+        const QString missing = files_->path(QStringLiteral("missing.jpg"));
         Page()->AppendListRows({missing});
         const QString title = f_.window->windowTitle();
         const auto renders = f_.RenderSpy();
