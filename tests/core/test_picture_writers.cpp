@@ -232,6 +232,7 @@ class TestPictureWriters : public QObject {
         QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
         QCOMPARE(int(bytes[24]), 8);
         QCOMPARE(int(bytes[25]), colourType);
+        QVERIFY2(bytes.endsWith(QByteArray::fromHex("0000000049454E44AE426082")), "no IEND chunk");
         const QImage read(path);
         QCOMPARE(read.size(), picture.size());
         QVERIFY(testutils::maxChannelDifference(read, expected) <= tolerance);
