@@ -2,7 +2,7 @@
 # marquetta-batch --jobs 2 against its peers on the same corpus in one run:
 # libjpeg-turbo's djpeg|cjpeg -quality 100 (the decode+encode floor), ImageMagick
 # stamping the same text, and libvips when it is installed; every tool two
-# files at a time. Each figure is the best of REPEAT runs. Wall time is what
+# files at a time. Each figure is the best of REPEAT rounds. Wall time is what
 # the goal is about; CPU time (user + system, children included) shows the
 # work done, which matters when other programs share the cores.
 # usage: bench/batch-cli.sh [BUILD_DIR=build/cli-release] [CORPUS=/tmp/bench-corpus] [REPEAT=3]
@@ -44,37 +44,43 @@ prepare() {
     cat "$WORK/in"/*.jpg > /dev/null
 }
 
-# best_of CMD...: "wall cpu" in seconds, each the smallest of REPEAT runs.
-best_of() {
-    local best_wall="" best_cpu="" wall cpu
-    for _ in $(seq "$REPEAT"); do
-        prepare
-        read -r wall cpu < <(/usr/bin/time -f "%e %U %S" "$@" 2>&1 >/dev/null | tail -1 |
-                              awk '{print $1, $2 + $3}')
-        if [ -z "$best_wall" ] || [ "$(echo "$wall < $best_wall" | bc -l)" = 1 ]; then best_wall=$wall; fi
-        if [ -z "$best_cpu" ] || [ "$(echo "$cpu < $best_cpu" | bc -l)" = 1 ]; then best_cpu=$cpu; fi
-    done
-    echo "$best_wall $best_cpu"
+# measure CMD...: "wall cpu" of one run in seconds.
+measure() {
+    prepare
+    /usr/bin/time -f "%e %U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1, $2 + $3}'
+}
+
+# The tools take turns in every round, so that each sees the same load from
+# whatever else runs on the machine; each figure is the tool's best round.
+TOOLS=(limit batch im)
+command -v vips > /dev/null && TOOLS+=(vips)
+declare -A NAME=([limit]="djpeg|cjpeg -quality 100" [batch]="marquetta-batch --jobs 2"
+                 [im]="ImageMagick convert" [vips]="libvips")
+run_tool() {
+    case $1 in
+        limit) measure "${LIMIT_RUN[@]}" ;;
+        batch) measure "${BATCH_RUN[@]}" ;;
+        im) measure "${IM_RUN[@]}" ;;
+        vips) measure "${VIPS_RUN[@]}" ;;
+    esac
 }
 
 printf '%-6s %-26s %9s %7s %9s %7s\n' size tool wall/file ratio cpu/file ratio
 for size in 12mp 2mp; do
     IN=$CORPUS/$size
     n=$(ls "$IN"/*.jpg | wc -l)
-    read -r limit_wall limit_cpu <<< "$(best_of "${LIMIT_RUN[@]}")"
-    read -r batch_wall batch_cpu <<< "$(best_of "${BATCH_RUN[@]}")"
-    read -r im_wall im_cpu <<< "$(best_of "${IM_RUN[@]}")"
-    row() {
-        printf '%-6s %-26s %9.4f %6.2fx %9.4f %6.2fx\n' "$size" "$1" \
-            "$(echo "$2 / $n" | bc -l)" "$(echo "$2 / $limit_wall" | bc -l)" \
-            "$(echo "$3 / $n" | bc -l)" "$(echo "$3 / $limit_cpu" | bc -l)"
-    }
-    row "djpeg|cjpeg -quality 100" "$limit_wall" "$limit_cpu"
-    row "marquetta-batch --jobs 2" "$batch_wall" "$batch_cpu"
-    row "ImageMagick convert" "$im_wall" "$im_cpu"
-    if command -v vips > /dev/null; then
-        read -r vips_wall vips_cpu <<< "$(best_of "${VIPS_RUN[@]}")"
-        row "libvips" "$vips_wall" "$vips_cpu"
-    fi
+    declare -A WALL=() CPU=()
+    for _ in $(seq "$REPEAT"); do
+        for tool in "${TOOLS[@]}"; do
+            read -r wall cpu <<< "$(run_tool "$tool")"
+            if [ -z "${WALL[$tool]:-}" ] || [ "$(echo "$wall < ${WALL[$tool]}" | bc -l)" = 1 ]; then WALL[$tool]=$wall; fi
+            if [ -z "${CPU[$tool]:-}" ] || [ "$(echo "$cpu < ${CPU[$tool]}" | bc -l)" = 1 ]; then CPU[$tool]=$cpu; fi
+        done
+    done
+    for tool in "${TOOLS[@]}"; do
+        printf '%-6s %-26s %9.4f %6.2fx %9.4f %6.2fx\n' "$size" "${NAME[$tool]}" \
+            "$(echo "${WALL[$tool]} / $n" | bc -l)" "$(echo "${WALL[$tool]} / ${WALL[limit]}" | bc -l)" \
+            "$(echo "${CPU[$tool]} / $n" | bc -l)" "$(echo "${CPU[$tool]} / ${CPU[limit]}" | bc -l)"
+    done
 done
 echo "ratio: against djpeg|cjpeg on the same files; every tool two files at a time"
