@@ -8,7 +8,6 @@
 #include "gui/batch/pictures_page.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
