@@ -666,14 +666,15 @@ class TestPictureDecoders : public QObject {
         QVERIFY(testutils::maxChannelDifference(decoded, source) <= 12);
     }
 
-    void anyPictureWithAlphaIsRgb32() {
+    void anyPictureKeepsItsTransparency() {
         testutils::Sandbox sandbox;
         QImage source(10, 10, QImage::Format_ARGB32);
         source.fill(qRgba(200, 100, 50, 128));
         QVERIFY(source.save(sandbox.path("t.png")));
         const QImage decoded = DecodeAnyPicture(sandbox.path("t.png"));
-        QCOMPARE(decoded.format(), QImage::Format_RGB32);
+        QCOMPARE(decoded.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(decoded.size(), source.size());
+        QCOMPARE(qAlpha(decoded.pixel(3, 3)), 128);
     }
 
     void anyPictureFailures() {

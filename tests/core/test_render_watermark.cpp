@@ -172,6 +172,23 @@ class TestRenderWatermark : public QObject {
                  QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0)}));
     }
 
+    void transparentTextureLetsThePictureShowThrough() {
+        testutils::Sandbox sandbox;
+        QImage tile(2, 1, QImage::Format_ARGB32);
+        tile.setPixel(0, 0, qRgba(255, 0, 0, 255));
+        tile.setPixel(1, 0, qRgba(0, 0, 0, 0));
+        QVERIFY(tile.save(sandbox.path("half clear.png")));
+
+        WatermarkStyle style = startStyle();
+        style.RenderSmoothing = SmoothingModeNone;
+        style.BorderColor = MakeArgb(0, 0, 0, 0);
+        RenderSettings settings;
+        settings.TextureFileName = sandbox.path("half clear.png");
+        QImage view;
+        RenderWatermark(white(), view, style, settings);
+        QCOMPARE(colours(view), QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0)}));
+    }
+
     void unreadableTextureStillDrawsTheOutline() {
         WatermarkStyle style = startStyle();
         style.RenderSmoothing = SmoothingModeNone;

@@ -56,7 +56,9 @@ QImage decodeWithQt(const PictureFile& file) {
     if (!fitsPictureLimit(image.width(), image.height())) {
         throwTooLarge(file.path(), image.width(), image.height());
     }
-    image.convertTo(QImage::Format_RGB32);
+    // A texture keeps its transparency, so the fill shows through its clear parts.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
     if (image.isNull()) throwNoMemory(file.path(), size.width(), size.height());
     return image;
 }

@@ -16,7 +16,8 @@ namespace marquetta {
 QImage LoadPicture(const QString& path);
 
 // Chooses the decoder by the file's content: JPEG, BMP, or any format Qt's
-// image plug-ins read (PNG, GIF, ...). For texture pictures.
+// image plug-ins read (PNG, GIF, ...). For texture pictures: a picture with
+// transparency comes back as premultiplied ARGB32, every other one as RGB32.
 QImage DecodeAnyPicture(const QString& path);
 
 // For previews: like DecodeAnyPicture, but a JPEG is decoded at the smallest
