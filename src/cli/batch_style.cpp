@@ -13,10 +13,32 @@ namespace marquetta {
 
 namespace {
 
+// What the window's spin edits read for a key that holds no integer.
+constexpr int kNoInteger = 5;
+
+// A read never gives a line break, so this default tells a missing key from
+// every value a file can hold, the empty one included.
+const QString kMissing = QStringLiteral("\n");
+
+bool HasKey(const IniFile& settings, const char* key) {
+    return settings.ReadString(kOptionsSection, QLatin1String(key), kMissing) != kMissing;
+}
+
+// A missing key leaves the window's control at its start value; a present
+// one is read with the file's rules and forced into the spin edit's range.
 int ReadSpinEdit(const IniFile& settings, const char* key) {
     const StoredControl& control = *FindStoredControl(QLatin1String(key));
-    const int value = settings.ReadInteger(kOptionsSection, QLatin1String(key), control.StartValue);
-    return ForceIntoRange(control, value);
+    if (!HasKey(settings, key)) return control.StartValue;
+    return ForceIntoRange(control,
+                          settings.ReadInteger(kOptionsSection, QLatin1String(key), kNoInteger));
+}
+
+// A check box without an integer takes the state of the check box read
+// before it, as the window reads them in order.
+bool ReadCheckBox(const IniFile& settings, const char* key, bool previous) {
+    const StoredControl& control = *FindStoredControl(QLatin1String(key));
+    if (!HasKey(settings, key)) return control.StartValue != 0;
+    return settings.ReadBool(kOptionsSection, QLatin1String(key), previous);
 }
 
 // The entry of the window's font list that names `family`, whatever its case.
@@ -57,9 +79,8 @@ BatchStyle StyleFromSettings(const IniFile& settings) {
     // The window's angle field turns anything beyond a full turn back to 0.
     const int angle = ReadSpinEdit(settings, "SpinEdit6");
     render.Angle = angle > 360 || angle < -360 ? 0 : angle;
-    const StoredControl& mouse = *FindStoredControl(QStringLiteral("CheckBox2"));
-    render.MousePlacement =
-        settings.ReadBool(kOptionsSection, QLatin1String(mouse.Key), mouse.StartValue != 0);
+    const bool fitToWindow = ReadCheckBox(settings, "CheckBox1", false);
+    render.MousePlacement = ReadCheckBox(settings, "CheckBox2", fitToWindow);
     return batch;
 }
 

@@ -17,9 +17,9 @@ struct BatchStyle {
 };
 
 // The style the window would have after reading `settings`: a key that is
-// present is read as the window reads it (forced into its spin edit's range,
-// an angle beyond ±360 reset to 0), a missing one takes the window's start
-// value. The font is left empty; placement is centre/centre, quality high,
+// present is read as the window reads it (5 when it holds no integer, forced
+// into its spin edit's range, an angle beyond ±360 reset to 0), a missing one
+// takes the window's start value. The font is left empty; placement is centre/centre, quality high,
 // smoothing anti-alias, no texture.
 BatchStyle StyleFromSettings(const IniFile& settings);
 

@@ -78,9 +78,18 @@ class TestBatchOutput : public QObject {
                    r.OffsetX = 10;
                    r.OffsetY = -5;
                });
-        QTest::newRow("values that are no numbers take the start values")
-            << QByteArray("[Options]\nUDFontSize=big\nUDBorderSize=\nSpinEdit6=x\n")
-            << QStringList() << 3 << true << Adjust([](auto&, auto&) {});
+        QTest::newRow("values that are no numbers read as the window reads them")
+            << QByteArray(
+                   "[Options]\nUDFontSize=big\nUDBorderSize=\nSpinEdit6=x\nCheckBox1=1\n"
+                   "CheckBox2=maybe\nSpinEdit1=7\nSpinEdit5=9\n")
+            << QStringList() << 3 << true << Adjust([](WatermarkStyle& s, RenderSettings& r) {
+                   s.FontSize = 6;
+                   s.BorderSize = 5;
+                   r.Angle = 5;
+                   r.MousePlacement = true;
+                   r.OffsetX = 7;
+                   r.OffsetY = 9;
+               });
         QTest::newRow("angle beyond a turn, mouse placement, bmp with backup")
             << QByteArray(
                    "[options]\nSpinEdit6=400\nCheckBox2=1\nSpinEdit1=12\nSpinEdit5=20\n"
