@@ -4,7 +4,10 @@
 // survive. Prints the median seconds per file (preview, load, render, write,
 // title and pending events included) beside libjpeg-turbo's
 // `djpeg | cjpeg -quality 100` on the same files in the same run, once per file
-// and over the whole folder with the peers' limit-jpeg.sh.
+// and over the whole folder with the peers' limit-jpeg.sh. The pipe decodes and
+// encodes at the same time on two cores; the window works one step after the
+// other on one, so the serial djpeg-then-cjpeg figure is printed as well. Last,
+// the median time of each of the run's steps.
 // usage: bench_batch [CORPUS=/tmp/bench-corpus] [REPEAT=2]
 // The corpus comes from /work/shared/bench/make-corpus.sh (needs
 // mate-backgrounds and imagemagick).
@@ -144,6 +147,24 @@ std::vector<double> PipeRun(const QStringList& files, const QString& out) {
     return seconds;
 }
 
+// Seconds of each file through djpeg and then cjpeg, one after the other: what
+// one core does, as the window's run does, with no overlap of decode and encode.
+std::vector<double> SerialRun(const QStringList& files, const QString& out) {
+    QDir().mkpath(out);
+    const QString pixels = QDir(out).filePath(QStringLiteral("pixels.ppm"));
+    std::vector<double> seconds;
+    for (const QString& file : files) {
+        QElapsedTimer clock;
+        clock.start();
+        Shell(QStringLiteral("djpeg \"$1\" > \"$2\""), {file, pixels});
+        const qint64 decode = clock.nsecsElapsed();
+        Shell(QStringLiteral("cjpeg -quality 100 -sample 2x2 \"$1\" > /dev/null"), {pixels});
+        const qint64 encode = clock.nsecsElapsed() - decode;
+        seconds.push_back(static_cast<double>(decode + encode) / 1e9);
+    }
+    return seconds;
+}
+
 // Seconds per file of limit-jpeg.sh over the whole folder, one file at a time.
 double LimitScriptPerFile(const QString& folder, const QString& out, qsizetype files) {
     QElapsedTimer clock;
@@ -196,31 +217,38 @@ int main(int argc, char* argv[]) {
     settings->ComboBox1->setCurrentIndex(0);
     settings->CheckBox2->setChecked(true);
 
-    std::printf("%-6s %5s %14s %14s %8s %16s\n", "size", "files", "window s/file", "djpeg|cjpeg",
-                "ratio", "limit-jpeg.sh");
+    std::printf("%-6s %5s %9s %12s %6s %15s %6s %14s\n", "size", "files", "window", "djpeg|cjpeg",
+                "ratio", "djpeg;cjpeg", "ratio", "limit-jpeg.sh");
+    std::printf("%-6s %5s %9s %12s %6s %15s %6s %14s\n", "", "", "s/file", "s/file", "",
+                "serial s/file", "", "s/file");
     for (const char* size : {"12mp", "2mp"}) {
         const QString in = work.filePath(QStringLiteral("in"));
         const QString out = work.filePath(QStringLiteral("out"));
-        std::vector<double> ours;
-        std::vector<double> pipe;
+        std::vector<double> ours, pipe, serial;
         StepTimes steps;
         double script = 0;
         qsizetype files = 0;
         for (int round = 0; round < repeat; ++round) {
+            // The peers first, while the folder holds only the sources; the
+            // window's run then writes its results beside them.
             const QStringList copies =
                 FreshCopy(corpus + QLatin1Char('/') + QLatin1String(size), in);
             files = copies.size();
-            for (double s : WindowRun(window, *dialogs, in)) ours.push_back(s);
-            QDir(out).removeRecursively();
             for (double s : PipeRun(copies, out)) pipe.push_back(s);
             QDir(out).removeRecursively();
+            for (double s : SerialRun(copies, out)) serial.push_back(s);
+            QDir(out).removeRecursively();
             script += LimitScriptPerFile(in, out, files) / repeat;
+            QDir(out).removeRecursively();
+            for (double s : WindowRun(window, *dialogs, in)) ours.push_back(s);
             TimeSteps(window, steps);
         }
         const double window_s = Median(ours);
         const double pipe_s = Median(pipe);
-        std::printf("%-6s %5lld %14.3f %14.3f %7.2fx %16.3f\n", size, static_cast<long long>(files),
-                    window_s, pipe_s, pipe_s > 0 ? window_s / pipe_s : 0.0, script);
+        const double serial_s = Median(serial);
+        std::printf("%-6s %5lld %9.3f %12.3f %5.2fx %15.3f %5.2fx %14.3f\n", size,
+                    static_cast<long long>(files), window_s, pipe_s, window_s / pipe_s, serial_s,
+                    window_s / serial_s, script);
         std::printf(
             "       steps, median ms: preview %.1f, load %.1f, render %.1f, write %.1f, "
             "events %.1f\n",
