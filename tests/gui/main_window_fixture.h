@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDialog>
 #include <QSignalSpy>
 #include <memory>
+#include <type_traits>
 
 #include "core/watermark/random_placement.h"
 #include "gui/app/frm_main.h"
@@ -37,11 +39,19 @@ class MainWindowFixture {
 
     void Close() { window.reset(); }
 
+    // A control of the main window, not one inside a dialog it owns: the
+    // dialogs reuse some of its names (the batch settings dialog has a
+    // CheckBox1 and a Button1).
     template <typename T>
     T* Child(const char* name) const {
-        T* child = window->findChild<T*>(QLatin1String(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
+        for (T* child : window->findChildren<T*>(QLatin1String(name))) {
+            if constexpr (std::is_base_of_v<QWidget, T>) {
+                const QWidget* owner = child->window();
+                if (owner != child && qobject_cast<const QDialog*>(owner)) continue;
+            }
+            return child;
+        }
+        qFatal("no control %s", name);
     }
 
     marquetta::TSpinEdit* Spin(const char* name) const { return Child<marquetta::TSpinEdit>(name); }
