@@ -1,11 +1,10 @@
 #include <sys/stat.h>
-#include <unistd.h>
-#include <QProcess>
 #include <QtTest>
 #include <climits>
 
 #include "core/errors.h"
 #include "core/settings/ini_file.h"
+#include "mounts.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -13,37 +12,6 @@ using namespace marquetta;
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
-
-// Runs a command quietly; true when it exits with 0.
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-// Bind mounts made for one test, undone in reverse order at its end.
-class Mounts {
-  public:
-    ~Mounts() {
-        for (auto it = points_.rbegin(); it != points_.rend(); ++it) {
-            run(QStringLiteral("umount"), {*it});
-        }
-    }
-    bool bind(const QString& from, const QString& to, bool readOnly) {
-        if (::geteuid() != 0) return false;
-        QStringList arguments{QStringLiteral("--bind")};
-        if (readOnly) arguments << QStringLiteral("-o") << QStringLiteral("ro");
-        arguments << from << to;
-        if (!run(QStringLiteral("mount"), arguments)) return false;
-        points_ << to;
-        return true;
-    }
-
-  private:
-    QStringList points_;
-};
 
 // The message of the UserError that `write` throws, or a note that none came.
 template <typename Write>
@@ -394,10 +362,11 @@ class TestIniFile : public QObject {
         QVERIFY(QDir().mkpath(sandbox.path(QStringLiteral("view"))));
         const QByteArray content("[Options]\nA=1\n");
         sandbox.write(QStringLiteral("data/marquetta.ini"), content);
-        Mounts mounts;
+        testutils::Mounts mounts;
         if (!mounts.bind(sandbox.path(QStringLiteral("data")), sandbox.path(QStringLiteral("view")),
                          true)) {
-            QSKIP("bind mounts are not available here");
+            QSKIP(qPrintable(QStringLiteral("bind mounts are not available here: ") +
+                             mounts.error()));
         }
         const QString name = sandbox.path(QStringLiteral("view/marquetta.ini"));
         IniFile ini(name);
@@ -416,11 +385,12 @@ class TestIniFile : public QObject {
         QVERIFY(QDir().mkpath(sandbox.path(QStringLiteral("view"))));
         sandbox.write(QStringLiteral("data/marquetta.ini"), "[Options]\nA=1\n");
         const QString real = sandbox.write(QStringLiteral("real.ini"), "; mine\n[Options]\nA=1\n");
-        Mounts mounts;
+        testutils::Mounts mounts;
         if (!mounts.bind(sandbox.path(QStringLiteral("data")), sandbox.path(QStringLiteral("view")),
                          true) ||
             !mounts.bind(real, sandbox.path(QStringLiteral("view/marquetta.ini")), false)) {
-            QSKIP("bind mounts are not available here");
+            QSKIP(qPrintable(QStringLiteral("bind mounts are not available here: ") +
+                             mounts.error()));
         }
         IniFile ini(sandbox.path(QStringLiteral("view/marquetta.ini")));
         ini.WriteInteger(kOptions, QStringLiteral("A"), 2);

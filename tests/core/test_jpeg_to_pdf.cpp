@@ -3,6 +3,8 @@
 // replacement, checked writes, the 2 GiB offset limit).
 
 #include "core/pdf/jpeg_to_pdf.h"
+#include "jpeg_fixtures.h"
+#include "mounts.h"
 #include "testutils.h"
 
 #include <QBuffer>
@@ -17,12 +19,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <clocale>
-#include <cstdio>
 #include <locale>
 
-#include <jpeglib.h>
-
 using namespace marquetta;
+using testutils::Mounts;
 using testutils::Sandbox;
 
 namespace {
@@ -73,45 +73,18 @@ QByteArray encodeBmp(const QImage& image) {
     return image.save(&buffer, "BMP") ? buffer.data() : QByteArray();
 }
 
-// A 4-component JPEG written with libjpeg (Qt 6.4 cannot write CMYK). The
-// values are stored inverted, as Adobe applications store CMYK, which the
+// A 4-component JPEG written with libjpeg, left half cyan and right half red.
+// The inks are stored inverted, as Adobe applications store CMYK, which the
 // PDF's decode array undoes.
 QByteArray encodeCmykJpeg(int width, int height, bool progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, JCS_CMYK);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.optimize_coding = TRUE;
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x) {
-            // Left half cyan (C=1), right half magenta+yellow (red), stored inverted.
-            const bool left = x < width / 2;
-            row[x * 4 + 0] = left ? 0 : 255;
-            row[x * 4 + 1] = left ? 255 : 0;
-            row[x * 4 + 2] = left ? 255 : 0;
-            row[x * 4 + 3] = 255;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
-    std::free(out);
-    return bytes;
+    QImage halves(width, height, QImage::Format_RGB32);
+    halves.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x) halves.setPixel(x, y, qRgb(0, 255, 255));
+    return testutils::libjpegBytes(halves, {.ink = testutils::JpegInk::CmykAdobe,
+                                            .quality = 90,
+                                            .progressive = progressive,
+                                            .optimize = true});
 }
 
 // A comment segment right after the start of image makes a JPEG exactly `size` bytes long.
@@ -237,34 +210,6 @@ int maxDifferenceAwayFromEdges(const QImage& page, const QImage& picture) {
     }
     return worst;
 }
-
-// Mount points made by one test, unmounted (last first) when it ends.
-class Mounts {
-  public:
-    ~Mounts() {
-        for (auto it = points_.crbegin(); it != points_.crend(); ++it) {
-            if (QProcess::execute(QStringLiteral("umount"), {*it}) != 0)
-                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
-        }
-    }
-    bool mount(const QStringList& args, const QString& point, QString* why) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("mount"), args);
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            *why = QStringLiteral("cannot run mount %1 (%2): %3")
-                       .arg(args.join(QLatin1Char(' ')), process.errorString(),
-                            QString::fromLocal8Bit(process.readAll()).trimmed());
-            return false;
-        }
-        if (!point.isEmpty() && !points_.contains(point)) points_.append(point);
-        return true;
-    }
-
-  private:
-    QStringList points_;
-};
 
 // A thousands separator for every number printed through a C++ stream.
 struct GroupingPunct : std::numpunct<char> {
@@ -876,11 +821,9 @@ class TestJpegToPdf : public QObject {
         Mounts mounts;
         const QString disk = box_->path(QStringLiteral("disk"));
         QVERIFY(QDir().mkpath(disk));
-        QString why;
-        if (!mounts.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk},
-                          disk, &why))
-            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") + why));
+        if (!mounts.tmpfs(disk, QStringLiteral("64k")))
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") +
+                             mounts.error()));
         // A picture of noise is large at quality 100.
         QImage noise(300, 300, QImage::Format_RGB32);
         quint32 state = 12345;
@@ -922,15 +865,10 @@ class TestJpegToPdf : public QObject {
         write(QStringLiteral("source/out.pdf"), "earlier");
         const QString good = write(QStringLiteral("good.jpg"), encodeJpeg(quadrants(20, 10)));
         const QString target = QDir(shown).filePath(QStringLiteral("out.pdf"));
-        QString why;
-        if (!mounts.mount({QStringLiteral("--bind"), source, shown}, shown, &why) ||
-            !mounts.mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), shown},
-                          QString(), &why) ||
-            !mounts.mount({QStringLiteral("--bind"),
-                           QDir(source).filePath(QStringLiteral("out.pdf")), target},
-                          target, &why))
+        if (!mounts.bind(source, shown, true) ||
+            !mounts.bind(QDir(source).filePath(QStringLiteral("out.pdf")), target, false))
             QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") +
-                             why));
+                             mounts.error()));
         QFile writable(target);
         QVERIFY2(writable.open(QIODevice::ReadWrite), "the file itself must be writable");
         writable.close();

@@ -3,11 +3,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
 #include <QtTest>
 #include <chrono>
 #include <future>
@@ -15,9 +10,12 @@
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_limits.h"
+#include "jpeg_fixtures.h"
 #include "testutils.h"
 
 using namespace marquetta;
+using testutils::JpegInk;
+using testutils::libjpegBytes;
 
 namespace {
 
@@ -32,76 +30,6 @@ QImage smoothPicture(int width, int height) {
         }
     }
     return image;
-}
-
-enum class JpegKind { Colour, Gray, CmykAdobe, YcckAdobe, CmykPlain, Progressive };
-
-// Writes a JPEG with libjpeg itself, in the colour spaces other programs use.
-QByteArray jpegBytes(const QImage& picture, JpegKind kind) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(picture.width());
-    c.image_height = static_cast<JDIMENSION>(picture.height());
-    const bool cmyk =
-        kind == JpegKind::CmykAdobe || kind == JpegKind::YcckAdobe || kind == JpegKind::CmykPlain;
-    if (kind == JpegKind::Gray) {
-        c.input_components = 1;
-        c.in_color_space = JCS_GRAYSCALE;
-    } else if (cmyk) {
-        c.input_components = 4;
-        c.in_color_space = JCS_CMYK;
-    } else {
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-    }
-    jpeg_set_defaults(&c);
-    if (kind == JpegKind::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
-    // Without the Adobe marker, readers take CMYK as stored ink amounts.
-    if (kind == JpegKind::CmykPlain) c.write_Adobe_marker = FALSE;
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(picture.width()) * 4);
-    while (c.next_scanline < c.image_height) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(c.next_scanline));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
-            if (kind == JpegKind::Gray) {
-                row[x] = static_cast<JSAMPLE>(qGray(in[x]));
-            } else if (kind == JpegKind::CmykPlain) {
-                // Ink amounts: cyan is what red lacks; no black ink.
-                JSAMPLE* p = &row[static_cast<size_t>(x) * 4];
-                p[0] = static_cast<JSAMPLE>(255 - r);
-                p[1] = static_cast<JSAMPLE>(255 - g);
-                p[2] = static_cast<JSAMPLE>(255 - b);
-                p[3] = 0;
-            } else if (cmyk) {
-                // Adobe stores every ink inverted.
-                JSAMPLE* p = &row[static_cast<size_t>(x) * 4];
-                p[0] = static_cast<JSAMPLE>(r);
-                p[1] = static_cast<JSAMPLE>(g);
-                p[2] = static_cast<JSAMPLE>(b);
-                p[3] = 255;
-            } else {
-                JSAMPLE* p = &row[static_cast<size_t>(x) * 3];
-                p[0] = static_cast<JSAMPLE>(r);
-                p[1] = static_cast<JSAMPLE>(g);
-                p[2] = static_cast<JSAMPLE>(b);
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    free(buffer);
-    return bytes;
 }
 
 QImage grayOf(const QImage& picture) {
@@ -292,24 +220,27 @@ class TestPictureDecoders : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void jpegVariants_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("ink");
+        QTest::addColumn<bool>("progressive");
         QTest::addColumn<QString>("name");
-        QTest::newRow("colour") << int(JpegKind::Colour) << "x.jpg";
-        QTest::newRow("grayscale") << int(JpegKind::Gray) << "x.jpg";
-        QTest::newRow("CMYK, Adobe") << int(JpegKind::CmykAdobe) << "x.jpg";
-        QTest::newRow("YCCK, Adobe") << int(JpegKind::YcckAdobe) << "x.jpeg";
-        QTest::newRow("CMYK, no Adobe marker") << int(JpegKind::CmykPlain) << "x.jpg";
-        QTest::newRow("progressive") << int(JpegKind::Progressive) << "x.jpg";
-        QTest::newRow("capital .JPG") << int(JpegKind::Colour) << "X.JPG";
-        QTest::newRow("capital .JPEG") << int(JpegKind::Colour) << "X.JpEg";
+        QTest::newRow("colour") << int(JpegInk::Rgb) << false << "x.jpg";
+        QTest::newRow("grayscale") << int(JpegInk::Gray) << false << "x.jpg";
+        QTest::newRow("CMYK, Adobe") << int(JpegInk::CmykAdobe) << false << "x.jpg";
+        QTest::newRow("YCCK, Adobe") << int(JpegInk::YcckAdobe) << false << "x.jpeg";
+        QTest::newRow("CMYK, no Adobe marker") << int(JpegInk::CmykPlain) << false << "x.jpg";
+        QTest::newRow("progressive") << int(JpegInk::Rgb) << true << "x.jpg";
+        QTest::newRow("capital .JPG") << int(JpegInk::Rgb) << false << "X.JPG";
+        QTest::newRow("capital .JPEG") << int(JpegInk::Rgb) << false << "X.JpEg";
     }
     void jpegVariants() {
-        QFETCH(int, kind);
+        QFETCH(int, ink);
+        QFETCH(bool, progressive);
         QFETCH(QString, name);
         testutils::Sandbox sandbox;
         const QImage source = smoothPicture(97, 61);
-        const QString path = sandbox.write(name, jpegBytes(source, JpegKind(kind)));
-        const QImage expected = JpegKind(kind) == JpegKind::Gray ? grayOf(source) : source;
+        const QString path = sandbox.write(
+            name, libjpegBytes(source, {.ink = JpegInk(ink), .progressive = progressive}));
+        const QImage expected = JpegInk(ink) == JpegInk::Gray ? grayOf(source) : source;
         for (const QImage& decoded : {LoadPicture(path), DecodeAnyPicture(path)}) {
             QCOMPARE(decoded.format(), QImage::Format_RGB32);
             QCOMPARE(decoded.size(), source.size());
@@ -324,7 +255,7 @@ class TestPictureDecoders : public QObject {
     void truncatedJpegOpens() {
         testutils::Sandbox sandbox;
         const QImage source = smoothPicture(200, 160);
-        const QByteArray full = jpegBytes(source, JpegKind::Colour);
+        const QByteArray full = libjpegBytes(source);
         const QString path = sandbox.write("truncated.jpg", full.left(full.size() * 6 / 10));
         const QImage decoded = LoadPicture(path);
         QCOMPARE(decoded.size(), source.size());
@@ -498,14 +429,13 @@ class TestPictureDecoders : public QObject {
             << "x.png" << QByteArray("\x89PNG\r\n\x1a\n", 8)
             << "Cannot open \"%1\": only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures can be opened";
         QTest::newRow("no extension")
-            << "jpg" << jpegBytes(smoothPicture(8, 8), JpegKind::Colour)
+            << "jpg" << libjpegBytes(smoothPicture(8, 8))
             << "Cannot open \"%1\": only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures can be opened";
         QTest::newRow("JPEG start then garbage")
             << "x.jpg" << QByteArray("\xFF\xD8\xFF\xC0\x00\x02garbage", 13)
             << "\"%1\" is damaged: Bogus marker length";
-        QTest::newRow("JPEG header only")
-            << "x.jpg" << jpegBytes(smoothPicture(8, 8), JpegKind::Colour).left(3)
-            << "\"%1\" is damaged: JPEG datastream contains no image";
+        QTest::newRow("JPEG header only") << "x.jpg" << libjpegBytes(smoothPicture(8, 8)).left(3)
+                                          << "\"%1\" is damaged: JPEG datastream contains no image";
 
         // "%1" stays for the path.
         auto tooLarge = [](int width, int height) {
@@ -515,12 +445,11 @@ class TestPictureDecoders : public QObject {
                    QString::number(kMaxPicturePixels / 1'000'000) + QStringLiteral(" megapixels)");
         };
         QTest::newRow("huge dimensions in a tiny JPEG")
-            << "big.jpg"
-            << withJpegSize(jpegBytes(smoothPicture(16, 16), JpegKind::Colour), 60000, 60000)
+            << "big.jpg" << withJpegSize(libjpegBytes(smoothPicture(16, 16)), 60000, 60000)
             << tooLarge(60000, 60000);
         QTest::newRow("huge progressive JPEG")
             << "big.jpg"
-            << withJpegSize(jpegBytes(smoothPicture(16, 16), JpegKind::Progressive), 65000, 4000)
+            << withJpegSize(libjpegBytes(smoothPicture(16, 16), {.progressive = true}), 65000, 4000)
             << tooLarge(65000, 4000);
         {
             Bmp bmp;
@@ -716,7 +645,8 @@ class TestPictureDecoders : public QObject {
         QFETCH(QSize, expected);
         testutils::Sandbox sandbox;
         const QImage source = smoothPicture(800, 600);
-        const QString path = sandbox.write("photo.jpg", jpegBytes(source, JpegKind::Progressive));
+        const QString path =
+            sandbox.write("photo.jpg", libjpegBytes(source, {.progressive = true}));
         const QImage thumbnail = DecodeThumbnailSource(path, atLeast);
         QCOMPARE(thumbnail.format(), QImage::Format_RGB32);
         QCOMPARE(thumbnail.size(), expected);

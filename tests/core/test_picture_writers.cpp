@@ -1,10 +1,10 @@
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
+#include "mounts.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -72,30 +72,6 @@ QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
-
-// A small tmpfs mounted on a folder for the test's life; needs root.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const QString& folder) : folder_(folder) {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder});
-        mounted_ = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
-                   mount.exitCode() == 0;
-        if (!mounted_) error_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-    }
-    ~SmallDisk() {
-        if (mounted_) QProcess::execute(QStringLiteral("umount"), {folder_});
-    }
-    bool mounted() const { return mounted_; }
-    const QString& error() const { return error_; }
-
-  private:
-    QString folder_;
-    bool mounted_ = false;
-    QString error_;
-};
 
 }  // namespace
 
@@ -308,11 +284,11 @@ class TestPictureWriters : public QObject {
         testutils::Sandbox sandbox;
         const QString folder = sandbox.path("disk");
         QVERIFY(QDir().mkdir(folder));
-        SmallDisk disk(folder);
-        if (!disk.mounted()) {
+        testutils::Mounts mounts;
+        if (!mounts.tmpfs(folder, QStringLiteral("256k"))) {
             QSKIP(qPrintable(QStringLiteral("cannot mount a 256 KB tmpfs (needs root and "
                                             "CAP_SYS_ADMIN): %1")
-                                 .arg(disk.error())));
+                                 .arg(mounts.error())));
         }
         const QString path = folder + QStringLiteral("/picture");
         write(Writer(writer), smoothPicture(40, 30), path);

@@ -35,6 +35,20 @@ WatermarkStyle startStyle() {
     return style;
 }
 
+// The start style's text drawn on white, filled from `texture`, without an
+// outline and without smoothing, so that only white and the texture's own
+// colours can show.
+QImage textureFilledOnWhite(const QString& texture) {
+    WatermarkStyle style = startStyle();
+    style.RenderSmoothing = SmoothingModeNone;
+    style.BorderColor = MakeArgb(0, 0, 0, 0);
+    RenderSettings settings;
+    settings.TextureFileName = texture;
+    QImage view;
+    RenderWatermark(white(), view, style, settings);
+    return view;
+}
+
 QSet<QRgb> colours(const QImage& picture) {
     QSet<QRgb> set;
     for (int y = 0; y < picture.height(); ++y) {
@@ -161,14 +175,7 @@ class TestRenderWatermark : public QObject {
         checker.setPixel(0, 1, qRgb(0, 255, 0));
         QVERIFY(checker.save(sandbox.path("checker.png")));
 
-        WatermarkStyle style = startStyle();
-        style.RenderSmoothing = SmoothingModeNone;
-        style.BorderColor = MakeArgb(0, 0, 0, 0);
-        RenderSettings settings;
-        settings.TextureFileName = sandbox.path("checker.png");
-        QImage view;
-        RenderWatermark(white(), view, style, settings);
-        QCOMPARE(colours(view),
+        QCOMPARE(colours(textureFilledOnWhite(sandbox.path("checker.png"))),
                  QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 255, 0)}));
     }
 
@@ -179,14 +186,8 @@ class TestRenderWatermark : public QObject {
         tile.setPixel(1, 0, qRgba(0, 0, 0, 0));
         QVERIFY(tile.save(sandbox.path("half clear.png")));
 
-        WatermarkStyle style = startStyle();
-        style.RenderSmoothing = SmoothingModeNone;
-        style.BorderColor = MakeArgb(0, 0, 0, 0);
-        RenderSettings settings;
-        settings.TextureFileName = sandbox.path("half clear.png");
-        QImage view;
-        RenderWatermark(white(), view, style, settings);
-        QCOMPARE(colours(view), QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0)}));
+        QCOMPARE(colours(textureFilledOnWhite(sandbox.path("half clear.png"))),
+                 QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0)}));
     }
 
     void unreadableTextureStillDrawsTheOutline() {

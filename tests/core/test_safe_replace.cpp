@@ -2,11 +2,11 @@
 // disk; on any failure the earlier file stays and no temporary file remains.
 
 #include "core/image/safe_replace.h"
+#include "mounts.h"
 #include "testutils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -14,53 +14,10 @@
 #include <unistd.h>
 
 using marquetta::SafeReplace;
+using testutils::Mounts;
 using testutils::Sandbox;
 
 namespace {
-
-// Mount points made by one test, unmounted (last first) when it ends, before
-// the sandbox folder goes.
-class Mounts {
-  public:
-    ~Mounts() {
-        for (auto it = points_.crbegin(); it != points_.crend(); ++it) {
-            if (QProcess::execute(QStringLiteral("umount"), {*it}) != 0)
-                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
-        }
-    }
-    // Runs `mount args...`; `point` is remembered for unmounting when new.
-    bool mount(const QStringList& args, const QString& point, QString* why) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("mount"), args);
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            *why = QStringLiteral("cannot run mount %1 (%2): %3")
-                       .arg(args.join(QLatin1Char(' ')), process.errorString(),
-                            QString::fromLocal8Bit(process.readAll()).trimmed());
-            return false;
-        }
-        if (!point.isEmpty() && !points_.contains(point)) points_.append(point);
-        return true;
-    }
-    // A tmpfs of the given size at `point`.
-    bool tmpfs(const QString& point, const QString& size, QString* why) {
-        return QDir().mkpath(point) &&
-               mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), point},
-                     point, why);
-    }
-    // `source` shown read-only at `point`.
-    bool readOnlyBind(const QString& source, const QString& point, QString* why) {
-        return QDir().mkpath(point) &&
-               mount({QStringLiteral("--bind"), source, point}, point, why) &&
-               mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), point}, QString(),
-                     why);
-    }
-
-  private:
-    QStringList points_;
-};
 
 QByteArray pattern(qsizetype size, char seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -291,9 +248,9 @@ class TestSafeReplace : public QObject {
         Sandbox box;
         Mounts mounts;
         const QString disk = box.path(QStringLiteral("disk"));
-        QString why;
-        if (!mounts.tmpfs(disk, QStringLiteral("64k"), &why))
-            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") + why));
+        if (!mounts.tmpfs(disk, QStringLiteral("64k")))
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") +
+                             mounts.error()));
         const QByteArray old = pattern(8192, 2);
         const QString target = QDir(disk).filePath(QStringLiteral("photo.jpg"));
         {
@@ -359,13 +316,10 @@ class TestSafeReplace : public QObject {
         QVERIFY(::chmod(QFile::encodeName(box.path(QStringLiteral("source/photo.jpg"))).constData(),
                         0604) == 0);
         const QString target = QDir(shown).filePath(QStringLiteral("photo.jpg"));
-        QString why;
-        if (!mounts.readOnlyBind(source, shown, &why) ||
-            !mounts.mount(
-                {QStringLiteral("--bind"), box.path(QStringLiteral("source/photo.jpg")), target},
-                target, &why))
+        if (!mounts.bind(source, shown, true) ||
+            !mounts.bind(box.path(QStringLiteral("source/photo.jpg")), target, false))
             QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") +
-                             why));
+                             mounts.error()));
 
         const QByteArray bytes = pattern(5000, 3);
         SafeReplace replace(
@@ -422,9 +376,9 @@ class TestSafeReplace : public QObject {
         Mounts mounts;
         const QString disk = box.path(QStringLiteral("disk"));
         const QString shown = box.path(QStringLiteral("shown"));
-        QString why;
-        if (!mounts.tmpfs(disk, QStringLiteral("64k"), &why))
-            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") + why));
+        if (!mounts.tmpfs(disk, QStringLiteral("64k")))
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs is needed to fill a disk: ") +
+                             mounts.error()));
         const QByteArray old = pattern(8192, 2);
         const QString source = QDir(disk).filePath(QStringLiteral("photo.jpg"));
         {
@@ -433,10 +387,9 @@ class TestSafeReplace : public QObject {
             QCOMPARE(file.write(old), old.size());
         }
         const QString target = QDir(shown).filePath(QStringLiteral("photo.jpg"));
-        if (!mounts.readOnlyBind(disk, shown, &why) ||
-            !mounts.mount({QStringLiteral("--bind"), source, target}, target, &why))
+        if (!mounts.bind(disk, shown, true) || !mounts.bind(source, target, false))
             QSKIP(qPrintable(QStringLiteral("bind mounts are needed for a read-only folder: ") +
-                             why));
+                             mounts.error()));
 
         SafeReplace replace(local(target));
         QVERIFY2(replace.open(), replace.error().c_str());
