@@ -411,7 +411,7 @@ class MainWindowOpenSaveTest : public QObject {
                  testutils::readAll(box.path(QStringLiteral("one.jpg"))));
     }
 
-    void saveDialogRemembersTheEntry() {
+    void saveDialogRemembersTheEntryAndTheName() {
         testutils::Sandbox box;
         Save(box.path(QStringLiteral("a")), 4);
         Save(box.path(QStringLiteral("b")), 3);
@@ -422,6 +422,8 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(requests[0].FilterIndex, 1);
         QCOMPARE(requests[1].FilterIndex, 4);
         QCOMPARE(requests[2].FilterIndex, 3);
+        QCOMPARE(requests[0].FileName, QString());
+        QCOMPARE(requests[2].FileName, box.path(QStringLiteral("b")));
         QCOMPARE(requests[0].Filter,
                  QStringLiteral("JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|"
                                 "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf"));

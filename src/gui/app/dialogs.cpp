@@ -30,6 +30,7 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setNameFilters(filters);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
 }
 
 }  // namespace
@@ -49,6 +50,9 @@ std::optional<SaveChoice> QtDialogs::SaveFile(QWidget* parent, const FileDialogR
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Saving replaces an existing file without a question, as users of the
+    // program expect from saving the same result again and again.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QStringList filters = ToQtNameFilters(request.Filter);
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

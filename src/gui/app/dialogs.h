@@ -18,6 +18,8 @@ struct FileDialogRequest {
     QString Filter;
     int FilterIndex = 1;
     bool MultiSelect = false;
+    // The name offered at first: the save dialog offers the name last chosen.
+    QString FileName;
 };
 
 struct SaveChoice {

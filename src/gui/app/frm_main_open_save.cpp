@@ -49,6 +49,7 @@ void TFrmMain::Button2Click() {
     const std::optional<SaveChoice> choice = dialogs_->SaveFile(this, SaveDialog1);
     if (!choice) return;
     SaveDialog1.FilterIndex = choice->FilterIndex;
+    SaveDialog1.FileName = choice->FileName;
 
     // The stamped picture at its own size, whatever the view's display mode.
     const QImage& picture = ViewPicture();
