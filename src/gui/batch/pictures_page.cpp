@@ -82,11 +82,6 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     window_.installEventFilter(this);
 }
 
-PicturesPage::~PicturesPage() {
-    window_.removeEventFilter(this);
-    window_.RandomPlacementRequested = nullptr;
-}
-
 void PicturesPage::BuildImageList() {
     ImageList1 = {
         ThemeIcon(this, "image-x-generic", QStyle::SP_FileIcon),

@@ -27,8 +27,8 @@ class TPanel;
 class PicturesPage : public QWidget {
     Q_OBJECT
   public:
+    // The page lives inside `window` and goes with it.
     explicit PicturesPage(TFrmMain& window, QWidget* parent = nullptr);
-    ~PicturesPage() override;
 
     // The file behind a row, kept with the row and shown in no column.
     static QString FullPath(const QTreeWidgetItem* row);
