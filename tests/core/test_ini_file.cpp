@@ -263,6 +263,18 @@ class TestIniFile : public QObject {
         QCOMPARE(first.ReadInteger(kOptions, QStringLiteral("SpinEdit1"), 0), 0);
     }
 
+    void valueExistsTellsAMissingKeyFromAnEmptyOne() {
+        testutils::Sandbox sandbox;
+        const IniFile ini(sandbox.write(QStringLiteral("a.ini"),
+                                        "[Other]\nText=x\n[options]\ntext=\nFlag=junk\n"));
+        QVERIFY(ini.ValueExists(kOptions, QStringLiteral("Text")));
+        QVERIFY(ini.ValueExists(kOptions, QStringLiteral("Flag")));
+        QVERIFY(!ini.ValueExists(kOptions, QStringLiteral("Path")));
+        QVERIFY(!ini.ValueExists(QStringLiteral("Missing"), QStringLiteral("Text")));
+        QVERIFY(!IniFile(sandbox.path(QStringLiteral("none.ini")))
+                     .ValueExists(kOptions, QStringLiteral("Text")));
+    }
+
     void otherContentKept_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QString>("key");

@@ -278,6 +278,10 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+bool IniFile::ValueExists(const QString& section, const QString& key) const {
+    return readValue(fileName_, section, key).has_value();
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     return readValue(fileName_, section, key).value_or(defaultValue);

@@ -32,6 +32,8 @@ class IniFile {
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     // An integer; true for every integer but 0.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+    // True when the section holds the key, whatever its value.
+    bool ValueExists(const QString& section, const QString& key) const;
     // At most the first 2047 characters of the value.
     QString ReadString(const QString& section, const QString& key,
                        const QString& defaultValue) const;

@@ -17,14 +17,6 @@ namespace {
 // What a spin edit reads when its key holds no integer.
 constexpr int kSpinEditDefault = 5;
 
-// A read never gives a line break, so this default tells a missing key from
-// every value a file can hold, the empty one included.
-const QString kMissing = QStringLiteral("\n");
-
-bool HasKey(const IniFile& ini, const QString& key) {
-    return ini.ReadString(kOptionsSection, key, kMissing) != kMissing;
-}
-
 // The folder as stored: no trailing separator, except for the root itself.
 QString WithoutTrailingSeparator(QString folder) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
@@ -43,7 +35,7 @@ void TFrmMain::LoadSettings() {
     bool previousChecked = false;
     for (QWidget* control : StoredControls()) {
         const QString key = control->objectName();
-        const bool present = HasKey(ini, key);
+        const bool present = ini.ValueExists(kOptionsSection, key);
         if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
             if (present) spin->SetValue(ini.ReadInteger(kOptionsSection, key, kSpinEditDefault));
         } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
