@@ -7,38 +7,22 @@
 #include "core/image/picture_decoders.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/stored_values.h"
 #include "core/watermark/font_list.h"
 
 namespace marquetta {
 
 namespace {
 
-// What the window's spin edits read for a key that holds no integer.
-constexpr int kNoInteger = 5;
-
-// A read never gives a line break, so this default tells a missing key from
-// every value a file can hold, the empty one included.
-const QString kMissing = QStringLiteral("\n");
-
-bool HasKey(const IniFile& settings, const char* key) {
-    return settings.ReadString(kOptionsSection, QLatin1String(key), kMissing) != kMissing;
-}
-
-// A missing key leaves the window's control at its start value; a present
-// one is read with the file's rules and forced into the spin edit's range.
+// A missing key leaves the window's control at its start value.
 int ReadSpinEdit(const IniFile& settings, const char* key) {
     const StoredControl& control = *FindStoredControl(QLatin1String(key));
-    if (!HasKey(settings, key)) return control.StartValue;
-    return ForceIntoRange(control,
-                          settings.ReadInteger(kOptionsSection, QLatin1String(key), kNoInteger));
+    return ReadSpinEditValue(settings, control).value_or(control.StartValue);
 }
 
-// A check box without an integer takes the state of the check box read
-// before it, as the window reads them in order.
 bool ReadCheckBox(const IniFile& settings, const char* key, bool previous) {
     const StoredControl& control = *FindStoredControl(QLatin1String(key));
-    if (!HasKey(settings, key)) return control.StartValue != 0;
-    return settings.ReadBool(kOptionsSection, QLatin1String(key), previous);
+    return ReadCheckBoxValue(settings, control, previous).value_or(control.StartValue != 0);
 }
 
 // The entry of the window's font list that names `family`, whatever its case.
@@ -57,8 +41,8 @@ BatchStyle StyleFromSettings(const IniFile& settings) {
     BatchStyle batch;
     WatermarkStyle& style = batch.Style;
     const StoredControl& text = *FindStoredControl(QStringLiteral("EdtString"));
-    style.WatermarkText = settings.ReadString(kOptionsSection, QLatin1String(text.Key),
-                                              QLatin1String(text.StartText));
+    style.WatermarkText =
+        ReadEditFieldValue(settings, text).value_or(QLatin1String(text.StartText));
     style.FontSize = static_cast<float>(ReadSpinEdit(settings, "UDFontSize"));
     style.BorderSize = static_cast<float>(ReadSpinEdit(settings, "UDBorderSize"));
     style.BorderColor =

@@ -6,6 +6,7 @@
 
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/stored_values.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/spin_edit.h"
@@ -13,9 +14,6 @@
 namespace marquetta {
 
 namespace {
-
-// What a spin edit reads when its key holds no integer.
-constexpr int kSpinEditDefault = 5;
 
 // The folder as stored: no trailing separator, except for the root itself.
 QString WithoutTrailingSeparator(QString folder) {
@@ -34,15 +32,16 @@ void TFrmMain::LoadSettings() {
     const IniFile ini(settingsFileName_);
     bool previousChecked = false;
     for (QWidget* control : StoredControls()) {
-        const QString key = control->objectName();
-        const bool present = ini.ValueExists(kOptionsSection, key);
+        const StoredControl* stored = FindStoredControl(control->objectName());
+        if (stored == nullptr) continue;
         if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
-            if (present) spin->SetValue(ini.ReadInteger(kOptionsSection, key, kSpinEditDefault));
+            if (const auto value = ReadSpinEditValue(ini, *stored)) spin->SetValue(*value);
         } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            if (present) box->setChecked(ini.ReadBool(kOptionsSection, key, previousChecked));
+            if (const auto value = ReadCheckBoxValue(ini, *stored, previousChecked))
+                box->setChecked(*value);
             previousChecked = box->isChecked();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (present) edit->setText(ini.ReadString(kOptionsSection, key, QString()));
+            if (const auto value = ReadEditFieldValue(ini, *stored)) edit->setText(*value);
         }
     }
 
