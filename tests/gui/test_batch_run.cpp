@@ -1,10 +1,3 @@
-// The core's exports and the dialogs each declare marquetta::MessageKind with
-// the same three kinds; the core's is seen here under another name so that
-// both headers fit in one file.
-#define MessageKind ExportMessageKind
-#include "core/batch/save_batch_result.h"
-#undef MessageKind
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/batch/batch_output_names.h"
+#include "core/batch/save_batch_result.h"
 #include "core/image/picture_decoders.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/batch/batch_settings_dialog.h"

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/user_message.h"
+
 namespace marquetta {
 
 // The four writers of the stamped picture, shared by "Save image as ..." and
@@ -39,13 +41,6 @@ struct PdfExportOutcome {
 // writer is then not called).
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
                            const QString& keepUntouched = QString());
-
-enum class MessageKind { Information, Warning, Error };
-
-struct UserMessage {
-    MessageKind Kind = MessageKind::Information;
-    QString Text;
-};
 
 // The message for a PDF result code; the batch form says nothing on success.
 std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm);

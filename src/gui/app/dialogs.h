@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/user_message.h"
+
 class QWidget;
 
 namespace marquetta {
@@ -26,8 +28,6 @@ struct SaveChoice {
     QString FileName;
     int FilterIndex = 1;
 };
-
-enum class MessageKind { Information, Warning, Error };
 
 // Every dialog and message box the windows show goes through this interface,
 // so that a scripted implementation can stand in for the user.

@@ -1,12 +1,6 @@
-// The core's exports and the dialogs each declare marquetta::MessageKind with
-// the same three kinds; the core's is seen here under another name so that
-// both headers fit in one file.
-#define MessageKind ExportMessageKind
-#include "core/export/picture_exports.h"
-#undef MessageKind
-
 #include <QPushButton>
 
+#include "core/export/picture_exports.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 
@@ -14,20 +8,8 @@ namespace marquetta {
 
 namespace {
 
-MessageKind ToDialogKind(ExportMessageKind kind) {
-    switch (kind) {
-        case ExportMessageKind::Information:
-            return MessageKind::Information;
-        case ExportMessageKind::Warning:
-            return MessageKind::Warning;
-        case ExportMessageKind::Error:
-            break;
-    }
-    return MessageKind::Error;
-}
-
 void Show(Dialogs& dialogs, QWidget* parent, const UserMessage& message, const QString& detail) {
-    dialogs.Message(parent, ToDialogKind(message.Kind), message.Text, detail);
+    dialogs.Message(parent, message.Kind, message.Text, detail);
 }
 
 }  // namespace

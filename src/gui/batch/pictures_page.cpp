@@ -1,10 +1,3 @@
-// The core's exports and the dialogs each declare marquetta::MessageKind with
-// the same three kinds; the core's is seen here under another name so that
-// both headers fit in one file.
-#define MessageKind ExportMessageKind
-#include "core/batch/save_batch_result.h"
-#undef MessageKind
-
 #include "gui/batch/pictures_page.h"
 
 #include <QAction>
@@ -22,6 +15,7 @@
 #include <new>
 
 #include "core/batch/folder_scan.h"
+#include "core/batch/save_batch_result.h"
 #include "core/errors.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
@@ -42,18 +36,6 @@ constexpr int kPathRole = Qt::UserRole;
 
 QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
-
-MessageKind ToDialogKind(ExportMessageKind kind) {
-    switch (kind) {
-        case ExportMessageKind::Information:
-            return MessageKind::Information;
-        case ExportMessageKind::Warning:
-            return MessageKind::Warning;
-        case ExportMessageKind::Error:
-            break;
-    }
-    return MessageKind::Error;
 }
 
 }  // namespace
@@ -319,8 +301,8 @@ void PicturesPage::SaveBatchResult(const QString& fileName) {
     const BatchSaveOutcome outcome = marquetta::SaveBatchResult(
         window_.ViewPicture(), fileName, BatchOptions{Form1->FormatIndex(), Form1->MakeBackup()});
     if (outcome.Message)
-        window_.DialogsSeam().Message(&window_, ToDialogKind(outcome.Message->Kind),
-                                      outcome.Message->Text, outcome.Detail);
+        window_.DialogsSeam().Message(&window_, outcome.Message->Kind, outcome.Message->Text,
+                                      outcome.Detail);
 }
 
 void PicturesPage::ShowProgress(int done, int selected) {
