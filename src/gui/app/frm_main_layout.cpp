@@ -19,6 +19,7 @@
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
 #include "gui/app/string_grid.h"
+#include "gui/app/theme_icon.h"
 #include "gui/batch/pictures_page.h"
 
 namespace marquetta {
@@ -60,10 +61,6 @@ QFrame* MakeStripPanel(const char* name, TImage* strip) {
     layout->addWidget(strip);
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return panel;
-}
-
-QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
 }
 
 // A colour group: captions above the spin edits, the palette strip below.

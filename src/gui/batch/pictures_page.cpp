@@ -1,4 +1,5 @@
 #include "gui/batch/pictures_page.h"
+#include "gui/app/theme_icon.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,10 +34,6 @@ namespace {
 
 // Where a row keeps its full path, which no column shows.
 constexpr int kPathRole = Qt::UserRole;
-
-QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
 
 }  // namespace
 
