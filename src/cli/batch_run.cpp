@@ -34,21 +34,19 @@ struct FileOutcome {
 };
 
 // One source through the window's batch step: load, render, write.
-QString ProcessFile(const PlannedFile& file, const BatchStyle& batch, const RunOptions& options,
-                    QImage& view) {
+// The clean picture is not needed once it is stamped, so the watermark is
+// drawn straight onto the decoded picture: no second picture, no copy.
+QString ProcessFile(const PlannedFile& file, const BatchStyle& batch, const RunOptions& options) {
     try {
-        const QImage source = LoadPicture(file.Source);
+        QImage picture = LoadPicture(file.Source);
         RenderSettings settings = batch.Settings;
         if (options.RandomPlacement) {
             settings.HorzPlacement = file.RandomPlace.Horz;
             settings.VertPlacement = file.RandomPlace.Vert;
         }
-        RenderWatermark(source, view, batch.Style, settings);
-        if (view.isNull()) {
-            return QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source);
-        }
+        DrawWatermark(picture, batch.Style, settings);
         const BatchSaveOutcome outcome = SaveBatchResult(
-            view, file.Source, BatchOptions{options.FormatIndex, options.MakeBackup});
+            picture, file.Source, BatchOptions{options.FormatIndex, options.MakeBackup});
         if (outcome.Message) return WithDetail(outcome.Message->Text, outcome.Detail);
         return {};
     } catch (const UserError& error) {
@@ -80,7 +78,6 @@ RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOpt
     std::atomic<qsizetype> nextGroup{0};
 
     const auto work = [&] {
-        QImage view;
         for (;;) {
             const qsizetype group = nextGroup.fetch_add(1);
             if (group >= plan.Groups.size()) return;
@@ -88,7 +85,7 @@ RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOpt
                 if (StopRequested()) return;
                 const PlannedFile& file = plan.Files[index];
                 FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
-                outcome.Failure = ProcessFile(file, style, options, view);
+                outcome.Failure = ProcessFile(file, style, options);
                 outcome.Processed = true;
                 if (outcome.Failure.isEmpty()) {
                     progress.Written(file.Source, file.Writes);

@@ -89,6 +89,17 @@ class TestRenderWatermark : public QObject {
         QVERIFY(view != source);
     }
 
+    void drawingInPlaceGivesTheRenderedPixels() {
+        const QImage source = photo();
+        QImage view;
+        RenderSettings settings;
+        settings.Angle = 12;
+        RenderWatermark(source, view, startStyle(), settings);
+        QImage inPlace = source.copy();
+        DrawWatermark(inPlace, startStyle(), settings);
+        QCOMPARE(inPlace, view);
+    }
+
     void farFarSitsAgainstTheBottomRightOnePixelInside() {
         const QImage source = white();
         QImage view;

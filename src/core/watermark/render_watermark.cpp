@@ -47,11 +47,16 @@ void RestoreCleanPicture(const QImage& source, QImage& view) {
 void RenderWatermark(const QImage& source, QImage& view, const WatermarkStyle& style,
                      const RenderSettings& settings) {
     RestoreCleanPicture(source, view);
-    if (view.isNull()) return;
+    DrawWatermark(view, style, settings);
+}
 
-    const GpRect layout{settings.OffsetX, settings.OffsetY, view.width() - 1, view.height() - 1};
+void DrawWatermark(QImage& picture, const WatermarkStyle& style, const RenderSettings& settings) {
+    if (picture.isNull()) return;
 
-    TGPGraphics graphics(&view);
+    const GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1,
+                        picture.height() - 1};
+
+    TGPGraphics graphics(&picture);
     graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality));
     graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing));
 

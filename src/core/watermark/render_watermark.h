@@ -13,4 +13,10 @@ namespace marquetta {
 void RenderWatermark(const QImage& source, QImage& view, const WatermarkStyle& style,
                      const RenderSettings& settings);
 
+// The drawing half of a render, straight onto `picture` (which must be RGB32
+// or ARGB32): for a caller that has no use for the clean picture afterwards,
+// such as a batch that writes each result and moves on. Gives the same pixels
+// as RenderWatermark from a clean copy.
+void DrawWatermark(QImage& picture, const WatermarkStyle& style, const RenderSettings& settings);
+
 }  // namespace marquetta
