@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "core/watermark/render_watermark.h"
+#include "designed_style.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -24,15 +25,7 @@ QImage white(int width = 400, int height = 300) {
 }
 
 WatermarkStyle startStyle() {
-    WatermarkStyle style;
-    style.WatermarkText = QStringLiteral("Marquetta");
-    style.FontName = QStringLiteral("DejaVu Sans");
-    style.FontSize = 68;
-    style.BorderSize = 2;
-    style.BorderColor = MakeArgb(255, 50, 51, 142);
-    style.InnerColor = MakeArgb(255, 170, 196, 227);
-    style.BackgroundColor = MakeArgb(255, 255, 255, 255);
-    return style;
+    return testutils::designedStyle(QStringLiteral("Marquetta"));
 }
 
 // The start style's text drawn on white, filled from `texture`, without an

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "core/watermark/render_watermark.h"
+#include "designed_style.h"
 #include "gui/app/frm_main.h"
 #include "scripted_dialogs.h"
 #include "testutils.h"
@@ -13,16 +14,8 @@ namespace {
 QImage coreRender() {
     QImage source(400, 200, QImage::Format_RGB32);
     source.fill(Qt::white);
-    WatermarkStyle style;
-    style.WatermarkText = QStringLiteral("Mark");
-    style.FontName = QStringLiteral("DejaVu Sans");
-    style.FontSize = 68;
-    style.BorderSize = 2;
-    style.BorderColor = MakeArgb(255, 50, 51, 142);
-    style.InnerColor = MakeArgb(255, 170, 196, 227);
-    RenderSettings settings;
     QImage view;
-    RenderWatermark(source, view, style, settings);
+    RenderWatermark(source, view, testutils::designedStyle(QStringLiteral("Mark")), {});
     return view;
 }
 
