@@ -16,7 +16,7 @@ inline QString fixture(const QString& name) {
 
 // A fresh folder per test, removed with everything in it afterwards.
 class Sandbox {
-public:
+  public:
     Sandbox() { QVERIFY2(dir_.isValid(), "cannot create a temporary folder"); }
     QString path(const QString& name = QString()) const {
         return name.isEmpty() ? dir_.path() : dir_.filePath(name);
@@ -27,7 +27,7 @@ public:
         return file.fileName();
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
