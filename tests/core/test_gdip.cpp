@@ -142,6 +142,14 @@ class TestGdip : public QObject {
         QCOMPARE(image.LastStatus(), Ok);
         QCOMPARE(image.GetImageWidth(), 8u);
         QCOMPARE(image.GetImageHeight(), 4u);
+
+        QBuffer junk;
+        junk.setData("not a picture");
+        junk.open(QIODevice::ReadOnly);
+        TGPImage unreadable(&junk, false);
+        QVERIFY(unreadable.Handle() == nullptr);
+        QVERIFY(unreadable.LastStatus() != Ok);
+        QVERIFY(!unreadable.LastErrorText().isEmpty());
     }
 
     void encoderLookup() {

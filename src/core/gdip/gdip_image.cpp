@@ -2,27 +2,17 @@
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <QImageReader>
 
 #include "core/errors.h"
 #include "core/gdip/gdip_handles.h"
 #include "core/image/picture_decoders.h"
-#include "core/image/picture_limits.h"
 
 namespace marquetta {
 
 TGPImage::TGPImage(const QString& fileName, bool) {
-    try {
-        QImage picture = DecodeAnyPicture(fileName);
-        handle_ = std::make_unique<gdip_detail::GpImage>();
-        handle_->picture = std::move(picture);
-        lastStatus_ = Ok;
-    } catch (const UserError& error) {
-        lastStatus_ = QFileInfo::exists(fileName) ? UnknownImageFormat : FileNotFound;
-        lastErrorText_ = error.message();
-    } catch (const std::bad_alloc&) {
-        lastStatus_ = OutOfMemory;
-        lastErrorText_ = QStringLiteral("Not enough memory to decode \"%1\"").arg(fileName);
+    Decode([&] { return DecodeAnyPicture(fileName); }, fileName);
+    if (lastStatus_ == UnknownImageFormat && !QFileInfo::exists(fileName)) {
+        lastStatus_ = FileNotFound;
     }
 }
 
@@ -31,24 +21,26 @@ TGPImage::TGPImage(QIODevice* stream, bool) {
         lastStatus_ = InvalidParameter;
         return;
     }
-    QImageReader reader(stream);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * std::abs(size.height()) > kMaxPicturePixels) {
-        lastStatus_ = OutOfMemory;
-        lastErrorText_ = QStringLiteral("The picture in the stream is too large");
-        return;
-    }
-    reader.setAllocationLimit(0);
-    QImage picture = reader.read();
-    if (picture.isNull()) {
+    const QString name = QStringLiteral("the picture stream");
+    Decode([&] { return DecodePictureStream(*stream, name); }, name);
+}
+
+// Both loading constructors: a picture that cannot be decoded leaves a null
+// handle, a failure status and the reason.
+template <typename DecodeFn>
+void TGPImage::Decode(DecodeFn decode, const QString& name) {
+    try {
+        QImage picture = decode();
+        handle_ = std::make_unique<gdip_detail::GpImage>();
+        handle_->picture = std::move(picture);
+        lastStatus_ = Ok;
+    } catch (const UserError& error) {
         lastStatus_ = UnknownImageFormat;
-        lastErrorText_ = reader.errorString();
-        return;
+        lastErrorText_ = error.message();
+    } catch (const std::bad_alloc&) {
+        lastStatus_ = OutOfMemory;
+        lastErrorText_ = QStringLiteral("Not enough memory to decode \"%1\"").arg(name);
     }
-    handle_ = std::make_unique<gdip_detail::GpImage>();
-    handle_->picture = std::move(picture);
-    lastStatus_ = Ok;
 }
 
 TGPImage::TGPImage(const QImage& picture) {

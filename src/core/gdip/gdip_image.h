@@ -41,6 +41,8 @@ class TGPImage : public TGdiplusBase {
 
   private:
     TGPImage(std::unique_ptr<gdip_detail::GpImage> handle, Status status);
+    template <typename DecodeFn>
+    void Decode(DecodeFn decode, const QString& name);
     Status Fail(Status status, const QString& why);
 
     std::unique_ptr<gdip_detail::GpImage> handle_;

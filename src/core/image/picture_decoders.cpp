@@ -42,25 +42,7 @@ QImage decodeWithQt(const PictureFile& file) {
         throw UserError(QStringLiteral("Cannot read %1: %2")
                             .arg(quotedPath(file.path()), device.errorString()));
     }
-    QImageReader reader(&device);
-    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
-    if (!reader.canRead()) {
-        throw UserError(QStringLiteral("%1 is not a picture").arg(quotedPath(file.path())));
-    }
-    const QSize size = reader.size();
-    if (size.isValid() && !fitsPictureLimit(size.width(), qAbs(size.height()))) {
-        throwTooLarge(file.path(), size.width(), qAbs(size.height()));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) throwDamaged(file.path(), reader.errorString());
-    if (!fitsPictureLimit(image.width(), image.height())) {
-        throwTooLarge(file.path(), image.width(), image.height());
-    }
-    // A texture keeps its transparency, so the fill shows through its clear parts.
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                            : QImage::Format_RGB32);
-    if (image.isNull()) throwNoMemory(file.path(), size.width(), size.height());
-    return image;
+    return DecodePictureStream(device, file.path());
 }
 
 QImage decodeByContent(const QString& path, QSize atLeast) {
@@ -96,6 +78,28 @@ QImage LoadPicture(const QString& path) {
         return decodeJpeg(file);
     }
     return decodeBmp(file);
+}
+
+QImage DecodePictureStream(QIODevice& device, const QString& name) {
+    QImageReader reader(&device);
+    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
+    if (!reader.canRead()) {
+        throw UserError(QStringLiteral("%1 is not a picture").arg(quotedPath(name)));
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && !fitsPictureLimit(size.width(), qAbs(size.height()))) {
+        throwTooLarge(name, size.width(), qAbs(size.height()));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) throwDamaged(name, reader.errorString());
+    if (!fitsPictureLimit(image.width(), image.height())) {
+        throwTooLarge(name, image.width(), image.height());
+    }
+    // A texture keeps its transparency, so the fill shows through its clear parts.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+    if (image.isNull()) throwNoMemory(name, size.width(), size.height());
+    return image;
 }
 
 QImage DecodeAnyPicture(const QString& path) {

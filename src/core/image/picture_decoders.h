@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+class QIODevice;
+
 namespace marquetta {
 
 // Every function here returns a QImage::Format_RGB32 picture and throws
@@ -19,6 +21,10 @@ QImage LoadPicture(const QString& path);
 // image plug-ins read (PNG, GIF, ...). For texture pictures: a picture with
 // transparency comes back as premultiplied ARGB32, every other one as RGB32.
 QImage DecodeAnyPicture(const QString& path);
+
+// Any format Qt's image plug-ins read, from an open device; `name` stands for
+// the source in messages. Same caps and formats as DecodeAnyPicture.
+QImage DecodePictureStream(QIODevice& device, const QString& name);
 
 // For previews: like DecodeAnyPicture, but a JPEG is decoded at the smallest
 // libjpeg scale (n/8) whose size is at least `atLeast` in both directions,
