@@ -19,4 +19,17 @@ class UserError : public std::runtime_error {
     QString detail_;
 };
 
+// A failure as a value, for steps that report instead of throwing: what to
+// tell the user (naming the file) and, when known, the cause in detail.
+struct Failure {
+    QString Message;
+    QString Detail;
+
+    // The message and the detail as one line.
+    QString Text() const {
+        return Detail.isEmpty() ? Message : Message + QLatin1Char(' ') + Detail;
+    }
+    static Failure From(const UserError& error) { return {error.message(), error.detail()}; }
+};
+
 }  // namespace marquetta
