@@ -4,14 +4,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <csignal>
-#include <exception>
-#include <new>
 #include <vector>
-
-#include "core/batch/save_batch_result.h"
-#include "core/errors.h"
-#include "core/image/picture_decoders.h"
-#include "core/watermark/render_watermark.h"
 
 namespace marquetta {
 
@@ -24,39 +17,10 @@ extern "C" void RequestStop(int) {
     stopRequested.store(true);
 }
 
-QString WithDetail(const QString& message, const QString& detail) {
-    return detail.isEmpty() ? message : message + QLatin1Char(' ') + detail;
-}
-
 struct FileOutcome {
     bool Processed = false;
     QString Failure;  // empty when written
 };
-
-// One source through the window's batch step: load, render, write.
-// The clean picture is not needed once it is stamped, so the watermark is
-// drawn straight onto the decoded picture: no second picture, no copy.
-QString ProcessFile(const PlannedFile& file, const BatchStyle& batch, const RunOptions& options) {
-    try {
-        QImage picture = LoadPicture(file.Source);
-        RenderSettings settings = batch.Settings;
-        if (options.RandomPlacement) {
-            settings.HorzPlacement = file.RandomPlace.Horz;
-            settings.VertPlacement = file.RandomPlace.Vert;
-        }
-        DrawWatermark(picture, batch.Style, settings);
-        const BatchSaveOutcome outcome = SaveBatchResult(
-            picture, file.Source, BatchOptions{options.FormatIndex, options.MakeBackup});
-        if (outcome.Message) return WithDetail(outcome.Message->Text, outcome.Detail);
-        return {};
-    } catch (const UserError& error) {
-        return WithDetail(error.message(), error.detail());
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source);
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-}
 
 }  // namespace
 
@@ -72,8 +36,7 @@ bool StopRequested() {
     return stopRequested.load();
 }
 
-RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOptions& options,
-                    Progress& progress) {
+RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress) {
     std::vector<FileOutcome> outcomes(static_cast<size_t>(plan.Files.size()));
     std::atomic<qsizetype> nextGroup{0};
 
@@ -85,8 +48,9 @@ RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOpt
                 if (StopRequested()) return;
                 const PlannedFile& file = plan.Files[index];
                 FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
-                outcome.Failure = ProcessFile(file, style, options);
+                const StampOutcome stamped = StampFile(file, job);
                 outcome.Processed = true;
+                if (stamped.Problem) outcome.Failure = stamped.Problem->Text();
                 if (outcome.Failure.isEmpty()) {
                     progress.Written(file.Source, file.Writes);
                 } else {
@@ -101,7 +65,7 @@ RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOpt
     // pool's own threads; from several workers at once every fill of every
     // picture would wait for pool threads busy with the other pictures.
     const int threads = static_cast<int>(
-        std::min<qsizetype>(std::max(options.Jobs, 1), std::max<qsizetype>(plan.Groups.size(), 1)));
+        std::min<qsizetype>(std::max(jobs, 1), std::max<qsizetype>(plan.Groups.size(), 1)));
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(std::max(pool->maxThreadCount(), threads));
     for (int i = 0; i < threads; ++i) pool->start(work);

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_style.h"
 #include "cli/progress.h"
+#include "core/batch/batch_plan.h"
+#include "core/batch/stamp_file.h"
 
 namespace marquetta {
 
@@ -14,13 +14,6 @@ namespace marquetta {
 void InstallStopHandler();
 bool StopRequested();
 
-struct RunOptions {
-    int Jobs = 1;
-    int FormatIndex = 0;
-    bool MakeBackup = false;
-    bool RandomPlacement = false;
-};
-
 struct RunSummary {
     int Written = 0;
     int NotProcessed = 0;
@@ -28,9 +21,8 @@ struct RunSummary {
     QList<std::pair<QString, QString>> Failures;
 };
 
-// Stamps and writes every planned file with up to `options.Jobs` threads, each
-// with its own picture buffers; a group of the plan stays with one thread.
-RunSummary RunBatch(const BatchPlan& plan, const BatchStyle& style, const RunOptions& options,
-                    Progress& progress);
+// Stamps and writes every planned file with up to `jobs` threads; a group of
+// the plan stays with one thread.
+RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress);
 
 }  // namespace marquetta

@@ -7,12 +7,12 @@
 #include <limits>
 #include <random>
 
-#include "cli/batch_plan.h"
 #include "cli/batch_run.h"
 #include "cli/batch_style.h"
 #include "cli/command_line.h"
 #include "cli/pdf_command.h"
 #include "cli/progress.h"
+#include "core/batch/batch_plan.h"
 #include "core/gdip/gdip_startup.h"
 
 using namespace marquetta;
@@ -38,9 +38,12 @@ int UsageFailure(const QString& message) {
 
 int DryRun(const BatchPlan& plan) {
     for (const PlannedFile& file : plan.Files) {
-        Print(
-            stdout,
-            QStringLiteral("%1 -> %2\n").arg(file.Source, file.Writes.join(QStringLiteral(", "))));
+        if (file.Refusal.isEmpty()) {
+            Print(stdout, QStringLiteral("%1 -> %2\n")
+                              .arg(file.Source, file.Writes.join(QStringLiteral(", "))));
+        } else {
+            Print(stdout, QStringLiteral("%1 -> nothing: %2\n").arg(file.Source, file.Refusal));
+        }
     }
     for (const Collision& collision : plan.Collisions) {
         Print(stdout, QStringLiteral("collision: %1\n").arg(DescribeCollision(plan, collision)));
@@ -115,8 +118,12 @@ int RunBatchCommand(const BatchCommand& command) {
     if (command.DryRun) return DryRun(plan);
 
     for (const Collision& collision : plan.Collisions) {
-        Print(stderr, QStringLiteral("warning: %1; processed one after the other in input order\n")
-                          .arg(DescribeCollision(plan, collision)));
+        const QString outcome =
+            collision.Writers.size() > 1
+                ? QStringLiteral("only the first is processed")
+                : QStringLiteral("processed one after the other in input order");
+        Print(stderr,
+              QStringLiteral("warning: %1; %2\n").arg(DescribeCollision(plan, collision), outcome));
     }
     if (command.RandomPlacement && !command.Seed) {
         Print(stderr, QStringLiteral("random placement: --seed %1 repeats this run\n").arg(seed));
@@ -131,10 +138,9 @@ int RunBatchCommand(const BatchCommand& command) {
     Progress progress(stderr, static_cast<int>(plan.Files.size()));
     QElapsedTimer timer;
     timer.start();
-    const RunSummary summary =
-        RunBatch(plan, style,
-                 RunOptions{jobs, command.FormatIndex, command.MakeBackup, command.RandomPlacement},
-                 progress);
+    const StampJob job{style.Style, style.Settings, command.FormatIndex, command.MakeBackup,
+                       command.RandomPlacement};
+    const RunSummary summary = RunBatch(plan, job, jobs, progress);
     progress.Finish();
 
     const QString seconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 1);

@@ -159,8 +159,9 @@ class TestBatchOutput : public QObject {
         clitest::compareFolders(command.path(), window.path());
     }
 
-    // Random placements are drawn per file in input order and every group of
-    // sources that share a file runs in input order, so any number of jobs
+    // Random placements are drawn per file in input order, every group of
+    // sources that share a file runs in input order, and of the sources that
+    // would write one file only the first is stamped, so any number of jobs
     // writes what one job writes.
     void anyNumberOfJobsWritesWhatOneJobWrites_data() {
         QTest::addColumn<int>("jobs");
@@ -171,9 +172,9 @@ class TestBatchOutput : public QObject {
     void anyNumberOfJobsWritesWhatOneJobWrites() {
         QFETCH(int, jobs);
         // a.jpg and a.jpeg both write a.jpg; x.bmp writes x.jpg, which is a
-        // source right after it: the order inside those groups decides the
-        // bytes. The first of each pair is large, so that a second job left
-        // free to take the small one would finish it first.
+        // source right after it: the first of each pair is stamped and the
+        // second is refused, whatever the order the jobs reach them in. The first of each pair is
+        // large, so that a second job left free to take the small one would finish it first.
         const QStringList names{"p1.jpg", "x.bmp",  "x.jpg",  "p2.jpg", "a.jpg",
                                 "a.jpeg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg"};
         const QStringList large{"x.bmp", "a.jpg"};
@@ -207,10 +208,17 @@ class TestBatchOutput : public QObject {
         QFile(command.path("none.ini")).open(QIODevice::WriteOnly);
         for (const QString& name : names) arguments << command.path(name);
         const clitest::Finished finished = clitest::run(arguments);
-        QVERIFY2(finished.Status == 0, qPrintable(finished.Err));
+        QVERIFY2(finished.Status == 1, qPrintable(finished.Err));
         QVERIFY2(finished.Err.contains(
                      QStringLiteral("\"%1\" would be written for").arg(command.path("a.jpg"))),
                  qPrintable(finished.Err));
+        const QStringList refused{"x.jpg", "a.jpeg"};
+        for (const QString& name : refused) {
+            QVERIFY2(finished.Err.contains(QStringLiteral("\"%1\" is not processed: it would "
+                                                          "overwrite")
+                                               .arg(command.path(name))),
+                     qPrintable(finished.Err));
+        }
 
         QFile(window.path("none.ini")).open(QIODevice::WriteOnly);
         WatermarkStyle style = clitest::startStyle();
@@ -219,6 +227,7 @@ class TestBatchOutput : public QObject {
         SeededRandom random(42);
         for (const QString& name : names) {
             const Placement placement = DrawRandomPlacement(random);
+            if (refused.contains(name)) continue;
             RenderSettings render;
             render.HorzPlacement = placement.Horz;
             render.VertPlacement = placement.Vert;

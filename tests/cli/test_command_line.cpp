@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -139,20 +140,33 @@ class TestCommandLine : public QObject {
         QTest::addColumn<QStringList>("collisions");
         const QStringList all{"a.jpg", "a.jpeg", "x.bmp", "x.jpg", "b.jpg"};
         QTest::newRow("jpg") << all << QStringList()
-                             << QStringList{"a.jpg -> a.jpg", "a.jpeg -> a.jpg", "x.bmp -> x.jpg",
-                                            "x.jpg -> x.jpg", "b.jpg -> b.jpg"}
+                             << QStringList{"a.jpg -> a.jpg",
+                                            "a.jpeg -> nothing: \"a.jpeg\" is not processed: it "
+                                            "would overwrite \"a.jpg\", the result of \"a.jpg\".",
+                                            "x.bmp -> x.jpg",
+                                            "x.jpg -> nothing: \"x.jpg\" is not processed: it "
+                                            "would overwrite \"x.jpg\", the result of \"x.bmp\".",
+                                            "b.jpg -> b.jpg"}
                              << QStringList{
                                     "\"a.jpg\" would be written for \"a.jpg\" and \"a.jpeg\"",
                                     "\"x.jpg\" would be written for \"x.bmp\" and \"x.jpg\""};
         QTest::newRow("png with backup")
             << all << QStringList{"--format", "png", "--backup"}
-            << QStringList{"a.jpg -> a_wtm.png", "a.jpeg -> a_wtm.png", "x.bmp -> x_wtm.png",
-                           "x.jpg -> x_wtm.png", "b.jpg -> b_wtm.png"}
+            << QStringList{"a.jpg -> a_wtm.png",
+                           "a.jpeg -> nothing: \"a.jpeg\" is not processed: it would overwrite "
+                           "\"a_wtm.png\", the result of \"a.jpg\".",
+                           "x.bmp -> x_wtm.png",
+                           "x.jpg -> nothing: \"x.jpg\" is not processed: it would overwrite "
+                           "\"x_wtm.png\", the result of \"x.bmp\".",
+                           "b.jpg -> b_wtm.png"}
             << QStringList{"\"a_wtm.png\" would be written for \"a.jpg\" and \"a.jpeg\"",
                            "\"x_wtm.png\" would be written for \"x.bmp\" and \"x.jpg\""};
         QTest::newRow("pdf: the stamped jpeg of one is the source of another")
             << QStringList{"a.jpg", "a.jpeg", "b.jpg"} << QStringList{"--format", "pdf"}
-            << QStringList{"a.jpg -> a.pdf", "a.jpeg -> a.pdf, a.jpg", "b.jpg -> b.pdf"}
+            << QStringList{"a.jpg -> a.pdf",
+                           "a.jpeg -> nothing: \"a.jpeg\" is not processed: it would overwrite "
+                           "\"a.pdf\", the result of \"a.jpg\".",
+                           "b.jpg -> b.pdf"}
             << QStringList{"\"a.pdf\" would be written for \"a.jpg\" and \"a.jpeg\"",
                            "\"a.jpg\" would be written for \"a.jpeg\" and is the source \"a.jpg\""};
         QTest::newRow("a result that is a later source")
@@ -163,12 +177,22 @@ class TestCommandLine : public QObject {
                    "\"b_wtm.jpg\""};
         QTest::newRow("the same file twice")
             << QStringList{"b.jpg", "b.jpg"} << QStringList{"--format", "bmp"}
-            << QStringList{"b.jpg -> b.bmp", "b.jpg -> b.bmp"}
+            << QStringList{"b.jpg -> b.bmp",
+                           "b.jpg -> nothing: \"b.jpg\" is not processed: it is the same "
+                           "picture as \"b.jpg\"."}
             << QStringList{"\"b.bmp\" would be written for \"b.jpg\" and \"b.jpg\""};
         QTest::newRow("a link writes where it points")
             << QStringList{"b.jpg", "link.jpg"} << QStringList()
-            << QStringList{"b.jpg -> b.jpg", "link.jpg -> link.jpg"}
+            << QStringList{"b.jpg -> b.jpg",
+                           "link.jpg -> nothing: \"link.jpg\" is not processed: it is the same "
+                           "picture as \"b.jpg\"."}
             << QStringList{"\"b.jpg\" would be written for \"b.jpg\" and \"link.jpg\""};
+        QTest::newRow("a hard link is the same picture")
+            << QStringList{"b.jpg", "hard.jpg"} << QStringList{"--backup"}
+            << QStringList{"b.jpg -> b_wtm.jpg",
+                           "hard.jpg -> nothing: \"hard.jpg\" is not processed: it is the same "
+                           "picture as \"b.jpg\"."}
+            << QStringList();
         QTest::newRow("no collision")
             << QStringList{"a.jpg", "b.jpg", "x.bmp"} << QStringList{"--format", "png"}
             << QStringList{"a.jpg -> a.png", "b.jpg -> b.png", "x.bmp -> x.png"} << QStringList();
@@ -184,6 +208,9 @@ class TestCommandLine : public QObject {
         }
         WriteBmpFile(clitest::photo(64, 48, 2), sandbox.path("x.bmp"));
         QVERIFY(QFile::link(QStringLiteral("b.jpg"), sandbox.path("link.jpg")));
+        QCOMPARE(::link(QFile::encodeName(sandbox.path("b.jpg")).constData(),
+                        QFile::encodeName(sandbox.path("hard.jpg")).constData()),
+                 0);
         const QMap<QString, QByteArray> before = snapshot(sandbox.path());
         const QString folder = sandbox.path() + QLatin1Char('/');
         QStringList arguments = options;

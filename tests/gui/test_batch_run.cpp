@@ -264,6 +264,31 @@ class BatchRunTest : public QObject {
         QVERIFY(QFileInfo(files_->path(QStringLiteral("b.png"))).isFile());
     }
 
+    // Without backup a.jpg, a.JPG's sibling a.jpeg and a.bmp all write a.jpg:
+    // only the first row is stamped, the others are named once before the
+    // run and skipped, so no stamped picture is overwritten by another.
+    void rowsThatWouldOverwriteAnEarlierResultAreSkipped() {
+        const QStringList sources = WriteSources({"a.jpg", "b.jpg", "a.jpeg", "a.bmp"});
+        ListAndSelect(sources, {0, 1, 2, 3});
+        const QByteArray jpeg = testutils::readAll(sources[2]);
+        const QByteArray bmp = testutils::readAll(sources[3]);
+        const QImage first = marquetta::LoadPicture(sources[0]);
+        const auto renders = f_.RenderSpy();
+
+        QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 4), Title(2, 4)}));
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        QCOMPARE(f_.dialogs->messages[0].kind, marquetta::MessageKind::Warning);
+        QVERIFY(f_.dialogs->messages[0].text.startsWith(QStringLiteral("2 selected picture(s)")));
+        QVERIFY(f_.dialogs->messages[0].detail.contains(QStringLiteral("a.jpeg")));
+        QVERIFY(f_.dialogs->messages[0].detail.contains(QStringLiteral("a.bmp")));
+        QCOMPARE(renders->count(), 2);
+        // The skipped sources are untouched and a.jpg holds its own stamp.
+        QCOMPARE(testutils::readAll(sources[2]), jpeg);
+        QCOMPARE(testutils::readAll(sources[3]), bmp);
+        QCOMPARE(marquetta::LoadPicture(sources[0]).size(), first.size());
+        QVERIFY(marquetta::LoadPicture(sources[0]) != first);
+    }
+
     void outputNames_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("format");

@@ -1,5 +1,7 @@
 #include "core/batch/batch_output_names.h"
 
+#include <QFileInfo>
+
 #include "core/image/file_name_rules.h"
 
 namespace marquetta {
@@ -11,22 +13,26 @@ QString BatchBaseName(const QString& source, bool makeBackup) {
 
 std::optional<BatchOutputs> BatchOutputNames(const QString& source, int formatIndex,
                                              bool makeBackup) {
+    const OutputFormat* format = FindOutputFormat(formatIndex);
+    if (format == nullptr) return std::nullopt;
     const QString base = BatchBaseName(source, makeBackup);
-    const auto as = [&base](const char* extension) {
-        return ChangeFileExt(base, QLatin1String(extension));
-    };
-    switch (static_cast<BatchFormat>(formatIndex)) {
-        case BatchFormat::Jpg:
-        case BatchFormat::Jpeg:
-            return BatchOutputs{as(".jpg"), QString()};
-        case BatchFormat::Bmp:
-            return BatchOutputs{as(".bmp"), QString()};
-        case BatchFormat::Png:
-            return BatchOutputs{as(".png"), QString()};
-        case BatchFormat::Pdf:
-            return BatchOutputs{as(".pdf"), as(".jpg")};
+    BatchOutputs outputs{ChangeFileExt(base, QLatin1String(format->Extension)), QString()};
+    if (format->KeepsIntermediateJpeg) {
+        outputs.intermediateJpeg = ChangeFileExt(base, QStringLiteral(".jpg"));
     }
-    return std::nullopt;
+    return outputs;
+}
+
+QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup) {
+    const std::optional<BatchOutputs> outputs = BatchOutputNames(source, formatIndex, makeBackup);
+    if (!outputs) return {};
+    QStringList files{outputs->result};
+    if (!outputs->intermediateJpeg.isEmpty() &&
+        QFileInfo(outputs->intermediateJpeg).absoluteFilePath() !=
+            QFileInfo(source).absoluteFilePath()) {
+        files << outputs->intermediateJpeg;
+    }
+    return files;
 }
 
 }  // namespace marquetta

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-namespace marquetta {
+#include "core/batch/output_formats.h"
 
-// The output formats of a batch run, numbered as the batch dialog's choices.
-enum class BatchFormat { Jpg = 0, Jpeg = 1, Bmp = 2, Png = 3, Pdf = 4 };
+namespace marquetta {
 
 // The name a batch result is based on: the source itself, or with "_wtm"
 // before its extension when a backup is wanted ("beach.jpg" becomes
@@ -25,5 +25,11 @@ struct BatchOutputs {
 // write ".jpg".
 std::optional<BatchOutputs> BatchOutputNames(const QString& source, int formatIndex,
                                              bool makeBackup);
+
+// The files a batch step really leaves on the disk for `source`: the result
+// and, for PDF, the stamped JPEG beside it, except where that JPEG would be
+// the source itself (a temporary one is embedded instead). Empty for an index
+// that names no format.
+QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup);
 
 }  // namespace marquetta

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/batch/output_formats.h"
 #include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
@@ -47,9 +48,7 @@ void TFrmMain::FormCreate() {
         "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
-    SaveDialog1.Filter = QStringLiteral(
-        "JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-        "PNG (*.png)|*.png|PDF (*.pdf)|*.pdf");
+    SaveDialog1.Filter = SaveDialogFilter();
 
     SourceBitmap = QImage();
 

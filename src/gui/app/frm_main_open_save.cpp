@@ -1,6 +1,6 @@
 #include <QPushButton>
 
-#include "core/export/picture_exports.h"
+#include "core/batch/output_formats.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 
@@ -36,29 +36,11 @@ void TFrmMain::Button2Click() {
     // The stamped picture at its own size, whatever the view's display mode.
     const QImage& picture = ViewPicture();
     const QString& fileName = choice->FileName;
+    const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
+    if (format == nullptr) return;
     ShowingErrors(*dialogs_, this, [&] {
-        switch (choice->FilterIndex) {
-            case 1:
-            case 2:
-                ExportJpeg(picture, fileName);
-                break;
-            case 3:
-                ExportBmp(picture, fileName);
-                break;
-            case 4:
-                if (const ExportOutcome outcome = ExportPng(picture, fileName); !outcome.Written)
-                    Show(*dialogs_, this, PngFailureMessage(), outcome.Detail);
-                break;
-            case 5: {
-                const PdfExportOutcome outcome = ExportPdf(picture, fileName, false);
-                if (const std::optional<UserMessage> message =
-                        PdfResultMessage(outcome.ResultCode, false))
-                    Show(*dialogs_, this, *message, outcome.Detail);
-                break;
-            }
-            default:
-                break;
-        }
+        const WriteOutcome outcome = format->Write(picture, fileName, false, QString());
+        if (outcome.Message) Show(*dialogs_, this, *outcome.Message, outcome.Detail);
     });
 }
 

@@ -1,9 +1,12 @@
 #include "gui/batch/batch_run.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTreeWidget>
 
+#include "core/batch/batch_plan.h"
 #include "gui/app/frm_main.h"
+#include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
 
 namespace marquetta {
@@ -36,15 +39,47 @@ BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page
 void BatchRun::Run() {
     const RunningScope scope(running_, stopRequested_);
     window_.SetBatchMode(true);
+    const QSet<QString> refused = RefuseCollidingRows();
     const int rowCount = page_.ListView1->topLevelItemCount();
     int processed = 0;
     for (int index = 0; index < rowCount && !stopRequested_; ++index) {
         const QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
         if (row == nullptr || !row->isSelected()) continue;
+        if (refused.contains(PicturesPage::FullPath(row))) continue;
         ++processed;
         ProcessRow(index, processed);
         QCoreApplication::processEvents();
     }
+}
+
+// Rows whose results would overwrite the result of an earlier row, or that
+// are an earlier row's picture again, would lose a stamped picture or stamp
+// one twice: they are named once, before anything is written, and skipped.
+QSet<QString> BatchRun::RefuseCollidingRows() {
+    QStringList sources;
+    for (int index = 0; index < page_.ListView1->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
+        if (row->isSelected()) sources << PicturesPage::FullPath(row);
+    }
+    const TForm1& options = *page_.BatchSettings();
+    const BatchPlan plan =
+        MakeBatchPlan(sources, options.FormatIndex(), options.MakeBackup(), nullptr);
+    QSet<QString> refused;
+    QStringList reasons;
+    for (const PlannedFile& file : plan.Files) {
+        if (file.Refusal.isEmpty()) continue;
+        refused.insert(file.Source);
+        reasons << file.Refusal;
+    }
+    if (!reasons.isEmpty()) {
+        window_.DialogsSeam().Message(
+            &window_, MessageKind::Warning,
+            QStringLiteral("%1 selected picture(s) will be skipped: their results would "
+                           "overwrite the results of pictures before them.")
+                .arg(reasons.size()),
+            reasons.join(QLatin1Char('\n')));
+    }
+    return refused;
 }
 
 void BatchRun::ProcessRow(int index, int processed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 namespace marquetta {
@@ -25,6 +26,7 @@ class BatchRun {
     bool StopRequested() const { return stopRequested_; }
 
   private:
+    QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
 
     TFrmMain& window_;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
 
 namespace marquetta {
@@ -28,8 +29,7 @@ TForm1::TForm1(QWidget* parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
-    ComboBox1->addItems({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
-                         QStringLiteral("*.png"), QStringLiteral("*.pdf")});
+    ComboBox1->addItems(BatchDialogItems());
     ComboBox1->setFixedWidth(DesignScaled(this, 73));
     place(ComboBox1, 160, 8);
     Label1->setBuddy(ComboBox1);

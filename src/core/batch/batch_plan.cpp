@@ -1,6 +1,8 @@
-#include "cli/batch_plan.h"
+#include "core/batch/batch_plan.h"
 
+#include <sys/stat.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -16,7 +18,7 @@ namespace {
 // One spelling per file: symbolic links followed as the writers follow them
 // (to the name finally meant, which need not exist yet), then the folder
 // resolved, the name kept, so that files not written yet compare too.
-QString FileKey(const QString& path) {
+QString ResolvedName(const QString& path) {
     QString name = QFileInfo(path).absoluteFilePath();
     constexpr int kMaxLinks = 40;
     for (int link = 0; link < kMaxLinks && QFileInfo(name).isSymLink(); ++link) {
@@ -28,15 +30,30 @@ QString FileKey(const QString& path) {
     return folder + QLatin1Char('/') + info.fileName();
 }
 
+// What makes two names one file: the device and inode of a file that exists
+// (so hard links meet too), the resolved name of one that does not yet.
+QString FileKey(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        return QStringLiteral("inode %1:%2")
+            .arg(static_cast<qulonglong>(st.st_dev))
+            .arg(static_cast<qulonglong>(st.st_ino));
+    }
+    return QStringLiteral("name ") + ResolvedName(path);
+}
+
 int Root(std::vector<int>& parent, int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
 }
 
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString NameList(const BatchPlan& plan, const QList<int>& indices) {
     QStringList names;
-    for (int index : indices)
-        names << QLatin1Char('"') + plan.Files[index].Source + QLatin1Char('"');
+    for (int index : indices) names << Quoted(plan.Files[index].Source);
     if (names.size() < 2) return names.join(QString());
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
@@ -59,18 +76,6 @@ QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) 
     return sources;
 }
 
-QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup) {
-    const std::optional<BatchOutputs> outputs = BatchOutputNames(source, formatIndex, makeBackup);
-    if (!outputs) return {};
-    QStringList files{outputs->result};
-    if (!outputs->intermediateJpeg.isEmpty() &&
-        QFileInfo(outputs->intermediateJpeg).absoluteFilePath() !=
-            QFileInfo(source).absoluteFilePath()) {
-        files << outputs->intermediateJpeg;
-    }
-    return files;
-}
-
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
                         RandomSource* random) {
     BatchPlan plan;
@@ -80,18 +85,32 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         QList<int> Readers;
     };
     std::map<QString, Use> uses;
+    std::map<QString, int> firstSourceOf;
     std::vector<int> parent(static_cast<size_t>(sources.size()));
     std::iota(parent.begin(), parent.end(), 0);
 
     for (int index = 0; index < sources.size(); ++index) {
-        PlannedFile file{sources[index], FilesWritten(sources[index], formatIndex, makeBackup), {}};
+        PlannedFile file{
+            sources[index], FilesWritten(sources[index], formatIndex, makeBackup), {}, {}};
         if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
+        const QString sourceKey = FileKey(file.Source);
+        const auto [first, isFirst] = firstSourceOf.try_emplace(sourceKey, index);
+        if (!isFirst) {
+            file.Refusal = QStringLiteral("%1 is not processed: it is the same picture as %2.")
+                               .arg(Quoted(file.Source), Quoted(sources[first->second]));
+        }
         for (const QString& written : file.Writes) {
             Use& use = uses[FileKey(written)];
             if (use.Name.isEmpty()) use.Name = written;
+            if (file.Refusal.isEmpty() && !use.Writers.isEmpty()) {
+                file.Refusal =
+                    QStringLiteral("%1 is not processed: it would overwrite %2, the result of %3.")
+                        .arg(Quoted(file.Source), Quoted(written),
+                             Quoted(sources[use.Writers.first()]));
+            }
             if (!use.Writers.contains(index)) use.Writers << index;
         }
-        Use& read = uses[FileKey(file.Source)];
+        Use& read = uses[sourceKey];
         if (read.Name.isEmpty()) read.Name = file.Source;
         read.Readers << index;
         plan.Files << file;
@@ -126,8 +145,8 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
 }
 
 QString DescribeCollision(const BatchPlan& plan, const Collision& collision) {
-    QString text = QStringLiteral("\"%1\" would be written for %2")
-                       .arg(collision.File, NameList(plan, collision.Writers));
+    QString text = QStringLiteral("%1 would be written for %2")
+                       .arg(Quoted(collision.File), NameList(plan, collision.Writers));
     if (!collision.Readers.isEmpty()) {
         text += QStringLiteral(" and is the source %1").arg(NameList(plan, collision.Readers));
     }

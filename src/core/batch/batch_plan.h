@@ -8,21 +8,20 @@
 
 namespace marquetta {
 
-// The pictures named on the command line, in order: a file as given, a folder
-// replaced by the pictures directly in it (the masks of "Add folder ...").
+// The pictures named by `paths`, in order: a file as given, a folder replaced
+// by the pictures directly in it (the masks of "Add folder ...").
 // `emptyFolders` receives the folders that held no picture.
 QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders);
-
-// The files one batch step writes for `source`, as SaveBatchResult names them:
-// the result and, for PDF, the stamped JPEG that stays beside it (none when
-// that JPEG would be the source itself: a temporary one is embedded instead).
-QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup);
 
 struct PlannedFile {
     QString Source;
     QStringList Writes;
     // Drawn for every file in input order, used only with random placement.
     Placement RandomPlace;
+    // Why the file is not processed, naming the files: it would overwrite the
+    // result of an earlier source, or it is an earlier source reached again
+    // (a link, a hard link, the same name twice). Empty when it is processed.
+    QString Refusal;
 };
 
 // A file that more than one source touches while at least one writes it.
@@ -41,7 +40,11 @@ struct BatchPlan {
     QList<QList<int>> Groups;
 };
 
-// `random` may be null when no random placement is wanted.
+// The files each source writes, the collisions between them and the order of
+// work. Of the sources that would write the same file, or that are the same
+// picture, the first in input order is processed and the others are refused:
+// processing them too would lose the first one's result or stamp a picture
+// twice. `random` may be null when no random placement is wanted.
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
                         RandomSource* random);
 

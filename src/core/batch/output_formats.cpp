@@ -1,0 +1,80 @@
+#include "core/batch/output_formats.h"
+
+#include "core/export/picture_exports.h"
+
+namespace marquetta {
+
+namespace {
+
+WriteOutcome WriteJpeg(const QImage& picture, const QString& base, bool, const QString&) {
+    ExportJpeg(picture, base);
+    return {};
+}
+
+WriteOutcome WriteBmp(const QImage& picture, const QString& base, bool, const QString&) {
+    ExportBmp(picture, base);
+    return {};
+}
+
+WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QString&) {
+    const ExportOutcome png = ExportPng(picture, base);
+    if (png.Written) return {};
+    return {PngFailureMessage(), png.Detail};
+}
+
+WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm,
+                      const QString& source) {
+    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source);
+    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+}
+
+constexpr OutputFormat kFormats[] = {
+    {BatchFormat::Jpg, "*.jpg", "JPEG image file (*.jpg)|*.jpg", "jpg", ".jpg", false, WriteJpeg},
+    {BatchFormat::Jpeg, "*.jpeg", "JPEG image file (*.jpeg)|*.jpeg", "jpeg", ".jpg", false,
+     WriteJpeg},
+    {BatchFormat::Bmp, "*.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", ".bmp", false, WriteBmp},
+    {BatchFormat::Png, "*.png", "PNG (*.png)|*.png", "png", ".png", false, WritePng},
+    {BatchFormat::Pdf, "*.pdf", "PDF (*.pdf)|*.pdf", "pdf", ".pdf", true, WritePdf},
+};
+
+}  // namespace
+
+std::span<const OutputFormat> OutputFormats() {
+    return kFormats;
+}
+
+const OutputFormat* FindOutputFormat(int index) {
+    for (const OutputFormat& format : kFormats) {
+        if (static_cast<int>(format.Format) == index) return &format;
+    }
+    return nullptr;
+}
+
+const OutputFormat* FindOutputFormatByOption(const QString& name) {
+    for (const OutputFormat& format : kFormats) {
+        if (name.compare(QLatin1String(format.OptionName), Qt::CaseInsensitive) == 0) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
+
+QStringList BatchDialogItems() {
+    QStringList items;
+    for (const OutputFormat& format : kFormats) items << QLatin1String(format.DialogItem);
+    return items;
+}
+
+QString SaveDialogFilter() {
+    QStringList entries;
+    for (const OutputFormat& format : kFormats) entries << QLatin1String(format.SaveEntry);
+    return entries.join(QLatin1Char('|'));
+}
+
+QStringList OutputFormatOptionNames() {
+    QStringList names;
+    for (const OutputFormat& format : kFormats) names << QLatin1String(format.OptionName);
+    return names;
+}
+
+}  // namespace marquetta

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+#include "core/user_message.h"
+
+namespace marquetta {
+
+// The output formats of a batch run, numbered as the batch dialog's choices
+// (and, from 1, as the entries of the save dialog).
+enum class BatchFormat { Jpg = 0, Jpeg = 1, Bmp = 2, Png = 3, Pdf = 4 };
+
+// What a writer has to tell: a message of its own (a PNG or PDF failure, the
+// interactive PDF's success) with the file and the cause as its detail.
+// JPEG and BMP failures are thrown as UserError instead.
+struct WriteOutcome {
+    std::optional<UserMessage> Message;
+    QString Detail;
+};
+
+// One output format: where it is offered, the file it writes, its writer.
+// A new format is one row here plus its writer.
+struct OutputFormat {
+    BatchFormat Format;
+    const char* DialogItem;  // the batch dialog's item
+    const char* SaveEntry;   // the save dialog's entry: caption and mask
+    const char* OptionName;  // marquetta-batch --format
+    const char* Extension;   // what the writer puts on the name it is given
+    // The batch form leaves the stamped JPEG it embeds beside the result.
+    bool KeepsIntermediateJpeg;
+    // Writes `picture` under `base` with the format's extension. The batch
+    // form is told the source, which it never overwrites with anything but
+    // the result itself.
+    WriteOutcome (*Write)(const QImage& picture, const QString& base, bool batchForm,
+                          const QString& source);
+};
+
+// Every format, in the order of the dialogs.
+std::span<const OutputFormat> OutputFormats();
+
+// The format at the batch dialog's index, or null.
+const OutputFormat* FindOutputFormat(int index);
+// The format named by its command-line name (any case), or null.
+const OutputFormat* FindOutputFormatByOption(const QString& name);
+
+// The batch dialog's items and the save dialog's filter, from the table.
+QStringList BatchDialogItems();
+QString SaveDialogFilter();
+// The command-line names, in order: "jpg", "jpeg", ...
+QStringList OutputFormatOptionNames();
+
+}  // namespace marquetta

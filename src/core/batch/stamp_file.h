@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/batch/batch_plan.h"
+#include "core/errors.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// Everything one file's stamp needs besides the file: the style, the output
+// options, and whether the plan's random placement replaces the style's.
+struct StampJob {
+    WatermarkStyle Style;
+    RenderSettings Settings;
+    int FormatIndex = 0;
+    bool MakeBackup = false;
+    bool RandomPlacement = false;
+};
+
+// What became of one source: the files written, or the failure naming the
+// file and the cause. Nothing of a failed file is left half-written.
+struct StampOutcome {
+    QStringList Written;
+    std::optional<Failure> Problem;
+
+    bool Succeeded() const { return !Problem.has_value(); }
+};
+
+// One source through the batch step: load, draw, write. The clean picture is
+// not needed once it is stamped, so the watermark is drawn straight onto the
+// decoded picture: no second picture, no copy. A source the plan refused is
+// not opened at all.
+StampOutcome StampFile(const PlannedFile& file, const StampJob& job);
+
+}  // namespace marquetta
