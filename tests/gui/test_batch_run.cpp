@@ -289,6 +289,38 @@ class BatchRunTest : public QObject {
         QVERIFY(marquetta::LoadPicture(sources[0]) != first);
     }
 
+    // The next row's picture is decoded while this one is written; a row
+    // whose file this run has just written is read again, so b_wtm.jpg is
+    // stamped from the stamped b.jpg, as one file after the other would.
+    void aFileWrittenByTheRunIsReadAgainNotTakenFromTheDecodeAhead() {
+        const QStringList sources = WriteSources({"b.jpg", "b_wtm.jpg"});
+        ListAndSelect(sources, {0, 1});
+        Settings()->CheckBox2->setChecked(true);
+
+        QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 2), Title(2, 2)}));
+        QVERIFY(f_.dialogs->messages.isEmpty());
+        QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[1]));
+        QCOMPARE(testutils::readAll(files_->path(QStringLiteral("b_wtm_wtm.jpg"))),
+                 PipelineResult(sources[1], QStringLiteral("Batch"), 0, true,
+                                f_.window->CurrentPlacement()));
+    }
+
+    // A row deselected between files is skipped even though its picture was
+    // decoded ahead; the row after it is stamped from its own file.
+    void aRowDeselectedAfterItsDecodeAheadIsSkipped() {
+        const QStringList sources = WriteSources({"d1.jpg", "d2.jpg", "d3.jpg"});
+        ListAndSelect(sources, {0, 1, 2});
+        Settings()->CheckBox2->setChecked(true);
+        BetweenFirstAndSecondFile([this] { List()->topLevelItem(1)->setSelected(false); });
+
+        QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 3), Title(2, 2)}));
+        QVERIFY(!QFileInfo::exists(Output(sources[1])));
+        QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[2]));
+        QCOMPARE(testutils::readAll(Output(sources[2])),
+                 PipelineResult(sources[2], QStringLiteral("Batch"), 0, true,
+                                f_.window->CurrentPlacement()));
+    }
+
     void outputNames_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("format");

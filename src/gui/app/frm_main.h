@@ -50,6 +50,8 @@ class TFrmMain : public QMainWindow {
     // Decodes a picture file into SourceBitmap. Throws UserError (file and
     // cause) and then leaves the working picture as it was.
     void LoadWorkingPicture(const QString& fileName);
+    // The same with a picture already decoded from the file.
+    void UseWorkingPicture(QImage picture);
     // LoadWorkingPicture, then the title names the file and its size, the
     // blank canvas gives way to the picture and the watermark is drawn. Throws
     // as LoadWorkingPicture does, before anything of the window changes.

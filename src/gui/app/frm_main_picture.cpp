@@ -12,6 +12,10 @@ void TFrmMain::LoadWorkingPicture(const QString& fileName) {
     SourceBitmap = LoadPicture(fileName);
 }
 
+void TFrmMain::UseWorkingPicture(QImage picture) {
+    SourceBitmap = std::move(picture);
+}
+
 void TFrmMain::OpenWorkingPicture(const QString& fileName) {
     LoadWorkingPicture(fileName);
     // One pass over the placeholders: a "%" in the file name stays as it is.

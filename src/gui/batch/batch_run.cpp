@@ -39,16 +39,30 @@ BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page
 void BatchRun::Run() {
     const RunningScope scope(running_, stopRequested_);
     window_.SetBatchMode(true);
-    const QSet<QString> refused = RefuseCollidingRows();
+    refused_ = RefuseCollidingRows();
     const int rowCount = page_.ListView1->topLevelItemCount();
     int processed = 0;
     for (int index = 0; index < rowCount && !stopRequested_; ++index) {
         const QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
         if (row == nullptr || !row->isSelected()) continue;
-        if (refused.contains(PicturesPage::FullPath(row))) continue;
+        if (refused_.contains(PicturesPage::FullPath(row))) continue;
         ++processed;
         ProcessRow(index, processed);
         QCoreApplication::processEvents();
+    }
+    prefetch_.Discard();
+}
+
+// The next row the loop will stamp if nothing changes meanwhile; its decode
+// runs beside this file's render and write.
+void BatchRun::PrefetchRowAfter(int index) {
+    const int rowCount = page_.ListView1->topLevelItemCount();
+    for (int next = index + 1; next < rowCount; ++next) {
+        const QTreeWidgetItem* row = page_.ListView1->topLevelItem(next);
+        const QString fileName = PicturesPage::FullPath(row);
+        if (!row->isSelected() || refused_.contains(fileName)) continue;
+        prefetch_.Start(fileName, page_.PreviewSize());
+        return;
     }
 }
 
@@ -85,8 +99,18 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
 void BatchRun::ProcessRow(int index, int processed) {
     QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
     const QString fileName = PicturesPage::FullPath(row);
-    page_.ShowPreview(row);
-    window_.LoadWorkingPicture(fileName);
+    // The decode made ahead counts only for this very file, unchanged.
+    std::optional<PicturePrefetch::Decoded> ahead = prefetch_.Take(fileName);
+    if (ahead) {
+        page_.ShowPreview(row, ahead->Thumbnail);
+        ahead->Thumbnail = QImage();
+        if (ahead->PictureError) std::rethrow_exception(ahead->PictureError);
+        window_.UseWorkingPicture(std::move(ahead->Picture));
+    } else {
+        page_.ShowPreview(row);
+        window_.LoadWorkingPicture(fileName);
+    }
+    PrefetchRowAfter(index);
     window_.ResetClearBackground();
     window_.CaptureStyle();
     window_.RenderWatermark();

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+#include "core/image/picture_prefetch.h"
+
 namespace marquetta {
 
 class PicturesPage;
@@ -28,9 +30,12 @@ class BatchRun {
   private:
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
+    void PrefetchRowAfter(int index);
 
     TFrmMain& window_;
     PicturesPage& page_;
+    QSet<QString> refused_;
+    PicturePrefetch prefetch_;
     bool running_ = false;
     bool stopRequested_ = false;
 };

@@ -265,29 +265,35 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
 }
 
 void PicturesPage::ShowPreview(QTreeWidgetItem* row) {
+    // A JPEG is decoded at a reduced scale that still covers the preview,
+    // never at its full size.
+    QImage decoded;
+    try {
+        decoded = DecodeThumbnailSource(FullPath(row), PreviewSize());
+    } catch (const UserError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    ShowPreview(row, decoded);
+}
+
+QSize PicturesPage::PreviewSize() const {
+    return Image5->size();
+}
+
+void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
     QImage& canvas = Image5->MutablePicture();
     if (canvas.size() != Image5->size()) {
         canvas = QImage(Image5->size(), QImage::Format_RGB32);
         canvas.fill(Qt::white);
     }
-    {
+    if (!decoded.isNull()) {
         TGPGraphics graphics(&canvas);
-        // A JPEG is decoded at a reduced scale that still covers the preview,
-        // never at its full size.
-        QImage decoded;
-        try {
-            decoded = DecodeThumbnailSource(FullPath(row), canvas.size());
-        } catch (const UserError&) {
-        } catch (const std::bad_alloc&) {
-        }
-        if (!decoded.isNull()) {
-            TGPImage image(decoded);
-            const std::unique_ptr<TGPImage> thumbnail = image.GetImageThumbnail(
-                static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()));
-            graphics.DrawImageRect(thumbnail.get(), 0, 0,
-                                   static_cast<float>(thumbnail->GetImageWidth()),
-                                   static_cast<float>(thumbnail->GetImageHeight()));
-        }
+        TGPImage image(decoded);
+        const std::unique_ptr<TGPImage> thumbnail = image.GetImageThumbnail(
+            static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()));
+        graphics.DrawImageRect(thumbnail.get(), 0, 0,
+                               static_cast<float>(thumbnail->GetImageWidth()),
+                               static_cast<float>(thumbnail->GetImageHeight()));
     }
     Image5->PictureChanged();
     Panel1->SetCaption(QString());

@@ -38,6 +38,10 @@ class PicturesPage : public QWidget {
     // The row's picture scaled to exactly the preview's size; the panel's hint
     // names the file. A file that cannot be read leaves the preview as it was.
     void ShowPreview(QTreeWidgetItem* row);
+    // The same from a reduced decode made before (empty: it could not be read).
+    void ShowPreview(QTreeWidgetItem* row, const QImage& decoded);
+    // The size the preview's decode must cover.
+    QSize PreviewSize() const;
     // Writes the stamped picture for the source `fileName` as the batch
     // settings say. JPEG and BMP failures throw UserError; PNG and PDF
     // failures are shown and the run goes on.

@@ -1,0 +1,69 @@
+#include "core/image/picture_prefetch.h"
+
+#include <sys/stat.h>
+#include <QFile>
+#include <new>
+
+#include "core/errors.h"
+#include "core/image/picture_decoders.h"
+
+namespace marquetta {
+
+namespace {
+
+PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast) {
+    PicturePrefetch::Decoded decoded;
+    try {
+        decoded.Thumbnail = DecodeThumbnailSource(path, thumbnailAtLeast);
+    } catch (const UserError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        decoded.Picture = LoadPicture(path);
+    } catch (...) {
+        decoded.PictureError = std::current_exception();
+    }
+    return decoded;
+}
+
+}  // namespace
+
+PicturePrefetch::~PicturePrefetch() {
+    Discard();
+}
+
+PicturePrefetch::FileState PicturePrefetch::StateOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true,
+            static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+void PicturePrefetch::Start(const QString& path, QSize thumbnailAtLeast) {
+    Discard();
+    path_ = path;
+    // Taken before the decode starts: a change during the decode shows at Take.
+    state_ = StateOf(path);
+    decoded_ = std::async(std::launch::async, DecodeAhead, path, thumbnailAtLeast);
+}
+
+std::optional<PicturePrefetch::Decoded> PicturePrefetch::Take(const QString& path) {
+    if (!decoded_.valid()) return std::nullopt;
+    const bool same = path == path_;
+    Decoded decoded = decoded_.get();
+    path_.clear();
+    if (!same || !state_.Exists || StateOf(path) != state_) return std::nullopt;
+    return decoded;
+}
+
+void PicturePrefetch::Discard() {
+    if (decoded_.valid()) decoded_.wait();
+    decoded_ = {};
+    path_.clear();
+}
+
+}  // namespace marquetta
