@@ -11,18 +11,25 @@ namespace marquetta {
 
 namespace {
 
+// The preview's reduced decode runs on a thread of its own beside the full
+// one: together they cost about as much as the render and write of the file
+// before, which they overlap.
 PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast) {
+    std::future<QImage> thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast] {
+        try {
+            return DecodeThumbnailSource(path, thumbnailAtLeast);
+        } catch (const UserError&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return QImage();
+    });
     PicturePrefetch::Decoded decoded;
-    try {
-        decoded.Thumbnail = DecodeThumbnailSource(path, thumbnailAtLeast);
-    } catch (const UserError&) {
-    } catch (const std::bad_alloc&) {
-    }
     try {
         decoded.Picture = LoadPicture(path);
     } catch (...) {
         decoded.PictureError = std::current_exception();
     }
+    decoded.Thumbnail = thumbnail.get();
     return decoded;
 }
 
