@@ -14,6 +14,7 @@
 #include "cli/progress.h"
 #include "core/batch/batch_plan.h"
 #include "core/gdip/gdip_startup.h"
+#include "core/native_path.h"
 
 using namespace marquetta;
 
@@ -173,7 +174,8 @@ int RunBatchCommand(const BatchCommand& command) {
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // Kept as the bytes given, so that a name that is not UTF-8 still opens.
+    for (int i = 1; i < argc; ++i) arguments << DecodeNativePath(QByteArray(argv[i]));
 
     CommandLine line;
     try {

@@ -1,5 +1,9 @@
 #include "core/native_path.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace marquetta {
 
 namespace {
@@ -101,6 +105,34 @@ QString DisplayPath(const QString& path) {
         }
     }
     return shown;
+}
+
+bool PathExists(const QString& path) {
+    struct stat st {};
+    return ::stat(EncodeNativePath(path).constData(), &st) == 0;
+}
+
+bool IsDirectory(const QString& path) {
+    struct stat st {};
+    return ::stat(EncodeNativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(EncodeNativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSymLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(EncodeNativePath(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString ReadLink(const QString& path) {
+    std::vector<char> target(4096);
+    const ssize_t length =
+        ::readlink(EncodeNativePath(path).constData(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) return {};
+    return DecodeNativePath(QByteArray(target.data(), static_cast<qsizetype>(length)));
 }
 
 }  // namespace marquetta

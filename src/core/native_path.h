@@ -19,4 +19,13 @@ bool HasRawBytes(const QString& path);
 // The name for messages and lists: each raw byte written as "\xHH".
 QString DisplayPath(const QString& path);
 
+// What the file system says of a name, by its bytes (links followed, except
+// by IsSymLink and ReadLink). False or empty when the name cannot be looked at.
+bool PathExists(const QString& path);
+bool IsDirectory(const QString& path);
+bool IsRegularFile(const QString& path);
+bool IsSymLink(const QString& path);
+// The target a symbolic link holds, as written in the link.
+QString ReadLink(const QString& path);
+
 }  // namespace marquetta

@@ -1,6 +1,6 @@
 #include "core/batch/batch_output_names.h"
 
-#include <QFileInfo>
+#include <QDir>
 
 #include "core/image/file_name_rules.h"
 
@@ -28,8 +28,8 @@ QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup
     if (!outputs) return {};
     QStringList files{outputs->result};
     if (!outputs->intermediateJpeg.isEmpty() &&
-        QFileInfo(outputs->intermediateJpeg).absoluteFilePath() !=
-            QFileInfo(source).absoluteFilePath()) {
+        QDir::current().absoluteFilePath(outputs->intermediateJpeg) !=
+            QDir::current().absoluteFilePath(source)) {
         files << outputs->intermediateJpeg;
     }
     return files;

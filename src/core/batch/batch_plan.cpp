@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <numeric>
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/folder_scan.h"
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -19,22 +20,27 @@ namespace {
 // (to the name finally meant, which need not exist yet), then the folder
 // resolved, the name kept, so that files not written yet compare too.
 QString ResolvedName(const QString& path) {
-    QString name = QFileInfo(path).absoluteFilePath();
+    QString name = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     constexpr int kMaxLinks = 40;
-    for (int link = 0; link < kMaxLinks && QFileInfo(name).isSymLink(); ++link) {
-        name = QFileInfo(name).symLinkTarget();
+    for (int link = 0; link < kMaxLinks && IsSymLink(name); ++link) {
+        const QString target = ReadLink(name);
+        if (target.isEmpty()) break;
+        const QString folder = name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+        name = QDir::cleanPath(target.startsWith(QLatin1Char('/')) ? target : folder + target);
     }
-    const QFileInfo info(name);
-    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
-    return folder + QLatin1Char('/') + info.fileName();
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString parent = name.left(std::max<qsizetype>(slash, 1));
+    char* real = ::realpath(EncodeNativePath(parent).constData(), nullptr);
+    const QString folder = real != nullptr ? DecodeNativePath(QByteArray(real)) : parent;
+    std::free(real);
+    return (folder == QLatin1String("/") ? QString() : folder) + name.mid(slash);
 }
 
 // What makes two names one file: the device and inode of a file that exists
 // (so hard links meet too), the resolved name of one that does not yet.
 QString FileKey(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(EncodeNativePath(path).constData(), &st) == 0) {
         return QStringLiteral("inode %1:%2")
             .arg(static_cast<qulonglong>(st.st_dev))
             .arg(static_cast<qulonglong>(st.st_ino));
@@ -64,7 +70,7 @@ QString NameList(const BatchPlan& plan, const QList<int>& indices) {
 QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) {
     QStringList sources;
     for (QString path : paths) {
-        if (!QFileInfo(path).isDir()) {
+        if (!IsDirectory(path)) {
             sources << path;
             continue;
         }

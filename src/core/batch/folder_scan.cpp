@@ -1,10 +1,10 @@
 #include "core/batch/folder_scan.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <cmath>
+
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -18,12 +18,6 @@ bool isPictureName(const QString& name) {
     return false;
 }
 
-// Asks the file system only; a pipe is never opened, so it cannot block.
-bool isRegularFile(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The number rounded to 12 significant digits, as the size text shows it.
 double toTwelveDigits(double value) {
     if (value == 0 || !std::isfinite(value)) return value;
@@ -34,20 +28,23 @@ double toTwelveDigits(double value) {
 
 void ScanFolder(const QString& folder, QStringList& files) {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QDirIterator entries(folder,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString name = entries.fileName();
+    // Listed by bytes: a name that is not UTF-8 is kept as it is, so it can
+    // be opened and written beside.
+    DIR* entries = ::opendir(EncodeNativePath(folder).constData());
+    if (entries == nullptr) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString name = DecodeNativePath(QByteArray(entry->d_name));
         if (!isPictureName(name)) continue;
         const QString path = prefix + name;
-        if (isRegularFile(path)) files.append(path);
+        // Asks the file system only; a pipe is never opened, so it cannot block.
+        if (IsRegularFile(path)) files.append(path);
     }
+    ::closedir(entries);
 }
 
 qint64 QueryFileSize(const QString& fileName) {
     struct stat st {};
-    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) == -1) {
+    if (fileName.isEmpty() || ::stat(EncodeNativePath(fileName).constData(), &st) == -1) {
         return -1;
     }
     return S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);

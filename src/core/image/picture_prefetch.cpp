@@ -1,11 +1,11 @@
 #include "core/image/picture_prefetch.h"
 
 #include <sys/stat.h>
-#include <QFile>
 #include <new>
 
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -41,7 +41,7 @@ PicturePrefetch::~PicturePrefetch() {
 
 PicturePrefetch::FileState PicturePrefetch::StateOf(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    if (::stat(EncodeNativePath(path).constData(), &st) != 0) return {};
     return {true,
             static_cast<unsigned long long>(st.st_dev),
             static_cast<unsigned long long>(st.st_ino),
