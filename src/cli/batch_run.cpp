@@ -1,6 +1,6 @@
 #include "cli/batch_run.h"
 
-#include <QImage>
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <atomic>
 #include <csignal>
@@ -19,7 +19,8 @@ extern "C" void RequestStop(int) {
 
 struct FileOutcome {
     bool Processed = false;
-    QString Failure;  // empty when written
+    bool Skipped = false;
+    QString Failure;  // empty when written or skipped
 };
 
 }  // namespace
@@ -36,7 +37,8 @@ bool StopRequested() {
     return stopRequested.load();
 }
 
-RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress) {
+RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress,
+                    RunReport& report) {
     std::vector<FileOutcome> outcomes(static_cast<size_t>(plan.Files.size()));
     std::atomic<qsizetype> nextGroup{0};
 
@@ -48,13 +50,24 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
                 if (StopRequested()) return;
                 const PlannedFile& file = plan.Files[index];
                 FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
+                QElapsedTimer clock;
+                clock.start();
                 const StampOutcome stamped = StampFile(file, job);
                 outcome.Processed = true;
+                outcome.Skipped = !stamped.Skipped.isEmpty();
                 if (stamped.Problem) outcome.Failure = stamped.Problem->Text();
-                if (outcome.Failure.isEmpty()) {
-                    progress.Written(file.Source, file.Writes);
+                if (outcome.Skipped) {
+                    progress.Skipped(file.Source, stamped.Skipped);
+                    report.File(file.Source, {}, RunReport::Status::Skipped, stamped.Skipped,
+                                clock.elapsed());
+                } else if (outcome.Failure.isEmpty()) {
+                    progress.Written(file.Source, stamped.Written);
+                    report.File(file.Source, stamped.Written, RunReport::Status::Written, {},
+                                clock.elapsed());
                 } else {
                     progress.Failed(file.Source, outcome.Failure);
+                    report.File(file.Source, {}, RunReport::Status::Failed, outcome.Failure,
+                                clock.elapsed());
                 }
             }
         }
@@ -76,6 +89,8 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
         const FileOutcome& outcome = outcomes[static_cast<size_t>(index)];
         if (!outcome.Processed) {
             ++summary.NotProcessed;
+        } else if (outcome.Skipped) {
+            ++summary.Skipped;
         } else if (outcome.Failure.isEmpty()) {
             ++summary.Written;
         } else {

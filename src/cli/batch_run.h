@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "cli/progress.h"
+#include "cli/run_report.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
 
@@ -16,13 +17,16 @@ bool StopRequested();
 
 struct RunSummary {
     int Written = 0;
+    int Skipped = 0;
     int NotProcessed = 0;
     // Source and cause of each failure, in input order.
     QList<std::pair<QString, QString>> Failures;
 };
 
 // Stamps and writes every planned file with up to `jobs` threads; a group of
-// the plan stays with one thread.
-RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress);
+// the plan stays with one thread. Each file is told to the progress and the
+// report as it finishes.
+RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress,
+                    RunReport& report);
 
 }  // namespace marquetta

@@ -141,7 +141,8 @@ int RunBatchCommand(const BatchCommand& command) {
     timer.start();
     const StampJob job{style.Style, style.Settings, command.FormatIndex, command.MakeBackup,
                        command.RandomPlacement};
-    const RunSummary summary = RunBatch(plan, job, jobs, progress);
+    RunReport report(nullptr, QString());
+    const RunSummary summary = RunBatch(plan, job, jobs, progress, report);
     progress.Finish();
 
     const QString seconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 1);

@@ -39,6 +39,13 @@ void Progress::Failed(const QString& source, const QString& cause) {
     if (bar_) DrawBar();
 }
 
+void Progress::Skipped(const QString& source, const QString& reason) {
+    const std::lock_guard lock(mutex_);
+    ++done_;
+    Line(QStringLiteral("[%1/%2] skipped %3: %4").arg(done_).arg(total_).arg(source, reason));
+    if (bar_) DrawBar();
+}
+
 void Progress::Finish() {
     const std::lock_guard lock(mutex_);
     if (barShown_) std::fputs("\n", stream_);

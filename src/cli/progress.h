@@ -17,6 +17,8 @@ class Progress {
     void Note(const QString& line);
     void Written(const QString& source, const QStringList& files);
     void Failed(const QString& source, const QString& cause);
+    // A source left alone on purpose; it counts as done.
+    void Skipped(const QString& source, const QString& reason);
     // Ends the bar, if any, so that the summary starts on a line of its own.
     void Finish();
 

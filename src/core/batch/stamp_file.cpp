@@ -1,11 +1,13 @@
 #include "core/batch/stamp_file.h"
 
+#include <sys/stat.h>
 #include <QImage>
 #include <exception>
 #include <new>
 
 #include "core/batch/save_batch_result.h"
 #include "core/image/picture_decoders.h"
+#include "core/native_path.h"
 #include "core/watermark/render_watermark.h"
 
 namespace marquetta {
@@ -13,13 +15,31 @@ namespace marquetta {
 namespace {
 
 StampOutcome Failed(const QString& message, const QString& detail = QString()) {
-    return {{}, Failure{message, detail}};
+    return {{}, Failure{message, detail}, {}};
+}
+
+// True when every result exists and was modified after the source.
+bool ResultsAreNewer(const PlannedFile& file) {
+    struct stat source {};
+    if (::stat(EncodeNativePath(file.Source).constData(), &source) != 0) return false;
+    for (const QString& written : file.Writes) {
+        struct stat result {};
+        if (::stat(EncodeNativePath(written).constData(), &result) != 0) return false;
+        const bool newer = result.st_mtim.tv_sec != source.st_mtim.tv_sec
+                               ? result.st_mtim.tv_sec > source.st_mtim.tv_sec
+                               : result.st_mtim.tv_nsec > source.st_mtim.tv_nsec;
+        if (!newer) return false;
+    }
+    return !file.Writes.isEmpty();
 }
 
 }  // namespace
 
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
+    if (job.SkipExisting && ResultsAreNewer(file)) {
+        return {{}, std::nullopt, QStringLiteral("its results exist and are newer")};
+    }
     try {
         QImage picture = LoadPicture(file.Source);
         RenderSettings settings = job.Settings;
@@ -31,9 +51,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup});
         if (saved.Message) return Failed(saved.Message->Text, saved.Detail);
-        return {file.Writes, std::nullopt};
+        return {file.Writes, std::nullopt, {}};
     } catch (const UserError& error) {
-        return {{}, Failure::From(error)};
+        return {{}, Failure::From(error), {}};
     } catch (const std::bad_alloc&) {
         return Failed(QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source));
     } catch (const std::exception& error) {

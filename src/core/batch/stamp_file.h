@@ -18,6 +18,8 @@ struct StampJob {
     int FormatIndex = 0;
     bool MakeBackup = false;
     bool RandomPlacement = false;
+    // Leaves a source alone when all its results exist and are newer than it.
+    bool SkipExisting = false;
 };
 
 // What became of one source: the files written, or the failure naming the
@@ -25,6 +27,8 @@ struct StampJob {
 struct StampOutcome {
     QStringList Written;
     std::optional<Failure> Problem;
+    // Why the source was left alone on purpose; empty when it was not.
+    QString Skipped;
 
     bool Succeeded() const { return !Problem.has_value(); }
 };
