@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
 
 namespace marquetta {
@@ -204,6 +205,7 @@ bool run(Job& job, QSize atLeast) {
 }  // namespace
 
 QImage decodeJpeg(const PictureFile& file, QSize atLeast) {
+    RequireJpegScanLimit(file);
     Job job;
     job.src.fd = file.descriptor();
     if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {

@@ -11,6 +11,7 @@
 #include "core/image/bmp_decoder.h"
 #include "core/image/file_name_rules.h"
 #include "core/image/jpeg_decoder.h"
+#include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
 #include "core/image/picture_limits.h"
 
@@ -81,6 +82,10 @@ QImage LoadPicture(const QString& path) {
 }
 
 QImage DecodePictureStream(QIODevice& device, const QString& name) {
+    // Qt's JPEG plug-in decodes every scan as libjpeg does.
+    if (!device.isSequential() && device.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF")) {
+        RequireJpegScanLimit(device, name);
+    }
     QImageReader reader(&device);
     reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
     if (!reader.canRead()) {
