@@ -2,6 +2,7 @@
 // disk; on any failure the earlier file stays and no temporary file remains.
 
 #include "core/image/safe_replace.h"
+#include "core/image/temporary_files.h"
 #include "mounts.h"
 #include "testutils.h"
 
@@ -9,9 +10,22 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 using marquetta::SafeReplace;
 using testutils::Mounts;
@@ -51,6 +65,60 @@ std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// Runs `work` in a child process; its exit status, or minus the signal that
+// ended it. The child ends with _exit: nothing of this process is torn down.
+template <typename Work>
+int inChild(Work work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(work());
+    int status = 0;
+    while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+// Makes this process's file systems refuse unnamed files, as vfat or an old
+// NFS do: openat with O_TMPFILE fails with EOPNOTSUPP from now on. For a child.
+bool refuseUnnamedFiles() {
+    if (kAuditArch == 0) return false;
+    constexpr std::uint32_t tmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, tmpfileBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Whether a child can refuse unnamed files here (seccomp may be unavailable).
+bool canRefuseUnnamedFiles() {
+    return inChild([] {
+               if (!refuseUnnamedFiles()) return 1;
+               const int fd = ::open("/tmp", O_TMPFILE | O_WRONLY, 0600);
+               return fd == -1 && errno == EOPNOTSUPP ? 0 : 2;
+           }) == 0;
+}
+
+std::string nativeBytes(const QByteArray& bytes) {
+    return bytes.toStdString();
+}
+
 }  // namespace
 
 class TestSafeReplace : public QObject {
@@ -68,11 +136,9 @@ class TestSafeReplace : public QObject {
         QVERIFY(replace.write(bytes.constData() + 1, 0));
         QVERIFY(replace.write(bytes.constData() + 1, 99999));
         QVERIFY(replace.write(bytes.constData() + 100000, 200000));
-        // Before the commit the target does not exist; a hidden temporary does.
+        // Before the commit nothing shows in the folder: the file has no name yet.
         QVERIFY(!QFileInfo::exists(target));
-        const QStringList during = entries(box.path());
-        QCOMPARE(during.size(), 1);
-        QVERIFY2(during.first().startsWith(QLatin1String(".new.bin.")), qPrintable(during.first()));
+        QVERIFY(entries(box.path()).isEmpty());
         QVERIFY2(replace.commit(), replace.error().c_str());
         QCOMPARE(testutils::readAll(target), bytes);
         QCOMPARE(permissionBits(target), 0666u & ~currentUmask());
@@ -216,7 +282,7 @@ class TestSafeReplace : public QObject {
         SafeReplace replace(local(target));
         QVERIFY(replace.open());
         QVERIFY(writeAllBytes(replace, pattern(10000, 6)));
-        QCOMPARE(entries(box.path()).size(), 2);
+        QCOMPARE(entries(box.path()).size(), 1);
         replace.cancel();
         QCOMPARE(testutils::readAll(target), old);
         QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.bmp")});
@@ -400,6 +466,189 @@ class TestSafeReplace : public QObject {
                  QStringLiteral("No space left on device"));
         QCOMPARE(testutils::readAll(target), old);
         QCOMPARE(entries(disk), QStringList{QStringLiteral("photo.jpg")});
+    }
+
+    // A link at the name is replaced itself, never written through, when the
+    // rule says so or when the name is not the source of the result.
+    void linkAtResultNameReplacedItself_data() {
+        QTest::addColumn<bool>("byScope");
+        QTest::newRow("explicit rule") << false;
+        QTest::newRow("result of another source") << true;
+    }
+    void linkAtResultNameReplacedItself() {
+        QFETCH(bool, byScope);
+        Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("photos")));
+        const QString victim = box.write(QStringLiteral("elsewhere/file"), "precious");
+        const QString source = box.write(QStringLiteral("photos/a.jpg"), "photo");
+        const QString link = box.path(QStringLiteral("photos/a_wtm.png"));
+        QVERIFY(::symlink(QFile::encodeName(victim).constData(),
+                          QFile::encodeName(link).constData()) == 0);
+
+        {
+            std::optional<marquetta::ResultOfSource> scope;
+            if (byScope) scope.emplace(local(source));
+            auto replace =
+                byScope ? std::make_unique<SafeReplace>(local(link))
+                        : std::make_unique<SafeReplace>(local(link), SafeReplace::InPlace::Allowed,
+                                                        SafeReplace::Links::Replace);
+            QVERIFY2(replace->open(), replace->error().c_str());
+            QCOMPARE(QString::fromStdString(replace->target()),
+                     QFileInfo(box.path(QStringLiteral("photos"))).canonicalFilePath() +
+                         QStringLiteral("/a_wtm.png"));
+            QVERIFY(writeAllBytes(*replace, "result"));
+            QVERIFY2(replace->commit(), replace->error().c_str());
+        }
+
+        QCOMPARE(testutils::readAll(victim), QByteArray("precious"));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(testutils::readAll(link), QByteArray("result"));
+        QCOMPARE(permissionBits(link), 0666u & ~currentUmask());
+        QCOMPARE(testutils::readAll(source), QByteArray("photo"));
+        QCOMPARE(entries(box.path(QStringLiteral("elsewhere"))),
+                 QStringList{QStringLiteral("file")});
+    }
+
+    // The result that replaces its source follows the source's link, so a
+    // linked photo is updated where it lives.
+    void linkAtSourceFollowed() {
+        Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("library")));
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("album")));
+        const QString real = box.write(QStringLiteral("library/IMG_1.jpg"), "old photo");
+        const QString link = box.path(QStringLiteral("album/a.jpg"));
+        QVERIFY(::symlink("../library/IMG_1.jpg", QFile::encodeName(link).constData()) == 0);
+
+        const marquetta::ResultOfSource scope(local(link));
+        SafeReplace replace(local(link));
+        QVERIFY2(replace.open(), replace.error().c_str());
+        QVERIFY(writeAllBytes(replace, "stamped"));
+        QVERIFY2(replace.commit(), replace.error().c_str());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(testutils::readAll(real), QByteArray("stamped"));
+    }
+
+    void danglingLinkReplacedItself() {
+        Sandbox box;
+        const QString link = box.path(QStringLiteral("link.pdf"));
+        QVERIFY(::symlink("planted.pdf", QFile::encodeName(link).constData()) == 0);
+        SafeReplace replace(local(link), SafeReplace::InPlace::Allowed,
+                            SafeReplace::Links::Replace);
+        QVERIFY2(replace.open(), replace.error().c_str());
+        QVERIFY(writeAllBytes(replace, "x"));
+        QVERIFY(replace.commit());
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(entries(box.path()), QStringList{QStringLiteral("link.pdf")});
+    }
+
+    void scopeEndsWithItsObject() {
+        Sandbox box;
+        const QString real = box.write(QStringLiteral("real.png"), "old");
+        const QString link = box.path(QStringLiteral("link.png"));
+        QVERIFY(::symlink("real.png", QFile::encodeName(link).constData()) == 0);
+        {
+            const marquetta::ResultOfSource outer(local(box.path(QStringLiteral("other.jpg"))));
+            { const marquetta::ResultOfSource inner(local(link)); }
+            SafeReplace replace(local(link));
+            QVERIFY(replace.open());
+            QCOMPARE(QString::fromStdString(replace.target()),
+                     QFileInfo(box.path()).canonicalFilePath() + QStringLiteral("/link.png"));
+        }
+        SafeReplace replace(local(link));
+        QVERIFY(replace.open());
+        QCOMPARE(QString::fromStdString(replace.target()), QFileInfo(real).canonicalFilePath());
+    }
+
+    // A writer killed before its file is linked into place leaves nothing:
+    // the unnamed file goes with the process.
+    void killedWriterLeavesNothing_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("new file, SIGKILL") << false << true;
+        QTest::newRow("new file, _exit") << false << false;
+        QTest::newRow("replacement, SIGKILL") << true << true;
+        QTest::newRow("replacement, _exit") << true << false;
+    }
+    void killedWriterLeavesNothing() {
+        QFETCH(bool, replacing);
+        QFETCH(bool, killed);
+        Sandbox box;
+        const QByteArray old = pattern(5000, 2);
+        const QString target = box.path(QStringLiteral("photo_wtm.jpg"));
+        if (replacing) box.write(QStringLiteral("photo_wtm.jpg"), old);
+        const std::string name = local(target);
+        const QByteArray bytes = pattern(300000, 8);
+        const int status = inChild([&] {
+            SafeReplace replace(name);
+            if (!replace.open() || !writeAllBytes(replace, bytes)) return 1;
+            if (killed) ::kill(::getpid(), SIGKILL);
+            return 0;
+        });
+        QCOMPARE(status, killed ? -SIGKILL : 0);
+        if (replacing) {
+            QCOMPARE(entries(box.path()), QStringList{QStringLiteral("photo_wtm.jpg")});
+            QCOMPARE(testutils::readAll(target), old);
+        } else {
+            QVERIFY(entries(box.path()).isEmpty());
+        }
+    }
+
+    // Where unnamed files are refused, a hidden named one takes their place
+    // and the replacement works as before.
+    void fallbackToNamedTemporary() {
+        if (!canRefuseUnnamedFiles()) QSKIP("seccomp filters are not available here");
+        Sandbox box;
+        const QString target = box.write(QStringLiteral("keep.jpg"), "old");
+        const std::string name = local(target);
+        const std::string folder = local(box.path());
+        const QByteArray bytes = pattern(100000, 4);
+        const int status = inChild([&] {
+            if (!refuseUnnamedFiles()) return 1;
+            SafeReplace replace(name);
+            if (!replace.open() || !writeAllBytes(replace, bytes)) return 2;
+            // Visible while it is written: the original and one hidden temporary.
+            const QStringList during = entries(QString::fromStdString(folder));
+            if (during.size() != 2 ||
+                !marquetta::IsTemporaryFileName(nativeBytes(QFile::encodeName(during.first())))) {
+                return 3;
+            }
+            if (!replace.commit()) return 4;
+            return 0;
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(testutils::readAll(target), bytes);
+        QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.jpg")});
+    }
+
+    // What a killed writer leaves on such a file system is removed once it is
+    // a day old, and only then.
+    void killedFallbackWriterLeavesStaleFile() {
+        if (!canRefuseUnnamedFiles()) QSKIP("seccomp filters are not available here");
+        Sandbox box;
+        const QString target = box.write(QStringLiteral("keep.jpg"), "old");
+        const std::string name = local(target);
+        const int status = inChild([&] {
+            if (!refuseUnnamedFiles()) return 1;
+            SafeReplace replace(name);
+            if (!replace.open() || !replace.write("new", 3)) return 2;
+            ::kill(::getpid(), SIGKILL);
+            return 0;
+        });
+        QCOMPARE(status, -SIGKILL);
+        QStringList left = entries(box.path());
+        QCOMPARE(left.size(), 2);
+        left.removeOne(QStringLiteral("keep.jpg"));
+        const QString stale = box.path(left.first());
+        QVERIFY(marquetta::IsTemporaryFileName(local(left.first())));
+
+        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(local(box.path())), 0);
+        const timespec twoDaysAgo{::time(nullptr) - 2 * 24 * 3600, 0};
+        const timespec times[2] = {twoDaysAgo, twoDaysAgo};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), times, 0) == 0);
+        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(local(box.path())), 1);
+        QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.jpg")});
+        QCOMPARE(testutils::readAll(target), QByteArray("old"));
     }
 };
 

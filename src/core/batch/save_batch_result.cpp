@@ -1,7 +1,10 @@
 #include "core/batch/save_batch_result.h"
 
+#include <QFile>
+
 #include "core/batch/batch_output_names.h"
 #include "core/batch/output_formats.h"
+#include "core/image/safe_replace.h"
 
 namespace marquetta {
 
@@ -9,6 +12,8 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
+    // A link at a result name is replaced itself; only the source is followed.
+    const ResultOfSource links(QFile::encodeName(source).toStdString());
     const WriteOutcome written =
         format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source);
     return {written.Message, written.Detail};

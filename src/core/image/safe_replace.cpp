@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <random>
 #include <stdexcept>
+
+#include "core/image/temporary_files.h"
 
 namespace marquetta {
 namespace {
@@ -89,14 +90,23 @@ int resolveLinks(std::string& path) {
     return ELOOP;
 }
 
-std::string randomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}() ^
-                                                  (static_cast<std::uint64_t>(::getpid()) << 32)};
-    static constexpr char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix(8, 'x');
-    for (char& c : suffix) c = kAlphabet[generator() % (sizeof kAlphabet - 1)];
-    return suffix;
+// The path with its folder made absolute and free of links; the last name is
+// kept as it is, link or not. The path as given when the folder is unknown.
+std::string withRealFolder(const std::string& path) {
+    char* real = ::realpath(folderOf(path).c_str(), nullptr);
+    if (!real) return path;
+    const std::string folder = real;
+    std::free(real);
+    return (folder == "/" ? "/" : folder + "/") + nameOf(path);
+}
+
+// The source named by the innermost ResultOfSource of this thread.
+thread_local std::optional<std::string> resultSource;
+
+// Unnamed files are linked into place through /proc; without it they could
+// be written but never linked.
+bool unnamedFilesUsable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 bool refusesNewFile(int err) {
@@ -107,6 +117,9 @@ bool refusesNewFile(int err) {
 
 SafeReplace::SafeReplace(std::string target, InPlace inPlace)
     : target_(std::move(target)), inPlace_(inPlace) {}
+
+SafeReplace::SafeReplace(std::string target, InPlace inPlace, Links links)
+    : target_(std::move(target)), inPlace_(inPlace), links_(links) {}
 
 SafeReplace::~SafeReplace() {
     if (state_ == State::Open) cancel();
@@ -143,9 +156,15 @@ bool SafeReplace::open() {
     if (target_.empty()) return fail("No file name given");
     if (target_.back() == '/') return failErrno(EISDIR);
 
+    Links links = links_.value_or(Links::Follow);
+    if (!links_ && resultSource) {
+        links = withRealFolder(target_) == *resultSource ? Links::Follow : Links::Replace;
+    }
     std::string path = target_;
-    if (const int err = resolveLinks(path)) return failErrno(err);
-    if (path.back() == '/') return failErrno(EISDIR);
+    if (links == Links::Follow) {
+        if (const int err = resolveLinks(path)) return failErrno(err);
+        if (path.back() == '/') return failErrno(EISDIR);
+    }
 
     // The folder, made absolute and free of links, so that target() is exact.
     char* realFolder = ::realpath(folderOf(path).c_str(), nullptr);
@@ -156,27 +175,41 @@ bool SafeReplace::open() {
     if (name.empty() || name == "." || name == "..") return failErrno(EISDIR);
     target_ = (folder_ == "/" ? "/" : folder_ + "/") + name;
 
+    // A link to be replaced is no file of ours: the new file starts afresh.
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return failErrno(EISDIR);
-        if (!S_ISREG(st.st_mode)) return fail("Not a regular file");
-        targetExisted_ = true;
-        targetMode_ = st.st_mode & 07777;
-        targetUid_ = st.st_uid;
-        targetGid_ = st.st_gid;
-    } else if (errno != ENOENT) {
-        return failErrno(errno);
+    const bool linkToReplace =
+        links == Links::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!linkToReplace) {
+        if (::stat(target_.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) return failErrno(EISDIR);
+            if (!S_ISREG(st.st_mode)) return fail("Not a regular file");
+            targetExisted_ = true;
+            targetMode_ = st.st_mode & 07777;
+            targetUid_ = st.st_uid;
+            targetGid_ = st.st_gid;
+        } else if (errno != ENOENT) {
+            return failErrno(errno);
+        }
     }
 
-    // Hidden, unique and exclusively created, in the target's own folder. Long
-    // names are cut so that the temporary name stays within NAME_MAX.
-    const std::string stem = name.size() > 200 ? name.substr(0, 200) : name;
     // A new file gets 0666 & ~umask from the kernel; a replacement starts
     // private and gets the old file's bits at commit.
     const mode_t createMode = targetExisted_ ? 0600 : 0666;
+    name_ = name;
+    if (unnamedFilesUsable()) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+        if (fd_ != -1) {
+            unnamed_ = true;
+            state_ = State::Open;
+            error_.clear();
+            return true;
+        }
+    }
+
+    // No unnamed file here: a hidden, unique name, exclusively created.
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder_ + "/." + stem + "." + randomSuffix() + ".tmp";
+        const std::string candidate = folder_ + "/" + TemporaryFileName(name);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd_ != -1) {
             tempPath_ = candidate;
@@ -191,7 +224,8 @@ bool SafeReplace::open() {
     if (refusesNewFile(err) && targetExisted_ && inPlace_ == InPlace::Allowed) {
         // The folder refuses a new file: check that the file itself takes
         // writes (opening without O_TRUNC changes nothing), then buffer.
-        const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        const int probe =
+            ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (probe != -1) {
             closeRetry(probe);
             buffered_ = true;
@@ -240,6 +274,7 @@ bool SafeReplace::commit() {
         }
         if (::fchmod(fd_, targetMode_) == -1) return failErrno(errno);
     }
+    if (unnamed_ && !linkUnnamedFile()) return false;
     const int fd = fd_;
     fd_ = -1;
     if (closeRetry(fd) == -1) return failErrno(errno);
@@ -258,8 +293,27 @@ bool SafeReplace::commit() {
     return true;
 }
 
+// Gives the unnamed file a hidden unique name beside the target, from where
+// it is renamed over the target: a rename replaces atomically, a link cannot.
+bool SafeReplace::linkUnnamedFile() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = folder_ + "/" + TemporaryFileName(name_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath_ = candidate;
+            return true;
+        }
+        err = errno;
+        if (err != EEXIST && err != EINTR) break;
+    }
+    return failErrno(err);
+}
+
 bool SafeReplace::commitInPlace() {
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // The file found at open(); a link put in its place since is not written through.
+    const int fd =
+        ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd == -1) return failErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) == -1) {
@@ -307,6 +361,14 @@ void SafeReplace::cancel() {
     if (state_ == State::Committed) return;
     discardTemporary();
     if (state_ == State::Open) state_ = State::Failed;
+}
+
+ResultOfSource::ResultOfSource(const std::string& source) : outer_(resultSource) {
+    resultSource = withRealFolder(source);
+}
+
+ResultOfSource::~ResultOfSource() {
+    resultSource = outer_;
 }
 
 }  // namespace marquetta

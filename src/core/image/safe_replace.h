@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,18 @@ namespace marquetta {
 
 // Replaces a file only once its new content is completely on disk.
 //
-// open() creates a hidden temporary file (".name.XXXXXXXX", O_CREAT|O_EXCL) in
-// the target's own folder; write() appends to it and checks every count;
-// commit() fsyncs it, gives it the old file's permission bits, renames it over
-// the target and fsyncs the folder. On any failure the earlier file is left as
-// it was and no temporary file remains. A symbolic link is followed: its final
-// target is replaced and the link stays a link.
+// open() makes an unnamed file in the target's own folder (Linux O_TMPFILE),
+// so that a process killed while writing leaves nothing behind; write()
+// appends to it and checks every count; commit() fsyncs it, gives it the old
+// file's permission bits, links it into the folder under a hidden unique name
+// (".name.XXXXXXXX.tmp"), renames that over the target and fsyncs the folder.
+// Where the file system refuses unnamed files, the hidden name is created at
+// open() instead (O_CREAT|O_EXCL); RemoveStaleTemporaryFiles clears what a
+// killed process left that way. On any failure the earlier file is left as it
+// was and no temporary file remains.
+//
+// A symbolic link at the target's name is either followed (its final target
+// is replaced and the link stays a link) or replaced itself, as Links says.
 //
 // When the folder refuses a new file (EACCES, EPERM, EROFS) but the existing
 // target itself is writable and InPlace::Allowed, the object switches to
@@ -21,14 +28,21 @@ namespace marquetta {
 // into the target in place. Space for the new size is reserved first
 // (posix_fallocate), so a full disk is found before the old bytes are touched
 // where the file system supports it; every write is checked and the file is
-// fsynced. With InPlace::Refused that case is an open() failure.
+// fsynced. With InPlace::Refused that case is an open() failure. A link that
+// is to be replaced itself is never written through in place.
 //
 // Not thread-safe; one object per replacement.
 class SafeReplace {
   public:
     enum class InPlace { Allowed, Refused };
+    enum class Links {
+        Follow,   // the file the link finally names is replaced; the link stays
+        Replace,  // the link itself gives way to the new file; its target is untouched
+    };
 
+    // Links are followed, unless a ResultOfSource on this thread says otherwise.
     explicit SafeReplace(std::string target, InPlace inPlace = InPlace::Allowed);
+    SafeReplace(std::string target, InPlace inPlace, Links links);
     ~SafeReplace();  // cancels unless committed
 
     SafeReplace(const SafeReplace&) = delete;
@@ -49,8 +63,9 @@ class SafeReplace {
 
     // The cause for the user, e.g. "No space left on device"; empty when none.
     const std::string& error() const { return error_; }
-    // The file finally replaced (symbolic links resolved, folder made absolute
-    // once open() has succeeded; the given name before that).
+    // The file finally replaced (folder made absolute and free of links once
+    // open() has succeeded, the final link resolved when followed; the given
+    // name before that).
     const std::string& target() const { return target_; }
     // True when open() chose buffered in-place mode.
     bool isInPlace() const { return buffered_; }
@@ -61,21 +76,43 @@ class SafeReplace {
     bool fail(const std::string& cause);
     bool failErrno(int err);
     bool commitInPlace();
+    bool linkUnnamedFile();
     void discardTemporary();
 
     std::string target_;
     InPlace inPlace_;
+    std::optional<Links> links_;
     State state_ = State::Idle;
     std::string error_;
     std::string tempPath_;
     std::string folder_;
+    std::string name_;
     int fd_ = -1;
+    bool unnamed_ = false;
     bool buffered_ = false;
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
     unsigned targetUid_ = 0;
     unsigned targetGid_ = 0;
     std::vector<unsigned char> buffer_;
+};
+
+// While one lives, every SafeReplace made on the same thread without an
+// explicit Links rule follows a link only where it replaces `source` itself:
+// a photo that is a link is updated where it lives, but a link at any other
+// name (one planted at a result name such as "a_wtm.png -> /elsewhere/file")
+// is replaced itself and its target never touched. The batch puts one around
+// each file's save, so that every file the save writes obeys it.
+class ResultOfSource {
+  public:
+    explicit ResultOfSource(const std::string& source);
+    ~ResultOfSource();
+
+    ResultOfSource(const ResultOfSource&) = delete;
+    ResultOfSource& operator=(const ResultOfSource&) = delete;
+
+  private:
+    std::optional<std::string> outer_;
 };
 
 }  // namespace marquetta
