@@ -44,7 +44,9 @@ Entry entry(const marquetta::IniFile& ini, const QString& section, const QString
             ini.ReadString(section, key, QStringLiteral("\x01missing"))};
 }
 
+// A line break ("\r\n", "\n" or "\r") becomes one space.
 QString expectedAfterWrite(QString value) {
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return value;

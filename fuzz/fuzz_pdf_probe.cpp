@@ -29,43 +29,44 @@ std::string readWhole(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The decimal number that follows `prefix` at the first place it occurs.
-long long numberAfter(std::string_view pdf, std::string_view prefix) {
-    const auto at = pdf.find(prefix);
-    require(at != std::string_view::npos);
-    return std::stoll(std::string(pdf.substr(at + prefix.size(), 20)));
-}
-
+// The objects are found through the cross-reference section, so that text in
+// the embedded picture's bytes cannot pass for the writer's own.
 void checkPdf(std::string_view pdf, std::string_view picture, int width, int height, bool cmyk) {
     using namespace std::literals;
     require(pdf.substr(0, 9) == "%PDF-1.2\n"sv);
     require(pdf.size() >= 5 && pdf.substr(pdf.size() - 5) == "%%EOF"sv);
-    const std::string size = std::to_string(width) + " " + std::to_string(height);
-    require(pdf.find("/MediaBox [ 0 0 " + size + " ]\n") != std::string_view::npos);
-    require(numberAfter(pdf, "/Width ") == width);
-    require(numberAfter(pdf, "/Height ") == height);
-    require((pdf.find("/ColorSpace /DeviceCMYK\n/Decode[1 0 1 0 1 0 1 0]\n") !=
-             std::string_view::npos) == cmyk);
-    require((pdf.find("/ColorSpace /DeviceRGB\n") != std::string_view::npos) == !cmyk);
-
-    const std::string streamHead = "/Length " + std::to_string(picture.size()) + " >>\nstream\n";
-    const auto stream = pdf.find(streamHead);
-    require(stream != std::string_view::npos);
-    const auto bytes = stream + streamHead.size();
-    require(pdf.substr(bytes, picture.size()) == picture);
-    require(pdf.substr(bytes + picture.size(), 10) == "endstream\n"sv);
 
     const auto startxref = pdf.rfind("startxref\n");
     require(startxref != std::string_view::npos);
     const auto xref = static_cast<std::size_t>(std::stoll(std::string(pdf.substr(startxref + 10))));
     require(pdf.substr(xref, 13) == "xref\n0 6\n0000"sv);
+    std::size_t offsets[6] = {};
     for (int object = 1; object <= 5; ++object) {
         const auto entry = xref + 9 + 20 * static_cast<std::size_t>(object);
-        const auto offset =
-            static_cast<std::size_t>(std::stoll(std::string(pdf.substr(entry, 10))));
+        offsets[object] = static_cast<std::size_t>(std::stoll(std::string(pdf.substr(entry, 10))));
         const std::string head = std::to_string(object) + " 0 obj\n";
-        require(pdf.substr(offset, head.size()) == head);
+        require(pdf.substr(offsets[object], head.size()) == head);
     }
+
+    const std::string_view page = pdf.substr(offsets[3], offsets[4] - offsets[3]);
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
+    require(page.find("/MediaBox [ 0 0 " + size + " ]\n") != std::string_view::npos);
+
+    const auto streamAt = pdf.find("stream\n", offsets[4]);
+    require(streamAt != std::string_view::npos);
+    const std::string_view image = pdf.substr(offsets[4], streamAt - offsets[4]);
+    require(image.find("/Width " + std::to_string(width) + "\n") != std::string_view::npos);
+    require(image.find("/Height " + std::to_string(height) + "\n") != std::string_view::npos);
+    require((image.find("/ColorSpace /DeviceCMYK\n/Decode[1 0 1 0 1 0 1 0]\n") !=
+             std::string_view::npos) == cmyk);
+    require((image.find("/ColorSpace /DeviceRGB\n") != std::string_view::npos) == !cmyk);
+    const std::string length = "/Length " + std::to_string(picture.size()) + " >>\n";
+    require(image.size() >= length.size() && image.substr(image.size() - length.size()) == length);
+
+    const auto bytes = streamAt + 7;
+    require(pdf.substr(bytes, picture.size()) == picture);
+    require(pdf.substr(bytes + picture.size(), 17) == "endstream\nendobj\n"sv);
+    require(bytes + picture.size() + 17 == offsets[5]);
 }
 
 }  // namespace
