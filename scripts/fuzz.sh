@@ -12,6 +12,10 @@
 set -euo pipefail
 
 minutes="${1:-10}"
+if ! [[ "$minutes" =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: scripts/fuzz.sh [MINUTES] [TARGET...]  (MINUTES a whole number from 1)" >&2
+    exit 2
+fi
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(jpeg_decoder bmp_decoder pdf_probe ini_file); fi
