@@ -133,6 +133,7 @@ int RunBatchCommand(const BatchCommand& command) {
         Print(stderr, QStringLiteral("warning: the watermark text is empty\n"));
     }
 
+    RemoveStaleTemporaryFiles(plan);
     InstallStopHandler();
     KeepPictureMemory();
     const int jobs = command.Jobs > 0 ? command.Jobs : QThread::idealThreadCount();

@@ -236,6 +236,30 @@ class TestBatchOutput : public QObject {
         clitest::compareFolders(command.path(), window.path());
     }
 
+    // A run clears what killed runs left in the folders it writes: our own
+    // temporary files older than a day, nothing else.
+    void staleTemporaryFilesOfKilledRunsAreRemoved() {
+        testutils::Sandbox sandbox;
+        WriteJpegFile(clitest::photo(64, 48, 1), sandbox.path("a.jpg"));
+        const QStringList names{".a_wtm.jpg.Ab3dEf9H.tmp", ".b.jpg.Zz000000.tmp", "keep.tmp"};
+        for (const QString& name : names) sandbox.write(name, "left over");
+        const QString fresh = sandbox.write(".c.jpg.Qq111111.tmp", "still being written");
+        const auto old = QDateTime::currentDateTime().addDays(-2);
+        for (const QString& name : names) {
+            QFile file(sandbox.path(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const clitest::Finished finished =
+            clitest::run({"--font", "DejaVu Sans", "--backup", "--settings",
+                          sandbox.write("none.ini", ""), sandbox.path("a.jpg")});
+        QVERIFY2(finished.Status == 0, qPrintable(finished.Err));
+        QVERIFY(!QFileInfo::exists(sandbox.path(names[0])));
+        QVERIFY(!QFileInfo::exists(sandbox.path(names[1])));
+        QVERIFY(QFileInfo::exists(sandbox.path("keep.tmp")));
+        QVERIFY(QFileInfo::exists(fresh));
+    }
+
     // A headless run over many files reports each failure and goes on.
     void failuresAreReportedAndTheRunGoesOn() {
         testutils::Sandbox command;

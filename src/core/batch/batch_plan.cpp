@@ -10,6 +10,7 @@
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/folder_scan.h"
+#include "core/image/temporary_files.h"
 #include "core/native_path.h"
 
 namespace marquetta {
@@ -148,6 +149,25 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         plan.Groups[found->second] << index;
     }
     return plan;
+}
+
+QStringList FoldersWritten(const BatchPlan& plan) {
+    QStringList folders;
+    for (const PlannedFile& file : plan.Files) {
+        for (const QString& written : file.Writes) {
+            const qsizetype slash = written.lastIndexOf(QLatin1Char('/'));
+            const QString folder =
+                slash < 0 ? QStringLiteral(".") : written.left(std::max<qsizetype>(slash, 1));
+            if (!folders.contains(folder)) folders << folder;
+        }
+    }
+    return folders;
+}
+
+void RemoveStaleTemporaryFiles(const BatchPlan& plan) {
+    for (const QString& folder : FoldersWritten(plan)) {
+        RemoveStaleTemporaryFiles(EncodeNativePath(folder).toStdString());
+    }
 }
 
 QString DescribeCollision(const BatchPlan& plan, const Collision& collision) {

@@ -48,6 +48,13 @@ struct BatchPlan {
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
                         RandomSource* random);
 
+// The folders the plan's files write into, each once, in input order.
+QStringList FoldersWritten(const BatchPlan& plan);
+
+// Removes what killed runs left in those folders: temporary files of our own
+// naming that are more than a day old.
+void RemoveStaleTemporaryFiles(const BatchPlan& plan);
+
 // One line telling what collides, naming the files as given.
 QString DescribeCollision(const BatchPlan& plan, const Collision& collision);
 

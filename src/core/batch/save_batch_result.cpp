@@ -1,10 +1,9 @@
 #include "core/batch/save_batch_result.h"
 
-#include <QFile>
-
 #include "core/batch/batch_output_names.h"
 #include "core/batch/output_formats.h"
 #include "core/image/safe_replace.h"
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -13,7 +12,7 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
     // A link at a result name is replaced itself; only the source is followed.
-    const ResultOfSource links(QFile::encodeName(source).toStdString());
+    const ResultOfSource links(EncodeNativePath(source).toStdString());
     const WriteOutcome written =
         format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source);
     return {written.Message, written.Detail};

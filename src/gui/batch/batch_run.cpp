@@ -78,6 +78,7 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
     const TForm1& options = *page_.BatchSettings();
     const BatchPlan plan =
         MakeBatchPlan(sources, options.FormatIndex(), options.MakeBackup(), nullptr);
+    RemoveStaleTemporaryFiles(plan);
     QSet<QString> refused;
     QStringList reasons;
     for (const PlannedFile& file : plan.Files) {
