@@ -6,24 +6,11 @@
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/settings/ini_file.h"
-#include "core/settings/stored_controls.h"
-#include "core/settings/stored_values.h"
 #include "core/watermark/font_list.h"
 
 namespace marquetta {
 
 namespace {
-
-// A missing key leaves the window's control at its start value.
-int ReadSpinEdit(const IniFile& settings, const char* key) {
-    const StoredControl& control = *FindStoredControl(QLatin1String(key));
-    return ReadSpinEditValue(settings, control).value_or(control.StartValue);
-}
-
-bool ReadCheckBox(const IniFile& settings, const char* key, bool previous) {
-    const StoredControl& control = *FindStoredControl(QLatin1String(key));
-    return ReadCheckBoxValue(settings, control, previous).value_or(control.StartValue != 0);
-}
 
 // The entry of the window's font list that names `family`, whatever its case.
 QString InstalledFamily(const QString& family) {
@@ -36,37 +23,6 @@ QString InstalledFamily(const QString& family) {
 }
 
 }  // namespace
-
-BatchStyle StyleFromSettings(const IniFile& settings) {
-    BatchStyle batch;
-    WatermarkStyle& style = batch.Style;
-    const StoredControl& text = *FindStoredControl(QStringLiteral("EdtString"));
-    style.WatermarkText =
-        ReadEditFieldValue(settings, text).value_or(QLatin1String(text.StartText));
-    style.FontSize = static_cast<float>(ReadSpinEdit(settings, "UDFontSize"));
-    style.BorderSize = static_cast<float>(ReadSpinEdit(settings, "UDBorderSize"));
-    style.BorderColor =
-        MakeArgb(ReadSpinEdit(settings, "UDBorderAlpha"), ReadSpinEdit(settings, "UDBorderRed"),
-                 ReadSpinEdit(settings, "UDBorderGreen"), ReadSpinEdit(settings, "UDBorderBlue"));
-    style.InnerColor =
-        MakeArgb(ReadSpinEdit(settings, "UDInnerAlpha"), ReadSpinEdit(settings, "UDInnerRed"),
-                 ReadSpinEdit(settings, "UDInnerGreen"), ReadSpinEdit(settings, "UDInnerBlue"));
-    style.BackgroundColor =
-        MakeArgb(255, ReadSpinEdit(settings, "SpinEdit2"), ReadSpinEdit(settings, "SpinEdit3"),
-                 ReadSpinEdit(settings, "SpinEdit4"));
-    style.RenderQuality = CompositingQualityHighQuality;
-    style.RenderSmoothing = SmoothingModeAntiAlias;
-
-    RenderSettings& render = batch.Settings;
-    render.OffsetX = ReadSpinEdit(settings, "SpinEdit1");
-    render.OffsetY = ReadSpinEdit(settings, "SpinEdit5");
-    // The window's angle field turns anything beyond a full turn back to 0.
-    const int angle = ReadSpinEdit(settings, "SpinEdit6");
-    render.Angle = angle > 360 || angle < -360 ? 0 : angle;
-    const bool fitToWindow = ReadCheckBox(settings, "CheckBox1", false);
-    render.MousePlacement = ReadCheckBox(settings, "CheckBox2", fitToWindow);
-    return batch;
-}
 
 QString DefaultSettingsFile() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini");
@@ -83,7 +39,7 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
                 QStringLiteral("the settings file \"%1\" does not exist").arg(fileName));
         }
     }
-    BatchStyle batch = StyleFromSettings(IniFile(fileName));
+    BatchStyle batch = StyleFromSettings(IniContent::FromFile(fileName));
     WatermarkStyle& style = batch.Style;
     RenderSettings& render = batch.Settings;
 

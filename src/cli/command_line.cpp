@@ -1,13 +1,15 @@
 #include "cli/command_line.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "core/batch/batch_output_names.h"
-#include "core/settings/stored_controls.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/style_options.h"
 
 namespace marquetta {
 
@@ -30,10 +32,38 @@ int WholeNumber(const QString& option, const QString& value, int minimum, int ma
     return number;
 }
 
-// A spin edit's own range, so that an option accepts exactly what the window does.
-int ControlValue(const QString& option, const QString& value, const char* key) {
-    const StoredControl* control = FindStoredControl(QLatin1String(key));
-    return WholeNumber(option, value, control->Minimum, control->Maximum);
+QString OptionName(StyleOptionId id) {
+    const std::string_view name = StyleOptionOf(id).Name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The option's range, so that it accepts exactly what the window's control does.
+int OptionValue(StyleOptionId id, const QString& value) {
+    const OptionRange range = RangeOf(StyleOptionOf(id));
+    return WholeNumber(OptionName(id), value, range.Minimum, range.Maximum);
+}
+
+// The settings file keeps no longer text, so the window could never show or
+// store it.
+QString StoredText(StyleOptionId id, const QString& value) {
+    const qsizetype limit = IniContent::MaxStringLength();
+    if (value.size() > limit) {
+        throw UsageError(QStringLiteral("%1 needs a text of at most %2 characters, not %3")
+                             .arg(OptionName(id))
+                             .arg(limit)
+                             .arg(value.size()));
+    }
+    return value;
+}
+
+// Two names of one existing file, hard links included; a name that does not
+// exist is no file at all.
+bool SameExistingFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 ARGB Colour(const QString& option, const QString& value) {
@@ -118,9 +148,8 @@ CommandLine ParsePdf(const QStringList& arguments) {
     line.Pdf.Output = names.takeFirst();
     line.Pdf.Jpegs = names;
     // The finished PDF would replace the picture it was to embed.
-    const QFileInfo output(line.Pdf.Output);
     for (const QString& jpeg : line.Pdf.Jpegs) {
-        if (QFileInfo(jpeg) == output) {
+        if (SameExistingFile(jpeg, line.Pdf.Output)) {
             throw UsageError(
                 QStringLiteral("the output %1 is also one of the pictures").arg(Quoted(jpeg)));
         }
@@ -148,19 +177,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     using Setter = std::function<void(const QString& option, const QString& value)>;
     const std::map<QString, Setter> valued{
         {QStringLiteral("--settings"), [&](auto&, auto& v) { batch.SettingsFile = v; }},
-        {QStringLiteral("--text"), [&](auto&, auto& v) { style.Text = v; }},
+        {OptionName(StyleOptionId::Text),
+         [&](auto&, auto& v) { style.Text = StoredText(StyleOptionId::Text, v); }},
         {QStringLiteral("--font"), [&](auto&, auto& v) { style.Font = v; }},
-        {QStringLiteral("--size"),
-         [&](auto& o, auto& v) { style.Size = ControlValue(o, v, "UDFontSize"); }},
-        {QStringLiteral("--border"),
-         [&](auto& o, auto& v) { style.Border = ControlValue(o, v, "UDBorderSize"); }},
-        {QStringLiteral("--border-color"),
+        {OptionName(StyleOptionId::Size),
+         [&](auto&, auto& v) { style.Size = OptionValue(StyleOptionId::Size, v); }},
+        {OptionName(StyleOptionId::Border),
+         [&](auto&, auto& v) { style.Border = OptionValue(StyleOptionId::Border, v); }},
+        {OptionName(StyleOptionId::BorderColor),
          [&](auto& o, auto& v) { style.BorderColor = Colour(o, v); }},
-        {QStringLiteral("--fill-color"), [&](auto& o, auto& v) { style.FillColor = Colour(o, v); }},
-        {QStringLiteral("--angle"),
-         [&](auto& o, auto& v) { style.Angle = WholeNumber(o, v, -360, 360); }},
+        {OptionName(StyleOptionId::FillColor),
+         [&](auto& o, auto& v) { style.FillColor = Colour(o, v); }},
+        {OptionName(StyleOptionId::Angle),
+         [&](auto&, auto& v) { style.Angle = OptionValue(StyleOptionId::Angle, v); }},
         {QStringLiteral("--place"), [&](auto& o, auto& v) { style.Place = Place(o, v); }},
-        {QStringLiteral("--offset"), [&](auto& o, auto& v) { style.Offset = Offset(o, v); }},
+        {OptionName(StyleOptionId::Offset), [&](auto& o, auto& v) { style.Offset = Offset(o, v); }},
         {QStringLiteral("--texture"), [&](auto&, auto& v) { style.Texture = v; }},
         {QStringLiteral("--quality"),
          [&](auto& o, auto& v) {
@@ -193,6 +224,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--backup"), &batch.MakeBackup},
         {QStringLiteral("--random-placement"), &batch.RandomPlacement},
         {QStringLiteral("--dry-run"), &batch.DryRun},
+        {QStringLiteral("--quiet"), &batch.Quiet},
     };
 
     bool optionsEnded = false;
@@ -242,49 +274,53 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }
 
 QString HelpText() {
+    const auto option = [](StyleOptionId id) { return StyleOptionHelpLine(StyleOptionOf(id)); };
     return QStringLiteral(
-        "Usage: marquetta-batch [OPTION]... PATH...\n"
-        "       marquetta-batch pdf OUT.pdf JPEG...\n"
-        "\n"
-        "Stamps the Marquetta watermark on each picture (JPEG or BMP), or on each\n"
-        "picture directly in each folder, and writes the results beside the sources\n"
-        "with the same names, writers and pixels as the window's batch run.\n"
-        "Without --backup, a result in the source's own format replaces the source.\n"
-        "\n"
-        "The style comes from the settings file the window writes; values it does\n"
-        "not hold take the window's start values. Options override each value.\n"
-        "  --settings FILE        settings file (default: marquetta.ini beside the program)\n"
-        "  --text TEXT            watermark text\n"
-        "  --font FAMILY          installed font family (default: the window's choice)\n"
-        "  --size PIXELS          font size, 6 to 1024\n"
-        "  --border PIXELS        outline width, 0 to 50\n"
-        "  --border-color #AARRGGBB  outline colour with opacity\n"
-        "  --fill-color #AARRGGBB    fill colour with opacity\n"
-        "  --angle DEGREES        rotation about the top-left corner, -360 to 360\n"
-        "  --place WHERE          top-left, top, top-right, left, center, right,\n"
-        "                         bottom-left, bottom or bottom-right (default: center)\n"
-        "  --offset X,Y           moves the text by X and Y pixels\n"
-        "  --texture FILE         fills the text with a tiled picture\n"
-        "  --quality low|medium|high         (default: high)\n"
-        "  --smoothing none|antialias|high   (default: antialias)\n"
-        "\n"
-        "Batch options:\n"
-        "  --format jpg|jpeg|bmp|png|pdf   result format (default: jpg; jpeg also\n"
-        "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
-        "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
-        "  --random-placement     a random one of the nine places for each picture\n"
-        "  --seed N               repeatable random placement\n"
-        "  -j, --jobs N           pictures processed at once (default: one per core)\n"
-        "  --dry-run              lists each source and the files it would write,\n"
-        "                         and the sources that would write the same file\n"
-        "  -h, --help             shows this help\n"
-        "  --version              shows the version\n"
-        "\n"
-        "pdf writes one PDF with a page per JPEG, in the order given.\n"
-        "\n"
-        "Progress goes to standard error. Exit status: 0 every file written,\n"
-        "1 some files failed (each is reported and the run goes on), 2 usage error,\n"
-        "130 stopped by Ctrl-C after the files in hand.\n");
+               "Usage: marquetta-batch [OPTION]... PATH...\n"
+               "       marquetta-batch pdf OUT.pdf JPEG...\n"
+               "\n"
+               "Stamps the Marquetta watermark on each picture (JPEG or BMP), or on each\n"
+               "picture directly in each folder, and writes the results beside the sources\n"
+               "with the same names, writers and pixels as the window's batch run.\n"
+               "Without --backup, a result in the source's own format replaces the source.\n"
+               "\n"
+               "The style comes from the settings file the window writes; values it does\n"
+               "not hold take the window's start values. Options override each value.\n"
+               "  --settings FILE        settings file (default: marquetta.ini beside the "
+               "program)\n") +
+           option(StyleOptionId::Text) +
+           QStringLiteral(
+               "  --font FAMILY          installed font family (default: the window's choice)\n") +
+           option(StyleOptionId::Size) + option(StyleOptionId::Border) +
+           option(StyleOptionId::BorderColor) + option(StyleOptionId::FillColor) +
+           option(StyleOptionId::Angle) +
+           QStringLiteral(
+               "  --place WHERE          top-left, top, top-right, left, center, right,\n"
+               "                         bottom-left, bottom or bottom-right (default: center)\n") +
+           option(StyleOptionId::Offset) +
+           QStringLiteral(
+               "  --texture FILE         fills the text with a tiled picture\n"
+               "  --quality low|medium|high         (default: high)\n"
+               "  --smoothing none|antialias|high   (default: antialias)\n"
+               "\n"
+               "Batch options:\n"
+               "  --format jpg|jpeg|bmp|png|pdf   result format (default: jpg; jpeg also\n"
+               "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
+               "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
+               "  --random-placement     a random one of the nine places for each picture\n"
+               "  --seed N               repeatable random placement\n"
+               "  -j, --jobs N           pictures processed at once (default: one per core)\n"
+               "  --dry-run              lists each source and the files it would write,\n"
+               "                         and the sources that would write the same file\n"
+               "  --quiet                no progress lines, only failures and the summary\n"
+               "  -h, --help             shows this help\n"
+               "  --version              shows the version\n"
+               "\n"
+               "pdf writes one PDF with a page per JPEG, in the order given.\n"
+               "\n"
+               "Progress goes to standard error. Exit status: 0 every file written,\n"
+               "1 some files failed (each is reported and the run goes on), 2 usage error,\n"
+               "130 stopped by Ctrl-C after the files in hand.\n");
 }
 
 }  // namespace marquetta

@@ -49,6 +49,8 @@ struct BatchCommand {
     std::optional<std::uint64_t> Seed;
     int Jobs = 0;  // 0: one per core
     bool DryRun = false;
+    // No line per file and no bar: only failures and the summary.
+    bool Quiet = false;
     QStringList Paths;
 };
 

@@ -1,6 +1,7 @@
 #include "cli/pdf_command.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,20 @@
 namespace marquetta {
 
 namespace {
+
+// Why the writer could not use a picture: a missing or unreadable file is
+// named as such rather than as a JPEG of the wrong kind.
+QString UnusableJpeg(const QString& name) {
+    const QFileInfo file(name);
+    QString cause = QStringLiteral(
+        "is not a readable baseline or progressive JPEG with 3 or 4 colour components");
+    if (!file.exists()) {
+        cause = QStringLiteral("does not exist");
+    } else if (!file.isFile() || !file.isReadable()) {
+        cause = QStringLiteral("cannot be read");
+    }
+    return QStringLiteral("\"%1\" %2; nothing was written.").arg(name, cause);
+}
 
 QString Detail(int code, const PdfCommand& command) {
     switch (code) {
@@ -24,10 +39,7 @@ QString Detail(int code, const PdfCommand& command) {
             return QStringLiteral("Writing \"%1\" failed; an earlier file of that name is kept.")
                 .arg(command.Output);
         default:
-            return QStringLiteral(
-                       "\"%1\" is not a readable baseline or progressive JPEG with 3 or 4 "
-                       "colour components; nothing was written.")
-                .arg(command.Jpegs.value(code));
+            return UnusableJpeg(command.Jpegs.value(code));
     }
 }
 

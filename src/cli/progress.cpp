@@ -10,8 +10,11 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-Progress::Progress(std::FILE* stream, int total)
-    : stream_(stream), total_(total), bar_(isatty(fileno(stream)) == 1) {}
+Progress::Progress(std::FILE* stream, int total, Mode mode)
+    : stream_(stream),
+      total_(total),
+      quiet_(mode == Mode::Quiet),
+      bar_(!quiet_ && isatty(fileno(stream)) == 1) {}
 
 void Progress::Note(const QString& line) {
     const std::lock_guard lock(mutex_);
@@ -21,6 +24,7 @@ void Progress::Note(const QString& line) {
 void Progress::Written(const QString& source, const QStringList& files) {
     const std::lock_guard lock(mutex_);
     ++done_;
+    if (quiet_) return;
     if (bar_) {
         DrawBar();
         return;

@@ -8,11 +8,13 @@
 namespace marquetta {
 
 // Progress of a run on a stream (standard error): one line per file, or a bar
-// redrawn in place when the stream is a terminal. Failures and notes are
-// always whole lines. Safe to call from several threads.
+// redrawn in place when the stream is a terminal; quiet, neither. Failures
+// and notes are always whole lines. Safe to call from several threads.
 class Progress {
   public:
-    Progress(std::FILE* stream, int total);
+    enum class Mode { Normal, Quiet };
+
+    Progress(std::FILE* stream, int total, Mode mode = Mode::Normal);
 
     void Note(const QString& line);
     void Written(const QString& source, const QStringList& files);
@@ -28,6 +30,7 @@ class Progress {
 
     std::FILE* stream_;
     const int total_;
+    const bool quiet_;
     const bool bar_;
     std::mutex mutex_;
     int done_ = 0;

@@ -67,6 +67,13 @@ class TestHueStrip : public QObject {
         for (int x : {0, 1, 100, 239}) QTest::addRow("240 wide, column %d", x) << 240 << x << x;
         QTest::newRow("223 wide, first") << 223 << 0 << 0;
         QTest::newRow("223 wide, last") << 223 << 222 << 239;
+        // 216 wide: the step is 0.9 as a 32-bit float, a little below 0.9, so
+        // the edges near x.5 round down and the bands there come out empty.
+        const QList<std::pair<int, int>> columns216{{0, 0},   {12, 13},   {13, 15},  {14, 16},
+                                                    {30, 33}, {31, 35},   {32, 36},  {49, 55},
+                                                    {67, 75}, {211, 235}, {215, 239}};
+        for (const auto& [x, hue] : columns216)
+            QTest::addRow("216 wide, column %d", x) << 216 << x << hue;
     }
     void stripColumnsShowTheirHues() {
         QFETCH(int, width);

@@ -14,10 +14,10 @@ namespace marquetta {
 // styles through these, so both take the same values from the same file.
 
 // A key without an integer reads as 5; the value is forced into the range.
-std::optional<int> ReadSpinEditValue(const IniFile& settings, const StoredControl& control);
+std::optional<int> ReadSpinEditValue(const IniContent& settings, const StoredControl& control);
 // A key without an integer reads as `previous`, the check box read before.
-std::optional<bool> ReadCheckBoxValue(const IniFile& settings, const StoredControl& control,
+std::optional<bool> ReadCheckBoxValue(const IniContent& settings, const StoredControl& control,
                                       bool previous);
-std::optional<QString> ReadEditFieldValue(const IniFile& settings, const StoredControl& control);
+std::optional<QString> ReadEditFieldValue(const IniContent& settings, const StoredControl& control);
 
 }  // namespace marquetta

@@ -56,7 +56,11 @@ void DrawHueStrip(QImage& strip) {
     long long left = 0;
     for (int hue = 0; hue <= 240; ++hue) {
         const RgbBytes colour = HlsToRgb(hue, 120, 240);
-        const long long right = RoundHalfEven(static_cast<double>((hue + 1) * step));
+        // The band edge is the exact product of the whole number and the
+        // 32-bit step: a product rounded to 32 bits first can cross a half and
+        // round the edge the wrong way (216 pixels: columns 13, 31, 49, ...).
+        const long long right =
+            RoundHalfEven(static_cast<double>(hue + 1) * static_cast<double>(step));
         painter.fillRect(
             QRect(static_cast<int>(left), 0, static_cast<int>(right - left), strip.height()),
             QColor(colour.Red, colour.Green, colour.Blue));

@@ -75,10 +75,7 @@ const QImage& TFrmMain::ViewPicture() const {
 }
 
 QList<QWidget*> TFrmMain::StoredControls() const {
-    return {UDBorderAlpha, UDBorderRed,  UDBorderGreen, UDBorderBlue, UDInnerAlpha,
-            UDInnerRed,    UDInnerGreen, UDInnerBlue,   EdtString,    UDFontSize,
-            UDBorderSize,  SpinEdit6,    SpinEdit2,     SpinEdit3,    SpinEdit4,
-            CheckBox1,     SpinEdit1,    SpinEdit5,     CheckBox2,    CheckBox3};
+    return QList<QWidget*>(storedControls_.begin(), storedControls_.end());
 }
 
 void TFrmMain::ClickApply() {

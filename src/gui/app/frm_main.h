@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "core/settings/stored_controls.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/watermark_style.h"
 #include "gui/app/dialogs.h"
@@ -75,7 +77,8 @@ class TFrmMain : public QMainWindow {
     bool IsBatchMode() const { return BatchMode; }
     void SetBatchMode(bool on) { BatchMode = on; }
 
-    // The controls the settings file stores, in the order it reads and writes them.
+    // The controls the settings file stores, in the order it reads and writes
+    // them: the settings table's order.
     QList<QWidget*> StoredControls() const;
 
     // What the picture list page works with.
@@ -154,6 +157,8 @@ class TFrmMain : public QMainWindow {
     std::shared_ptr<RandomSource> random_;
     QString settingsFileName_;
     bool shown_ = false;
+    // Each stored control in its settings table row's place.
+    std::array<QWidget*, kStoredControlCount> storedControls_{};
 
     // Process-wide state of the window.
     QImage SourceBitmap;

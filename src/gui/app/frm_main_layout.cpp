@@ -14,7 +14,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
+#include "core/settings/stored_controls.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
@@ -29,13 +31,39 @@ namespace {
 // The window is designed at 120 pixels per inch.
 constexpr double kDesignDpi = 120.0;
 
-TSpinEdit* MakeSpinEdit(const char* name, int minimum, int maximum, int increment, int value) {
+using StoredWidgets = std::array<QWidget*, kStoredControlCount>;
+
+// The stored controls take their names, ranges, steps and start values from
+// the settings table, and each is noted in its row's place.
+template <Stored Id>
+TSpinEdit* MakeSpinEdit(StoredWidgets& stored) {
+    const StoredControl& row = StoredSpinEdit<Id>();
     auto* spin = new TSpinEdit;
-    spin->setObjectName(QLatin1String(name));
-    spin->SetRange(minimum, maximum);
-    spin->SetIncrement(increment);
-    spin->SetValue(value);
+    spin->setObjectName(row.KeyName());
+    spin->SetRange(row.Minimum, row.Maximum);
+    spin->SetIncrement(row.Increment);
+    spin->SetValue(row.StartValue);
+    stored[static_cast<std::size_t>(Id)] = spin;
     return spin;
+}
+
+template <Stored Id>
+QCheckBox* MakeCheckBox(StoredWidgets& stored, const QString& caption) {
+    const StoredControl& row = StoredCheckBox<Id>();
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(row.KeyName());
+    box->setChecked(row.StartValue != 0);
+    stored[static_cast<std::size_t>(Id)] = box;
+    return box;
+}
+
+template <Stored Id>
+QLineEdit* MakeEditField(StoredWidgets& stored) {
+    const StoredControl& row = StoredEditField<Id>();
+    auto* edit = new QLineEdit(row.StartString());
+    edit->setObjectName(row.KeyName());
+    stored[static_cast<std::size_t>(Id)] = edit;
+    return edit;
 }
 
 QLabel* MakeLabel(const QString& text, QWidget* buddy) {
@@ -130,31 +158,28 @@ void TFrmMain::BuildControls() {
 }
 
 QWidget* TFrmMain::BuildWatermarkPage() {
-    // The order of creation is the order the settings file knows them in.
-    UDBorderAlpha = MakeSpinEdit("UDBorderAlpha", 0, 255, 20, 255);
-    UDBorderRed = MakeSpinEdit("UDBorderRed", 0, 255, 1, 50);
-    UDBorderGreen = MakeSpinEdit("UDBorderGreen", 0, 255, 1, 51);
-    UDBorderBlue = MakeSpinEdit("UDBorderBlue", 0, 255, 1, 142);
-    UDInnerAlpha = MakeSpinEdit("UDInnerAlpha", 0, 255, 20, 255);
-    UDInnerRed = MakeSpinEdit("UDInnerRed", 0, 255, 1, 170);
-    UDInnerGreen = MakeSpinEdit("UDInnerGreen", 0, 255, 1, 196);
-    UDInnerBlue = MakeSpinEdit("UDInnerBlue", 0, 255, 1, 227);
-    EdtString = new QLineEdit(QStringLiteral("www.example.com"));
-    EdtString->setObjectName(QStringLiteral("EdtString"));
-    UDFontSize = MakeSpinEdit("UDFontSize", 6, 1024, 1, 68);
-    UDBorderSize = MakeSpinEdit("UDBorderSize", 0, 50, 1, 2);
-    SpinEdit6 = MakeSpinEdit("SpinEdit6", 0, 0, 5, 0);
-    SpinEdit2 = MakeSpinEdit("SpinEdit2", 0, 255, 1, 255);
-    SpinEdit3 = MakeSpinEdit("SpinEdit3", 0, 255, 1, 255);
-    SpinEdit4 = MakeSpinEdit("SpinEdit4", 0, 255, 1, 255);
-    CheckBox1 = new QCheckBox(QStringLiteral("Fit to Window"));
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    SpinEdit1 = MakeSpinEdit("SpinEdit1", 0, 0, 1, 0);
-    SpinEdit5 = MakeSpinEdit("SpinEdit5", 0, 0, 1, 0);
-    CheckBox2 = new QCheckBox(QStringLiteral("Use mouse to set watermark position"));
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("Use texture fill"));
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    StoredWidgets& stored = storedControls_;
+    UDBorderAlpha = MakeSpinEdit<Stored::UDBorderAlpha>(stored);
+    UDBorderRed = MakeSpinEdit<Stored::UDBorderRed>(stored);
+    UDBorderGreen = MakeSpinEdit<Stored::UDBorderGreen>(stored);
+    UDBorderBlue = MakeSpinEdit<Stored::UDBorderBlue>(stored);
+    UDInnerAlpha = MakeSpinEdit<Stored::UDInnerAlpha>(stored);
+    UDInnerRed = MakeSpinEdit<Stored::UDInnerRed>(stored);
+    UDInnerGreen = MakeSpinEdit<Stored::UDInnerGreen>(stored);
+    UDInnerBlue = MakeSpinEdit<Stored::UDInnerBlue>(stored);
+    EdtString = MakeEditField<Stored::EdtString>(stored);
+    UDFontSize = MakeSpinEdit<Stored::UDFontSize>(stored);
+    UDBorderSize = MakeSpinEdit<Stored::UDBorderSize>(stored);
+    SpinEdit6 = MakeSpinEdit<Stored::SpinEdit6>(stored);
+    SpinEdit2 = MakeSpinEdit<Stored::SpinEdit2>(stored);
+    SpinEdit3 = MakeSpinEdit<Stored::SpinEdit3>(stored);
+    SpinEdit4 = MakeSpinEdit<Stored::SpinEdit4>(stored);
+    CheckBox1 = MakeCheckBox<Stored::CheckBox1>(stored, QStringLiteral("Fit to Window"));
+    SpinEdit1 = MakeSpinEdit<Stored::SpinEdit1>(stored);
+    SpinEdit5 = MakeSpinEdit<Stored::SpinEdit5>(stored);
+    CheckBox2 = MakeCheckBox<Stored::CheckBox2>(
+        stored, QStringLiteral("Use mouse to set watermark position"));
+    CheckBox3 = MakeCheckBox<Stored::CheckBox3>(stored, QStringLiteral("Use texture fill"));
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));

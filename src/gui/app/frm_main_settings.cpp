@@ -23,25 +23,24 @@ QString WithoutTrailingSeparator(QString folder) {
 
 }  // namespace
 
-// A key the file does not hold leaves its control at its designed start
-// value, so that a first start shows the designed watermark on the canvas. A
-// key that is there is read with the file's rules: 5 for a spin edit without
-// an integer, the check box read before for a check box without one. Each
-// value is set as a user would set it, so the controls' handlers run.
+// The file is read once. A key it does not hold leaves its control at its
+// designed start value, so that a first start shows the designed watermark on
+// the canvas. A key that is there is read with the file's rules: 5 for a spin
+// edit without an integer, the check box read before for a check box without
+// one. Each value is set as a user would set it, so the controls' handlers run.
 void TFrmMain::LoadSettings() {
-    const IniFile ini(settingsFileName_);
+    const IniContent ini = IniContent::FromFile(settingsFileName_);
     bool previousChecked = false;
-    for (QWidget* control : StoredControls()) {
-        const StoredControl* stored = FindStoredControl(control->objectName());
-        if (stored == nullptr) continue;
+    for (const StoredControl& stored : marquetta::StoredControls()) {
+        QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
         if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
-            if (const auto value = ReadSpinEditValue(ini, *stored)) spin->SetValue(*value);
+            if (const auto value = ReadSpinEditValue(ini, stored)) spin->SetValue(*value);
         } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            if (const auto value = ReadCheckBoxValue(ini, *stored, previousChecked))
+            if (const auto value = ReadCheckBoxValue(ini, stored, previousChecked))
                 box->setChecked(*value);
             previousChecked = box->isChecked();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (const auto value = ReadEditFieldValue(ini, *stored)) edit->setText(*value);
+            if (const auto value = ReadEditFieldValue(ini, stored)) edit->setText(*value);
         }
     }
 
@@ -60,24 +59,26 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-// A failed write is reported once and the rest of the settings are dropped:
-// the window still closes, so that a read-only settings file never keeps the
-// user from leaving the program.
+// Every key goes into the file in one replacement, so that a crash or a full
+// disk leaves the old file or the new one, never a mix. A failed write is
+// reported once and the settings are dropped: the window still closes, so
+// that a read-only settings file never keeps the user from leaving the
+// program.
 void TFrmMain::FormClose() {
-    IniFile ini(settingsFileName_);
-    ShowingErrors(*dialogs_, this, [&] {
-        for (QWidget* control : StoredControls()) {
-            const QString key = control->objectName();
-            if (const auto* spin = qobject_cast<const TSpinEdit*>(control)) {
-                ini.WriteInteger(kOptionsSection, key, spin->Value());
-            } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
-                ini.WriteBool(kOptionsSection, key, box->isChecked());
-            } else if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-                ini.WriteString(kOptionsSection, key, edit->text());
-            }
+    IniWrites ini(settingsFileName_);
+    for (const StoredControl& stored : marquetta::StoredControls()) {
+        const QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
+        const QString key = stored.KeyName();
+        if (const auto* spin = qobject_cast<const TSpinEdit*>(control)) {
+            ini.WriteInteger(kOptionsSection, key, spin->Value());
+        } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+            ini.WriteBool(kOptionsSection, key, box->isChecked());
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+            ini.WriteString(kOptionsSection, key, edit->text());
         }
-        ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
-    });
+    }
+    ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
+    ShowingErrors(*dialogs_, this, [&] { ini.Commit(); });
 }
 
 }  // namespace marquetta

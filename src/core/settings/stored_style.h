@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/settings/ini_file.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// Everything a batch render needs besides the picture and its random placement.
+struct BatchStyle {
+    WatermarkStyle Style;
+    RenderSettings Settings;
+};
+
+// The style the window would have after reading `settings`: a key that is
+// present is read as the window reads it (5 when it holds no integer, forced
+// into its spin edit's range, an angle beyond a full turn either way reset to
+// 0), a missing one takes the window's start value. The font is left empty;
+// placement is centre/centre, quality high, smoothing anti-alias, no texture.
+BatchStyle StyleFromSettings(const IniContent& settings);
+
+}  // namespace marquetta
