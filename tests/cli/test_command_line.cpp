@@ -40,6 +40,16 @@ class TestCommandLine : public QObject {
         QCOMPARE(help.Status, 0);
         QVERIFY(help.Out.startsWith(QStringLiteral("Usage: marquetta-batch [OPTION]... PATH...")));
         QVERIFY(help.Out.contains(QStringLiteral("marquetta-batch pdf OUT.pdf JPEG...")));
+        QVERIFY(help.Out.contains(QStringLiteral(
+            "  --quiet                no progress lines, only failures and the summary\n")));
+        QVERIFY(help.Out.contains(
+            QStringLiteral("  --text TEXT            watermark text, up to 2047 characters\n")));
+        QVERIFY(
+            help.Out.contains(QStringLiteral("  --size PIXELS          font size, 6 to 1024\n")));
+        QVERIFY(help.Out.contains(QStringLiteral(
+            "  --angle DEGREES        rotation about the top-left corner, -360 to 360\n")));
+        QVERIFY(help.Out.contains(
+            QStringLiteral("  --border-color #AARRGGBB  outline colour with opacity\n")));
         const clitest::Finished version = clitest::run({"--version"});
         QCOMPARE(version.Status, 0);
         QCOMPARE(version.Out, QStringLiteral("marquetta-batch 1.2\n"));
@@ -55,6 +65,11 @@ class TestCommandLine : public QObject {
         QTest::newRow("unknown option")
             << QStringList{"--colour", "red", picture} << "unknown option \"--colour\"";
         QTest::newRow("missing value") << QStringList{picture, "--text"} << "--text needs a value";
+        QTest::newRow("text longer than the settings file keeps")
+            << QStringList{"--text", QString(2048, QLatin1Char('w')), picture}
+            << "--text needs a text of at most 2047 characters, not 2048";
+        QTest::newRow("quiet with a value")
+            << QStringList{"--quiet=yes", picture} << "--quiet takes no value";
         QTest::newRow("size below the range")
             << QStringList{"--size", "5", picture}
             << "--size needs a whole number from 6 to 1024, not \"5\"";
@@ -107,6 +122,12 @@ class TestCommandLine : public QObject {
         QTest::newRow("pdf over one of its pictures")
             << QStringList{"pdf", "PICTURE", "PICTURE"}
             << "the output \"PICTURE\" is also one of the pictures";
+        QTest::newRow("pdf over a hard link to one of its pictures")
+            << QStringList{"pdf", "LINK", "PICTURE"}
+            << "the output \"PICTURE\" is also one of the pictures";
+        QTest::newRow("pdf over a symbolic link to one of its pictures")
+            << QStringList{"pdf", "SOFT", "PICTURE"}
+            << "the output \"PICTURE\" is also one of the pictures";
         QTest::newRow("pdf with an option") << QStringList{"pdf", "--fast", "out.pdf", picture}
                                             << "unknown option \"--fast\" for pdf";
     }
@@ -115,8 +136,14 @@ class TestCommandLine : public QObject {
         QFETCH(QString, message);
         testutils::Sandbox sandbox;
         WriteJpegFile(clitest::photo(64, 48, 1), sandbox.path("p.jpg"));
+        QVERIFY(QFile::link(sandbox.path("p.jpg"), sandbox.path("soft.jpg")));
+        QCOMPARE(::link(QFile::encodeName(sandbox.path("p.jpg")).constData(),
+                        QFile::encodeName(sandbox.path("link.jpg")).constData()),
+                 0);
         const QMap<QString, QByteArray> before = snapshot(sandbox.path());
         for (QString& argument : arguments) {
+            argument.replace(QStringLiteral("LINK"), sandbox.path("link.jpg"));
+            argument.replace(QStringLiteral("SOFT"), sandbox.path("soft.jpg"));
             argument.replace(QStringLiteral("PICTURE"), sandbox.path("p.jpg"));
             argument.replace(QStringLiteral("MISSING"), sandbox.path("missing"));
         }
@@ -270,6 +297,14 @@ class TestCommandLine : public QObject {
             << QStringList{"a.jpg", "s.bmp", "c.jpg"} << "out.pdf" << 1
             << "Problem with insertion image! \"FOLDER/s.bmp\" is not a readable baseline or "
                "progressive JPEG with 3 or 4 colour components; nothing was written.";
+        QTest::newRow("a picture that does not exist")
+            << QStringList{"a.jpg", "missing.jpg"} << "new.pdf" << 1
+            << "Problem with insertion image! \"FOLDER/missing.jpg\" does not exist; nothing was "
+               "written.";
+        QTest::newRow("only a picture that does not exist")
+            << QStringList{"missing.jpg"} << "new.pdf" << 1
+            << "Problem with insertion image! \"FOLDER/missing.jpg\" does not exist; nothing was "
+               "written.";
         QTest::newRow("output in a missing folder")
             << QStringList{"a.jpg"} << "missing/out.pdf" << 1
             << "Impossible sort files! \"FOLDER/missing/out.pdf\" cannot be created.";

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/stored_controls.h"
 #include "mounts.h"
 #include "testutils.h"
 
@@ -24,6 +25,28 @@ QString errorOf(Write write) {
     return QStringLiteral("(no error)");
 }
 
+struct Write {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// What the window writes when it closes: every stored control and the folder.
+QList<Write> windowWrites() {
+    QList<Write> writes;
+    int i = 0;
+    for (const StoredControl& control : StoredControls()) {
+        QString value = QString::number(i % 2 ? -i * 17 : i * 17);
+        if (control.ControlKind == StoredControl::Kind::CheckBox) value = QString::number(i % 2);
+        if (control.ControlKind == StoredControl::Kind::EditField)
+            value = QStringLiteral(" \"(c) me\" ");
+        writes.append({kOptions, control.KeyName(), value});
+        ++i;
+    }
+    writes.append({kOptions, QStringLiteral("Path"), QStringLiteral("/home/u/Pictures")});
+    return writes;
+}
+
 QByteArray junk() {
     QByteArray bytes;
     for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
@@ -31,6 +54,8 @@ QByteArray junk() {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Write)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -335,6 +360,133 @@ class TestIniFile : public QObject {
         ini.WriteInteger(kOptions, key, 9);
         QCOMPARE(testutils::readAll(ini.FileName()), after);
         QCOMPARE(ini.ReadInteger(kOptions, key, 0), 9);
+    }
+
+    // Writes collected and committed together give, byte for byte, the file
+    // that the same writes made one by one give, whatever the file held.
+    void oneReplacementEqualsTheWritesOneByOne_data() {
+        QTest::addColumn<QByteArray>("before");  // null: no file at all
+        QTest::addColumn<QList<Write>>("writes");
+        const QList<std::pair<const char*, QByteArray>> files{
+            {"no file", QByteArray()},
+            {"empty file", QByteArray("")},
+            {"window's own file",
+             "[Options]\nUDBorderAlpha=1\nUDBorderRed=2\nEdtString=old\nCheckBox1=1\n"
+             "Path=/old\n"},
+            {"CRLF", "[Options]\r\nUDFontSize=40\r\nEdtString=old\r\n\r\n[Next]\r\nA=1\r\n"},
+            {"CR only", "[Options]\rUDFontSize=40\r"},
+            {"byte-order mark", "\xEF\xBB\xBF[Options]\nUDFontSize=40\n"},
+            {"byte-order mark alone", "\xEF\xBB\xBF"},
+            {"duplicate keys",
+             "[Options]\nUDFontSize=1\nudfontsize=2\nUDFONTSIZE=3\nPath=a\nPATH=b\n"},
+            {"duplicate sections",
+             "[Options]\nUDBorderRed=1\n[Other]\nB=2\n[options]\nUDFontSize=9\nEdtString=x\n"},
+            {"junk and overlong lines", junk() + "\n[Options]\nLong=" + QByteArray(1 << 20, 'y') +
+                                            "\nUDFontSize=40\n" + junk()},
+            {"NUL bytes", QByteArray("[Options]\nUDFont\0Size=1\nEdtString=a\0b\n", 37)},
+            {"missing section", "[Other]\nUDFontSize=1\nEdtString=x\n"},
+            {"other sections around",
+             "; settings\n[Before]\nX=1\n\n[Options]\nUnknown=keep me\n; note\n\n\n[After]\nY=2"},
+            {"keys in another order",
+             "[Options]\nCheckBox3=1\nPath=/x\nEdtString=a\nSpinEdit5=3\nUDBorderAlpha=0\n"},
+            {"quoted values", "[Options]\nEdtString=\"  x  \"\nPath='/a b'\nUDFontSize = \"7\"\n"},
+            {"last line without line end", "[Options]\nUDFontSize=40"},
+            {"section last without line end", "[Other]\r\nA=1\r\n[Options]"},
+            {"other section last without line end", "[Other]\r\nA=1"},
+            {"empty section before another", "[Options]\n\n\n[B]\nX=1\n"},
+            {"keys before any section", "UDFontSize=3\nEdtString=x\n[Options]\nCheckBox1=1\n"},
+            {"blanks around names", "  [ options ]  \n  udfontsize \t=  40 \t\n\t\n"},
+            {"comments only", "; one\n; two\n"},
+        };
+        const QList<Write> window = windowWrites();
+        QList<Write> mixed{
+            {"Options", "UDFontSize", "12"},
+            {"Extra", "First", "1"},
+            {"Options", "NewKey", "  needs quotes  "},
+            {"options", "udfontsize", "13"},
+            {"Other", "B", "\"quoted\""},
+            {"EXTRA", "first", "2"},
+            {"Extra", "Second", "line\nbreak"},
+            {"Options", "newkey", "again"},
+            {"Options", "Path", "/home/u/Pictures"},
+            {"Third", "A", ""},
+        };
+        // Names that read back as something else take the one-by-one way.
+        QList<Write> odd{
+            {"Options", "UDFontSize", "1"},
+            {"Options", "[Trap", "x"},
+            {"Options", "UDBorderRed", "2"},
+            {"Options", " padded ", "3"},
+            {"Options", "padded", "4"},
+            {"Odd]Section", "K", "5"},
+            {"Odd", "K", "6"},
+        };
+        for (const auto& [name, before] : files) {
+            QTest::addRow("%s, window", name) << before << window;
+            QTest::addRow("%s, mixed", name) << before << mixed;
+            QTest::addRow("%s, odd names", name) << before << odd;
+        }
+    }
+    void oneReplacementEqualsTheWritesOneByOne() {
+        QFETCH(QByteArray, before);
+        QFETCH(QList<Write>, writes);
+        testutils::Sandbox sandbox;
+        const QString oneByOne = sandbox.path(QStringLiteral("one-by-one.ini"));
+        const QString together = sandbox.path(QStringLiteral("together.ini"));
+        if (!before.isNull()) {
+            QVERIFY(!sandbox.write(QStringLiteral("one-by-one.ini"), before).isEmpty());
+            QVERIFY(!sandbox.write(QStringLiteral("together.ini"), before).isEmpty());
+        }
+        IniFile file(oneByOne);
+        IniWrites batch(together);
+        for (const Write& write : writes) {
+            file.WriteString(write.section, write.key, write.value);
+            batch.WriteString(write.section, write.key, write.value);
+        }
+        QVERIFY(!QFile::exists(together) || testutils::readAll(together) == before);
+        batch.Commit();
+        QCOMPARE(testutils::readAll(together), testutils::readAll(oneByOne));
+        QCOMPARE(QDir(sandbox.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void nothingToWriteLeavesTheFileAsItWas() {
+        testutils::Sandbox sandbox;
+        const QByteArray content("[Options]\r\nA = 1 \r\n");
+        const QString name = sandbox.write(QStringLiteral("a.ini"), content);
+        IniWrites(name).Commit();
+        QCOMPARE(testutils::readAll(name), content);
+    }
+
+    // The content is read when it is loaded; later changes of the file do
+    // not reach it.
+    void contentIsReadOnce() {
+        testutils::Sandbox sandbox;
+        const QString name =
+            sandbox.write(QStringLiteral("a.ini"), "[Options]\nSpinEdit1=10\nText=\" a \"\n");
+        const IniContent content = IniContent::FromFile(name);
+        sandbox.write(QStringLiteral("a.ini"), "[Options]\nSpinEdit1=20\n");
+        QCOMPARE(content.ReadInteger(kOptions, QStringLiteral("SpinEdit1"), 0), 10);
+        QVERIFY(QFile::remove(name));
+        QCOMPARE(content.ReadInteger(kOptions, QStringLiteral("spinedit1"), 0), 10);
+        QCOMPARE(content.ReadString(kOptions, QStringLiteral("Text"), QString()),
+                 QStringLiteral(" a "));
+        QVERIFY(!content.ValueExists(kOptions, QStringLiteral("Missing")));
+        QCOMPARE(IniContent::FromFile(name).ReadInteger(kOptions, QStringLiteral("SpinEdit1"), 5),
+                 5);
+        QCOMPARE(IniContent().ReadString(kOptions, QStringLiteral("Text"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+    }
+
+    // A commit that fails leaves the file as it was and says so once.
+    void failedCommitKeepsTheFile() {
+        testutils::Sandbox sandbox;
+        const QString name = sandbox.path(QStringLiteral("marquetta.ini"));
+        QVERIFY(QDir().mkpath(name));
+        IniWrites writes(name);
+        writes.WriteInteger(kOptions, QStringLiteral("A"), 1);
+        writes.WriteBool(kOptions, QStringLiteral("B"), true);
+        QCOMPARE(errorOf([&] { writes.Commit(); }), QStringLiteral("Unable to write to ") + name);
+        QVERIFY(QFileInfo(name).isDir());
     }
 
     void unwritablePlaces_data() {

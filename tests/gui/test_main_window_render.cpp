@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/settings/stored_controls.h"
 #include "core/watermark/font_list.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/about/about.h"
@@ -89,40 +90,41 @@ class MainWindowRenderTest : public QObject {
         QCOMPARE(names, expected);
     }
 
-    void spinEditsHaveTheirDesignedRanges_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("minimum");
-        QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("increment");
-        QTest::addColumn<int>("start");
-        QTest::newRow("UDFontSize") << "UDFontSize" << 6 << 1024 << 1 << 68;
-        QTest::newRow("UDBorderSize") << "UDBorderSize" << 0 << 50 << 1 << 2;
-        QTest::newRow("SpinEdit6") << "SpinEdit6" << 0 << 0 << 5 << 0;
-        QTest::newRow("UDBorderAlpha") << "UDBorderAlpha" << 0 << 255 << 20 << 255;
-        QTest::newRow("UDBorderRed") << "UDBorderRed" << 0 << 255 << 1 << 50;
-        QTest::newRow("UDBorderGreen") << "UDBorderGreen" << 0 << 255 << 1 << 51;
-        QTest::newRow("UDBorderBlue") << "UDBorderBlue" << 0 << 255 << 1 << 142;
-        QTest::newRow("UDInnerAlpha") << "UDInnerAlpha" << 0 << 255 << 20 << 255;
-        QTest::newRow("UDInnerRed") << "UDInnerRed" << 0 << 255 << 1 << 170;
-        QTest::newRow("UDInnerGreen") << "UDInnerGreen" << 0 << 255 << 1 << 196;
-        QTest::newRow("UDInnerBlue") << "UDInnerBlue" << 0 << 255 << 1 << 227;
-        QTest::newRow("SpinEdit2") << "SpinEdit2" << 0 << 255 << 1 << 255;
-        QTest::newRow("SpinEdit3") << "SpinEdit3" << 0 << 255 << 1 << 255;
-        QTest::newRow("SpinEdit4") << "SpinEdit4" << 0 << 255 << 1 << 255;
-        QTest::newRow("SpinEdit1") << "SpinEdit1" << 0 << 0 << 1 << 0;
-        QTest::newRow("SpinEdit5") << "SpinEdit5" << 0 << 0 << 1 << 0;
+    // Every stored control is built from its row of the settings table
+    // (whose designed values the core tests check; the settings tests compare
+    // every start value of a window without a settings file).
+    void storedControlsFollowTheSettingsTable_data() {
+        QTest::addColumn<int>("row");
+        for (const marquetta::StoredControl& control : marquetta::StoredControls())
+            QTest::newRow(qPrintable(control.KeyName())) << static_cast<int>(control.Id);
     }
-    void spinEditsHaveTheirDesignedRanges() {
-        QFETCH(QString, name);
-        QFETCH(int, minimum);
-        QFETCH(int, maximum);
-        QFETCH(int, increment);
-        QFETCH(int, start);
-        const marquetta::TSpinEdit* spin = f_.Spin(qPrintable(name));
-        QCOMPARE(spin->MinValue(), minimum);
-        QCOMPARE(spin->MaxValue(), maximum);
-        QCOMPARE(spin->Increment(), increment);
-        QCOMPARE(spin->Value(), start);
+    void storedControlsFollowTheSettingsTable() {
+        QFETCH(int, row);
+        const marquetta::StoredControl& control = marquetta::StoredControls()[row];
+        QWidget* widget = f_.window->StoredControls().value(row);
+        QVERIFY(widget);
+        QCOMPARE(widget->objectName(), control.KeyName());
+        switch (control.ControlKind) {
+            case marquetta::StoredControl::Kind::SpinEdit: {
+                const auto* spin = qobject_cast<const marquetta::TSpinEdit*>(widget);
+                QVERIFY(spin);
+                QCOMPARE(spin->MinValue(), control.Minimum);
+                QCOMPARE(spin->MaxValue(), control.Maximum);
+                QCOMPARE(spin->Increment(), control.Increment);
+                QCOMPARE(spin->Value(), control.StartValue);
+                break;
+            }
+            case marquetta::StoredControl::Kind::CheckBox: {
+                const auto* box = qobject_cast<const QCheckBox*>(widget);
+                QVERIFY(box);
+                QCOMPARE(box->isChecked(), control.StartValue != 0);
+                break;
+            }
+            case marquetta::StoredControl::Kind::EditField:
+                // Its start text is checked where no test has typed into it.
+                QVERIFY(qobject_cast<const QLineEdit*>(widget));
+                break;
+        }
     }
 
     void fontListHoldsInstalledFamiliesAndDefault() {

@@ -3,7 +3,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/stored_style.h"
 #include "gui/app/image_view.h"
 #include "main_window_fixture.h"
 
@@ -31,7 +33,7 @@ QVariant StartValueOf(const StoredControl& control) {
         case StoredControl::Kind::EditField:
             break;
     }
-    return QString::fromLatin1(control.StartText);
+    return control.StartString();
 }
 
 // The keys of the lines of one section, in file order.
@@ -154,11 +156,47 @@ class MainWindowSettingsTest : public QObject {
         if (!file.isNull()) WriteSettings(file);
         QVERIFY(f_->Open());
         for (const StoredControl& stored : marquetta::StoredControls()) {
-            const QString key = QString::fromLatin1(stored.Key);
+            const QString key = stored.KeyName();
             const QVariant want = expected.value(key, StartValueOf(stored));
             QCOMPARE(ValueOf(Control(key)).toString(), want.toString());
         }
         QVERIFY(f_->dialogs->messages.isEmpty());
+    }
+
+    // The command line reads the window's file into the very style the window
+    // shows after reading it.
+    void fileGivesTheCommandLinesStyle_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("values") << QByteArray(
+            "[Options]\nEdtString=\" Mark \"\nUDFontSize=40\nUDBorderSize=7\n"
+            "UDBorderAlpha=0x80\nUDBorderRed=1\nUDBorderGreen=2\nUDBorderBlue=3\n"
+            "UDInnerAlpha=100\nUDInnerRed=4\nUDInnerGreen=5\nUDInnerBlue=6\n"
+            "SpinEdit2=7\nSpinEdit3=8\nSpinEdit4=9\nSpinEdit6=-35\nSpinEdit1=-12\n"
+            "SpinEdit5=30\n");
+        QTest::newRow("out of range and junk") << QByteArray(
+            "[Options]\nUDFontSize=5000\nUDBorderSize=x\nUDInnerRed=-1\nSpinEdit6=400\n"
+            "SpinEdit5=100000\nCheckBox1=1\nCheckBox2=junk\n");
+    }
+    void fileGivesTheCommandLinesStyle() {
+        QFETCH(QByteArray, file);
+        if (!file.isNull()) WriteSettings(file);
+        QVERIFY(f_->Open());
+        const marquetta::BatchStyle expected =
+            marquetta::StyleFromSettings(marquetta::IniContent(file));
+        f_->Child<QPushButton>("BtnApply")->click();
+        const marquetta::WatermarkStyle& style = f_->window->Style();
+        QCOMPARE(style.WatermarkText, expected.Style.WatermarkText);
+        QCOMPARE(style.FontSize, expected.Style.FontSize);
+        QCOMPARE(style.BorderSize, expected.Style.BorderSize);
+        QCOMPARE(style.BorderColor, expected.Style.BorderColor);
+        QCOMPARE(style.InnerColor, expected.Style.InnerColor);
+        QCOMPARE(style.BackgroundColor, expected.Style.BackgroundColor);
+        QCOMPARE(f_->Spin("SpinEdit6")->Value(), expected.Settings.Angle);
+        QCOMPARE(f_->Spin("SpinEdit1")->Value(), expected.Settings.OffsetX);
+        QCOMPARE(f_->Spin("SpinEdit5")->Value(), expected.Settings.OffsetY);
+        QCOMPARE(qobject_cast<QCheckBox*>(Control(QStringLiteral("CheckBox2")))->isChecked(),
+                 expected.Settings.MousePlacement);
     }
 
     // The first start shows the designed watermark on a white canvas.
@@ -232,7 +270,7 @@ class MainWindowSettingsTest : public QObject {
         CloseWindow();
         QStringList expected;
         for (const StoredControl& stored : marquetta::StoredControls())
-            expected << QString::fromLatin1(stored.Key);
+            expected << stored.KeyName();
         expected << QStringLiteral("Path");
         const QByteArray file = testutils::readAll(SettingsFile());
         QVERIFY(file.startsWith("[Options]\n"));
