@@ -2,7 +2,9 @@
 // constructing the window (its settings pass included) to the first canvas on
 // the screen, and the time of the close that writes the settings back. The
 // file holds the stored keys followed by LINES lines of other keys in the same
-// section, a worst case for anything that walks the file per key.
+// section, a worst case for anything that walks the file per key. Wall time
+// and the process's CPU time are both printed: on a busy machine the wall
+// time mostly measures the other programs.
 // usage: bench_window_start [LINES=1000000] [REPEAT=3]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "gui/app/frm_main.h"
@@ -42,6 +45,12 @@ QByteArray SettingsWithLines(int lines) {
     return bytes;
 }
 
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
@@ -61,6 +70,8 @@ int main(int argc, char* argv[]) {
     const QByteArray content = SettingsWithLines(lines);
     std::vector<double> starts;
     std::vector<double> closes;
+    std::vector<double> startCpu;
+    std::vector<double> closeCpu;
     auto dialogs = std::make_shared<SilentDialogs>();
     for (int run = 0; run < repeat; ++run) {
         QFile file(fileName);
@@ -72,20 +83,24 @@ int main(int argc, char* argv[]) {
 
         QElapsedTimer timer;
         timer.start();
+        double cpu = CpuSeconds();
         TFrmMain window(FrmMainEnvironment{dialogs, fileName, std::make_shared<SeededRandom>(1)});
         window.show();
         QApplication::processEvents();
         starts.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        startCpu.push_back(CpuSeconds() - cpu);
 
         timer.restart();
+        cpu = CpuSeconds();
         window.close();
         closes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        closeCpu.push_back(CpuSeconds() - cpu);
     }
     std::printf("settings file: %d extra lines, %.1f MB; messages: %d\n", lines,
                 static_cast<double>(content.size()) / 1e6, dialogs->messages);
-    std::printf("window start to first canvas: median %.3f s over %d runs\n", Median(starts),
-                repeat);
-    std::printf("close (settings written):     median %.3f s over %d runs\n", Median(closes),
-                repeat);
+    std::printf("window start to first canvas: median %.3f s wall, %.3f s CPU over %d runs\n",
+                Median(starts), Median(startCpu), repeat);
+    std::printf("close (settings written):     median %.3f s wall, %.3f s CPU over %d runs\n",
+                Median(closes), Median(closeCpu), repeat);
     return 0;
 }

@@ -449,6 +449,22 @@ class TestIniFile : public QObject {
         QCOMPARE(QDir(sandbox.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
+    void namesBeyondAsciiMatchWithoutRegardToCase() {
+        testutils::Sandbox sandbox;
+        const QString name =
+            sandbox.write(QStringLiteral("a.ini"),
+                          "[Opti\xC3\xB6ns]\nGR\xC3\x96SSE=7\ngr\xC3\xb6sse=8\n\xC3\x96l=1\n");
+        const QString section = QString::fromUtf8("OPTI\xC3\x96NS");
+        const QString key = QString::fromUtf8("Gr\xC3\xB6sse");
+        QCOMPARE(IniContent::FromFile(name).ReadInteger(section, key, 0), 7);
+        IniWrites writes(name);
+        writes.WriteInteger(section, key, 9);
+        writes.WriteInteger(section, QString::fromUtf8("\xC3\xB6L"), 2);
+        writes.Commit();
+        QCOMPARE(testutils::readAll(name),
+                 QByteArray("[Opti\xC3\xB6ns]\nGR\xC3\x96SSE=9\ngr\xC3\xb6sse=8\n\xC3\x96l=2\n"));
+    }
+
     void nothingToWriteLeavesTheFileAsItWas() {
         testutils::Sandbox sandbox;
         const QByteArray content("[Options]\r\nA = 1 \r\n");

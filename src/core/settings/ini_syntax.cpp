@@ -43,6 +43,26 @@ QByteArray Folded(const QString& name) {
     return Folded(bytes.constData(), bytes.size());
 }
 
+// FNV-1a of the folded name, without a copy for plain ASCII.
+quint32 FoldedHash(const char* data, qsizetype size) {
+    const auto hash = [](const char* bytes, qsizetype n, bool lower) {
+        quint32 h = 2166136261u;
+        for (qsizetype i = 0; i < n; ++i) {
+            char c = bytes[i];
+            if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        return h;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) {
+            const QByteArray folded = Folded(data, size);
+            return hash(folded.constData(), folded.size(), false);
+        }
+    }
+    return hash(data, size, true);
+}
+
 enum class LineKind { Other, Section, Entry };
 
 // Byte ranges of one line's parts; blanks around each part are not in it.
@@ -208,9 +228,8 @@ Document::Document(QByteArray bytes) : bytes_(std::move(bytes)) {
         Section& section = sections_[*current];
         if (!parsed.Blank) section.LastContentLine = index;
         if (parsed.Kind == LineKind::Entry) {
-            const QByteArray key =
-                Folded(data + parsed.NameBegin, parsed.NameEnd - parsed.NameBegin);
-            if (!section.Keys.contains(key)) section.Keys.insert(key, index);
+            section.Entries.push_back(
+                {FoldedHash(data + parsed.NameBegin, parsed.NameEnd - parsed.NameBegin), index});
         }
     }
     if (lineEnd_.isEmpty()) lineEnd_ = QByteArrayLiteral("\n");
@@ -221,10 +240,18 @@ const Document::Section* Document::FindSection(const QString& name) const {
     return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
 }
 
+QByteArray Document::FoldedName(std::size_t line) const {
+    const ParsedLine parsed = ParseLine(bytes_.constData(), lines_[line].begin, lines_[line].end);
+    return Folded(bytes_.constData() + parsed.NameBegin, parsed.NameEnd - parsed.NameBegin);
+}
+
 std::optional<std::size_t> Document::FindKey(const Section& section, const QString& key) const {
-    const auto found = section.Keys.constFind(Folded(key));
-    if (found == section.Keys.cend()) return std::nullopt;
-    return *found;
+    const QByteArray folded = Folded(key);
+    const quint32 hash = FoldedHash(folded.constData(), folded.size());
+    for (const Entry& entry : section.Entries) {
+        if (entry.NameHash == hash && FoldedName(entry.Line) == folded) return entry.Line;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> Document::RawValue(const QString& section, const QString& key) const {

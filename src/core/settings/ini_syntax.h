@@ -63,13 +63,20 @@ class Document {
         qsizetype end;
         qsizetype next;
     };
+    // An entry line and the hash of its folded name: a file of a million
+    // lines is indexed without a memory block per key.
+    struct Entry {
+        quint32 NameHash;
+        std::size_t Line;
+    };
     struct Section {
-        std::size_t LastContentLine;          // the last non-blank line, the header at least
-        QHash<QByteArray, std::size_t> Keys;  // folded name to its first line
+        std::size_t LastContentLine;  // the last non-blank line, the header at least
+        std::vector<Entry> Entries;   // in file order
     };
 
     const Section* FindSection(const QString& name) const;
     std::optional<std::size_t> FindKey(const Section& section, const QString& key) const;
+    QByteArray FoldedName(std::size_t line) const;
     QByteArray WithPlainWrites(const std::vector<KeyWrite>& writes) const;
     bool EndsWithoutLineEnd() const;
 
