@@ -55,7 +55,7 @@ struct StoredControl {
     QString StartString() const {
         return QString::fromLatin1(StartText.data(), qsizetype(StartText.size()));
     }
-    bool Unbounded() const { return Minimum == 0 && Maximum == 0; }
+    constexpr bool Unbounded() const { return Minimum == 0 && Maximum == 0; }
 };
 
 namespace stored_detail {

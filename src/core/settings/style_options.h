@@ -71,6 +71,11 @@ constexpr bool OptionsAreSound() {
         if (option.ValueKind == V::Colour) wanted = 4;
         if (option.ValueKind == V::Point) wanted = 2;
         if (option.Controls.size() != wanted) return false;
+        // A whole number is checked against a range: an unbounded spin edit
+        // needs one of the option's own.
+        if (option.ValueKind == V::WholeNumber && !option.OwnRange &&
+            StoredControlOf(option.Controls.front()).Unbounded())
+            return false;
         for (const Stored id : option.Controls) {
             const StoredControl& control = StoredControlOf(id);
             const bool text = option.ValueKind == V::Text;
