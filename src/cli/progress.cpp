@@ -46,6 +46,7 @@ void Progress::Failed(const QString& source, const QString& cause) {
 void Progress::Skipped(const QString& source, const QString& reason) {
     const std::lock_guard lock(mutex_);
     ++done_;
+    if (quiet_) return;
     Line(QStringLiteral("[%1/%2] skipped %3: %4").arg(done_).arg(total_).arg(source, reason));
     if (bar_) DrawBar();
 }

@@ -14,7 +14,7 @@ QString Written(Progress::Mode mode, Report report) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
     if (!stream) return QStringLiteral("(no temporary file)");
     {
-        Progress progress(stream.get(), 3, mode);
+        Progress progress(stream.get(), 4, mode);
         report(progress);
         progress.Finish();
     }
@@ -26,9 +26,10 @@ QString Written(Progress::Mode mode, Report report) {
     return QString::fromLocal8Bit(bytes);
 }
 
-void ThreeFilesOneFails(Progress& progress) {
+void FourFilesOneFails(Progress& progress) {
     progress.Written(QStringLiteral("a.jpg"), {QStringLiteral("a.png")});
     progress.Failed(QStringLiteral("b.jpg"), QStringLiteral("cannot be read"));
+    progress.Skipped(QStringLiteral("d.jpg"), QStringLiteral("up to date"));
     progress.Written(QStringLiteral("c.jpg"), {QStringLiteral("c.pdf"), QStringLiteral("c.jpg")});
 }
 
@@ -38,15 +39,16 @@ class TestProgress : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void normalModeHasALinePerFile() {
-        QCOMPARE(Written(Progress::Mode::Normal, ThreeFilesOneFails),
-                 QStringLiteral("[1/3] a.jpg -> a.png\n"
-                                "[2/3] FAILED b.jpg: cannot be read\n"
-                                "[3/3] c.jpg -> c.pdf, c.jpg\n"));
+        QCOMPARE(Written(Progress::Mode::Normal, FourFilesOneFails),
+                 QStringLiteral("[1/4] a.jpg -> a.png\n"
+                                "[2/4] FAILED b.jpg: cannot be read\n"
+                                "[3/4] skipped d.jpg: up to date\n"
+                                "[4/4] c.jpg -> c.pdf, c.jpg\n"));
     }
 
     void quietModeShowsOnlyFailures() {
-        QCOMPARE(Written(Progress::Mode::Quiet, ThreeFilesOneFails),
-                 QStringLiteral("[2/3] FAILED b.jpg: cannot be read\n"));
+        QCOMPARE(Written(Progress::Mode::Quiet, FourFilesOneFails),
+                 QStringLiteral("[2/4] FAILED b.jpg: cannot be read\n"));
     }
 
     void quietModeKeepsNotes() {
