@@ -15,6 +15,15 @@ namespace marquetta {
 
 namespace {
 
+Shard ShardOption(const QString& option, const QString& value) {
+    const std::optional<Shard> shard = ParseShard(value);
+    if (!shard) {
+        throw UsageError(
+            QStringLiteral("%1 needs K/N with 0 <= K < N, not \"%2\"").arg(option, value));
+    }
+    return *shard;
+}
+
 QString Quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -209,13 +218,36 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
          }},
         {QStringLiteral("--format"),
          [&](auto& o, auto& v) {
-             batch.FormatIndex = static_cast<int>(Choice<BatchFormat>(o, v,
-                                                                      {{"jpg", BatchFormat::Jpg},
-                                                                       {"jpeg", BatchFormat::Jpeg},
-                                                                       {"bmp", BatchFormat::Bmp},
-                                                                       {"png", BatchFormat::Png},
-                                                                       {"pdf", BatchFormat::Pdf}}));
+             const OutputFormat* format = FindOutputFormatByOption(v);
+             if (format == nullptr) {
+                 throw UsageError(
+                     QStringLiteral("%1 needs one of %2, not %3")
+                         .arg(o, OutputFormatOptionNames().join(QStringLiteral(", ")), Quoted(v)));
+             }
+             batch.FormatIndex = static_cast<int>(format->Format);
          }},
+        {QStringLiteral("--files-from"), [&](auto&, auto& v) { batch.FilesFrom = v; }},
+        {QStringLiteral("--shard"),
+         [&](auto& o, auto& v) {
+             batch.ShardSpec = ShardOption(o, v);
+             batch.ShardText = v.trimmed();
+         }},
+        {QStringLiteral("--shard-from-env"),
+         [&](auto& o, auto& v) {
+             const qsizetype slash = v.indexOf(QLatin1Char('/'));
+             const QString variable = v.left(slash);
+             if (slash <= 0) {
+                 throw UsageError(QStringLiteral("%1 needs VARIABLE/N, not %2").arg(o, Quoted(v)));
+             }
+             const QString index = qEnvironmentVariable(variable.toLocal8Bit().constData());
+             if (index.isEmpty()) {
+                 throw UsageError(
+                     QStringLiteral("%1: the environment variable %2 is not set").arg(o, variable));
+             }
+             batch.ShardText = index.trimmed() + v.mid(slash);
+             batch.ShardSpec = ShardOption(o, batch.ShardText);
+         }},
+        {QStringLiteral("--report"), [&](auto&, auto& v) { batch.ReportFile = v; }},
         {QStringLiteral("--seed"), [&](auto& o, auto& v) { batch.Seed = Seed(o, v); }},
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
@@ -225,6 +257,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--random-placement"), &batch.RandomPlacement},
         {QStringLiteral("--dry-run"), &batch.DryRun},
         {QStringLiteral("--quiet"), &batch.Quiet},
+        {QStringLiteral("--null"), &batch.NulSeparated},
+        {QStringLiteral("--skip-existing"), &batch.SkipExisting},
     };
 
     bool optionsEnded = false;
@@ -264,8 +298,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         setter->second(argument, *inlineValue);
     }
-    if (batch.Paths.isEmpty()) {
+    if (batch.Paths.isEmpty() && !batch.FilesFrom) {
         throw UsageError(QStringLiteral("no picture or folder given"));
+    }
+    if (batch.NulSeparated && !batch.FilesFrom) {
+        throw UsageError(QStringLiteral("--null is for --files-from"));
     }
     if (batch.Seed && !batch.RandomPlacement) {
         throw UsageError(QStringLiteral("--seed is for --random-placement"));
@@ -304,7 +341,10 @@ QString HelpText() {
                "  --smoothing none|antialias|high   (default: antialias)\n"
                "\n"
                "Batch options:\n"
-               "  --format jpg|jpeg|bmp|png|pdf   result format (default: jpg; jpeg also\n"
+               "  --format ") +
+           OutputFormatOptionNames().join(QLatin1Char('|')) +
+           QStringLiteral(
+               "   result format (default: jpg; jpeg also\n"
                "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
                "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
                "  --random-placement     a random one of the nine places for each picture\n"
@@ -313,6 +353,20 @@ QString HelpText() {
                "  --dry-run              lists each source and the files it would write,\n"
                "                         and the sources that would write the same file\n"
                "  --quiet                no progress lines, only failures and the summary\n"
+               "\n"
+               "Sharing a job between processes and machines:\n"
+               "  --files-from FILE      reads the sources from FILE (- for standard input),\n"
+               "                         one path per line; relative to the current folder\n"
+               "  --null                 the paths in that list end with NUL bytes instead\n"
+               "                         (as find -print0 writes them)\n"
+               "  --shard K/N            processes only shard K (0 to N-1) of the sources;\n"
+               "                         sources that would write one file share a shard\n"
+               "  --shard-from-env VAR/N  the same, K read from the environment variable VAR\n"
+               "                         (JOB_COMPLETION_INDEX, SLURM_ARRAY_TASK_ID, ...)\n"
+               "  --skip-existing        leaves a source alone when all its results exist\n"
+               "                         and are newer than it\n"
+               "  --report FILE          writes one JSON line per source as it finishes,\n"
+               "                         then a summary line\n"
                "  -h, --help             shows this help\n"
                "  --version              shows the version\n"
                "\n"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/batch/shards.h"
 #include "core/gdip/gdip_types.h"
 #include "core/watermark/random_placement.h"
 
@@ -51,6 +52,13 @@ struct BatchCommand {
     bool DryRun = false;
     // No line per file and no bar: only failures and the summary.
     bool Quiet = false;
+    // Sources listed in a file ("-": standard input), after those named.
+    std::optional<QString> FilesFrom;
+    bool NulSeparated = false;
+    std::optional<Shard> ShardSpec;
+    QString ShardText;  // "K/N" as given, for the report
+    bool SkipExisting = false;
+    std::optional<QString> ReportFile;
     QStringList Paths;
 };
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <malloc.h>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include "cli/pdf_command.h"
 #include "cli/progress.h"
 #include "core/batch/batch_plan.h"
+#include "core/batch/file_list.h"
+#include "core/batch/shards.h"
 #include "core/gdip/gdip_startup.h"
 #include "core/native_path.h"
 
@@ -35,6 +38,21 @@ int UsageFailure(const QString& message) {
                                  "information.\n")
                       .arg(message));
     return kExitUsage;
+}
+
+// The bytes of a list file, or of standard input for "-".
+std::optional<QByteArray> ReadListFile(const QString& name) {
+    QFile file;
+    const bool opened =
+        name == QLatin1String("-")
+            ? file.open(stdin, QIODevice::ReadOnly)
+            : IsRegularFile(name) && [&] {
+                  const int fd = ::open(EncodeNativePath(name).constData(), O_RDONLY | O_CLOEXEC);
+                  return fd >= 0 &&
+                         file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+              }();
+    if (!opened) return std::nullopt;
+    return file.readAll();
 }
 
 int DryRun(const BatchPlan& plan) {
@@ -100,8 +118,17 @@ int RunBatchCommand(const BatchCommand& command) {
                           .arg(DefaultSettingsFile()));
     }
 
+    QStringList paths = command.Paths;
+    if (command.FilesFrom) {
+        const std::optional<QByteArray> list = ReadListFile(*command.FilesFrom);
+        if (!list) {
+            return UsageFailure(QStringLiteral("the list \"%1\" cannot be read")
+                                    .arg(DisplayPath(*command.FilesFrom)));
+        }
+        paths << ParseFileList(*list, command.NulSeparated);
+    }
     QStringList emptyFolders;
-    const QStringList sources = CollectSources(command.Paths, emptyFolders);
+    const QStringList sources = CollectSources(paths, emptyFolders);
     for (const QString& folder : emptyFolders) {
         Print(stderr, QStringLiteral("warning: no JPEG or BMP picture in \"%1\"\n").arg(folder));
     }
@@ -114,8 +141,11 @@ int RunBatchCommand(const BatchCommand& command) {
                    : (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
         random.emplace(seed);
     }
-    const BatchPlan plan = MakeBatchPlan(sources, command.FormatIndex, command.MakeBackup,
-                                         random ? &*random : nullptr);
+    BatchPlan plan = MakeBatchPlan(sources, command.FormatIndex, command.MakeBackup,
+                                   random ? &*random : nullptr);
+    // Every process of a sharded job plans the whole job, so that all of them
+    // see the same collision groups, then keeps its own share.
+    if (command.ShardSpec) plan = SelectShard(plan, *command.ShardSpec);
     if (command.DryRun) return DryRun(plan);
 
     for (const Collision& collision : plan.Collisions) {
@@ -137,13 +167,25 @@ int RunBatchCommand(const BatchCommand& command) {
     InstallStopHandler();
     KeepPictureMemory();
     const int jobs = command.Jobs > 0 ? command.Jobs : QThread::idealThreadCount();
-    Progress progress(stderr, static_cast<int>(plan.Files.size()));
+    Progress progress(stderr, static_cast<int>(plan.Files.size()),
+                      command.Quiet ? Progress::Mode::Quiet : Progress::Mode::Normal);
     QElapsedTimer timer;
     timer.start();
-    const StampJob job{style.Style, style.Settings, command.FormatIndex, command.MakeBackup,
-                       command.RandomPlacement};
-    RunReport report(nullptr, QString());
+    StampJob job{style.Style, style.Settings, command.FormatIndex, command.MakeBackup,
+                 command.RandomPlacement};
+    job.SkipExisting = command.SkipExisting;
+    std::FILE* reportStream = nullptr;
+    if (command.ReportFile) {
+        reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");
+        if (reportStream == nullptr) {
+            return UsageFailure(QStringLiteral("the report \"%1\" cannot be created")
+                                    .arg(DisplayPath(*command.ReportFile)));
+        }
+    }
+    RunReport report(reportStream, command.ShardText);
     const RunSummary summary = RunBatch(plan, job, jobs, progress, report);
+    report.Summary(summary.Written, summary.Skipped, static_cast<int>(summary.Failures.size()),
+                   summary.NotProcessed, timer.elapsed());
     progress.Finish();
 
     const QString seconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 1);
@@ -154,6 +196,13 @@ int RunBatchCommand(const BatchCommand& command) {
                           .arg(plan.Files.size())
                           .arg(summary.Failures.size())
                           .arg(summary.NotProcessed)
+                          .arg(seconds));
+    } else if (summary.Skipped > 0) {
+        Print(stderr, QStringLiteral("%1 of %2 file(s) written, %3 skipped, %4 failed (%5 s).\n")
+                          .arg(summary.Written)
+                          .arg(plan.Files.size())
+                          .arg(summary.Skipped)
+                          .arg(summary.Failures.size())
                           .arg(seconds));
     } else {
         Print(stderr, QStringLiteral("%1 of %2 file(s) written, %3 failed (%4 s).\n")
