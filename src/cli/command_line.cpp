@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/batch/batch_output_names.h"
+#include "core/native_path.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/style_options.h"
 
@@ -70,9 +71,9 @@ QString StoredText(StyleOptionId id, const QString& value) {
 bool SameExistingFile(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ::stat(EncodeNativePath(a).constData(), &first) == 0 &&
+           ::stat(EncodeNativePath(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 ARGB Colour(const QString& option, const QString& value) {

@@ -30,7 +30,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitStopped = 130;
 
 void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    // Names that are not UTF-8 show their odd bytes as \xHH.
+    std::fputs(DisplayPath(text).toLocal8Bit().constData(), stream);
 }
 
 int UsageFailure(const QString& message) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/export/picture_exports.h"
+#include "core/native_path.h"
 #include "core/pdf/jpeg_to_pdf.h"
 
 namespace marquetta {
@@ -47,9 +48,8 @@ QString Detail(int code, const PdfCommand& command) {
 
 int RunPdfCommand(const PdfCommand& command) {
     std::vector<std::string> names;
-    for (const QString& jpeg : command.Jpegs)
-        names.push_back(QFile::encodeName(jpeg).toStdString());
-    const int code = JpegFilesToPdf(names, QFile::encodeName(command.Output).toStdString());
+    for (const QString& jpeg : command.Jpegs) names.push_back(EncodeNativePath(jpeg).toStdString());
+    const int code = JpegFilesToPdf(names, EncodeNativePath(command.Output).toStdString());
     const std::optional<UserMessage> message = PdfResultMessage(code, false);
     std::FILE* stream = code == kPdfWritten ? stdout : stderr;
     const QString text = (message ? message->Text + QLatin1Char(' ') : QString()) +

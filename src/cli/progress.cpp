@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "core/native_path.h"
+
 namespace marquetta {
 
 namespace {
@@ -62,7 +64,7 @@ void Progress::Line(const QString& text) {
     // A line written over a bar first wipes it; the bar comes back with the next file.
     if (barShown_) std::fputs("\r\x1b[K", stream_);
     barShown_ = false;
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream_);
+    std::fputs((DisplayPath(text) + QLatin1Char('\n')).toLocal8Bit().constData(), stream_);
     std::fflush(stream_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/image/safe_replace.h"
+#include "core/native_path.h"
 #include "core/settings/ini_syntax.h"
 
 namespace marquetta {
@@ -73,7 +74,7 @@ void IniWrites::Commit() const {
         throw failure(QStringLiteral("The file cannot be read"));
     }
     const QByteArray updated = ini::Document(std::move(bytes)).WithWrites(writes_);
-    SafeReplace replace(QFile::encodeName(fileName_).toStdString());
+    SafeReplace replace(EncodeNativePath(fileName_).toStdString());
     if (!replace.open() ||
         !replace.write(updated.constData(), static_cast<std::size_t>(updated.size())) ||
         !replace.commit()) {

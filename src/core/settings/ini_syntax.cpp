@@ -1,4 +1,5 @@
 #include "core/settings/ini_syntax.h"
+#include "core/native_path.h"
 
 #include <sys/stat.h>
 #include <QFile>
@@ -124,7 +125,7 @@ bool IsPlainName(const QString& name, bool section) {
 
 FileState LoadFile(const QString& fileName, QByteArray& bytes) {
     struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == -1) {
+    if (::stat(EncodeNativePath(fileName).constData(), &st) == -1) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
     if (!S_ISREG(st.st_mode)) return FileState::Unreadable;

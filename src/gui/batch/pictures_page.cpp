@@ -21,6 +21,7 @@
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
 #include "core/image/picture_decoders.h"
+#include "core/native_path.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
@@ -254,7 +255,9 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
     for (const QString& path : paths) {
         auto* row = new QTreeWidgetItem;
         row->setIcon(0, ImageList1[0]);
-        row->setText(0, QFileInfo(path).fileName());
+        // A name that is not UTF-8 shows its odd bytes as \xHH; the row keeps
+        // the name's real bytes for opening and writing.
+        row->setText(0, DisplayPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)));
         row->setText(1, FormatFileSize(static_cast<double>(QueryFileSize(path))));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, kPathRole, path);
