@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/settings_location.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
 #include "core/watermark/font_list.h"
@@ -69,7 +70,7 @@ BatchStyle StyleFromSettings(const IniFile& settings) {
 }
 
 QString DefaultSettingsFile() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini");
+    return SettingsFileLocation(QCoreApplication::applicationDirPath());
 }
 
 BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,

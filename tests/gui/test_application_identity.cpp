@@ -58,6 +58,13 @@ class TestApplicationIdentity : public QObject {
         QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                     .endsWith(QStringLiteral("/marquetta")));
     }
+
+    // The program in the test's own folder is a portable copy: its folder is
+    // writable and no installed tree lies around it.
+    void windowTakesTheSettingsFileBesideAPortableProgram() {
+        QCOMPARE(FrmMainEnvironment::Default().settingsFileName,
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini"));
+    }
 };
 
 QTEST_MAIN(TestApplicationIdentity)

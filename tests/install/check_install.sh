@@ -44,6 +44,14 @@ done
 version=$("$prefix/bin/marquetta-batch" --version) || fail "marquetta-batch --version failed"
 [[ $version == "marquetta-batch "[0-9]* ]] || fail "marquetta-batch --version said: $version"
 
+# An installed program keeps its settings in the user's configuration folder,
+# never beside itself.
+pictures=$(mktemp -d -p "$prefix")
+said=$(XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/marquetta-batch" --dry-run "$pictures" 2>&1)
+grep -qF "no settings file \"$prefix/config/marquetta/marquetta.ini\"" <<<"$said" ||
+    fail "the installed marquetta-batch does not read the per-user settings file: $said"
+[[ -d $prefix/config/marquetta ]] || fail "the per-user settings folder was not made"
+
 # The desktop entry, the AppStream file and the icon name the same component.
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
 grep -qx "Exec=marquetta" "$prefix/share/applications/$id.desktop" || fail "the desktop entry starts another program"

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "core/settings/settings_location.h"
+
 namespace marquetta {
 
 QIcon ApplicationIcon() {
@@ -14,7 +16,7 @@ void SetApplicationIdentity() {
     // application alone. No display name either: it would be appended to
     // every window title.
     QApplication::setOrganizationName(QString());
-    QApplication::setApplicationName(QStringLiteral("marquetta"));
+    QApplication::setApplicationName(QLatin1String(kSettingsFolderName));
     QApplication::setDesktopFileName(QLatin1String(kDesktopId));
     QApplication::setWindowIcon(ApplicationIcon());
 }

@@ -34,8 +34,8 @@ struct FrmMainEnvironment {
     QString settingsFileName;
     std::shared_ptr<RandomSource> random;
 
-    // The toolkit's dialogs, "marquetta.ini" beside the executable and a
-    // clock-seeded random source.
+    // The toolkit's dialogs, the settings file SettingsFileLocation chooses
+    // for the executable's folder and a clock-seeded random source.
     static FrmMainEnvironment Default();
 };
 
