@@ -15,27 +15,35 @@ install(FILES ${MARQUETTA_DATA}/marquetta-batch.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME marquetta-batch)
 
-# The manual page is the program's own --help, so it cannot fall behind it.
+# The manual pages, compressed as Debian wants them. marquetta-batch's is its
+# own --help, so it cannot fall behind it.
 find_program(HELP2MAN help2man)
-find_program(GZIP gzip)
-if(HELP2MAN AND GZIP)
-    set(man_page ${PROJECT_BINARY_DIR}/man/marquetta-batch.1)
+find_program(GZIP gzip REQUIRED)
+set(man_dir ${PROJECT_BINARY_DIR}/man)
+set(man_pages ${man_dir}/marquetta.1.gz)
+add_custom_command(
+    OUTPUT ${man_dir}/marquetta.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND ${GZIP} -9 -n -c ${MARQUETTA_DATA}/marquetta.1 > ${man_dir}/marquetta.1.gz
+    DEPENDS ${MARQUETTA_DATA}/marquetta.1)
+if(HELP2MAN)
     add_custom_command(
-        OUTPUT ${man_page}.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+        OUTPUT ${man_dir}/marquetta-batch.1.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
                 ${HELP2MAN} --no-info --no-discard-stderr
                 --name "stamp the Marquetta watermark onto pictures without a window"
-                --section 1 --output ${man_page} $<TARGET_FILE:marquetta-batch>
-        COMMAND ${GZIP} -9 -n -f ${man_page}
+                --section 1 --output ${man_dir}/marquetta-batch.1 $<TARGET_FILE:marquetta-batch>
+        COMMAND ${GZIP} -9 -n -f ${man_dir}/marquetta-batch.1
         DEPENDS marquetta-batch
         COMMENT "Writing the manual page of marquetta-batch from its --help"
         VERBATIM)
-    add_custom_target(marquetta-batch-man ALL DEPENDS ${man_page}.gz)
-    install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND man_pages ${man_dir}/marquetta-batch.1.gz)
 else()
-    message(STATUS "help2man or gzip not found: marquetta-batch gets no manual page")
+    message(STATUS "help2man not found: marquetta-batch gets no manual page")
 endif()
+add_custom_target(manual-pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The installed tree, checked by the normal test command.
 add_test(NAME install_tree
@@ -50,8 +58,10 @@ set(CPACK_PACKAGE_NAME marquetta)
 set(CPACK_PACKAGE_VENDOR "The Marquetta developers")
 set(CPACK_PACKAGE_CONTACT "The Marquetta developers <marquetta@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stamps a text watermark onto JPEG and BMP pictures")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Marquetta stamps an outlined, filled text watermark onto JPEG and BMP pictures and saves the result as JPEG, BMP, PNG or a one-page PDF, one picture at a time in its window or as a batch. marquetta-batch does the batch work without a display.")
+set(CPACK_PACKAGE_DESCRIPTION [=[Marquetta stamps an outlined, filled text watermark onto JPEG and BMP
+pictures and saves the result as JPEG, BMP, PNG or a one-page PDF, one
+picture at a time in its window or as a batch. marquetta-batch does the
+batch work without a display.]=])
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.org/marquetta")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

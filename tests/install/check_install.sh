@@ -32,6 +32,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/bash-completion/completions/marquetta-batch
+    share/man/man1/marquetta.1.gz
 )
 [[ $man == with-man ]] && expected+=(share/man/man1/marquetta-batch.1.gz)
 for file in "${expected[@]}"; do
