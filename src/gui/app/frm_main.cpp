@@ -68,6 +68,8 @@ void TFrmMain::FormCreate() {
     // building the window renders nothing; the settings file's values then
     // reach the controls as a user's changes would.
     ConnectHandlers();
+    InstallShortcuts();
+    InstallDropTargets();
     LoadSettings();
 }
 

@@ -146,6 +146,10 @@ class TFrmMain : public QMainWindow {
     void Button1Click();
     void Button2Click();
 
+    // Keys, and files dropped on the window (frm_main_shortcuts.cpp, frm_main_drops.cpp).
+    void InstallShortcuts();
+    void InstallDropTargets();
+
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
     void FormClose();
