@@ -70,6 +70,7 @@ void TFrmMain::FormCreate() {
     ConnectHandlers();
     InstallShortcuts();
     InstallDropTargets();
+    InstallStatusLine();
     LoadSettings();
 }
 

@@ -150,6 +150,11 @@ class TFrmMain : public QMainWindow {
     void InstallShortcuts();
     void InstallDropTargets();
 
+    // The status line and its notes (frm_main_status.cpp).
+    void InstallStatusLine();
+    // Names a file just written and its size, for a few seconds.
+    void ShowSavedNote(const QString& fileName);
+
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
     void FormClose();
