@@ -3,10 +3,14 @@
 # still missing. Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libspng-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libspng-dev
           fonts-dejavu-core fonts-liberation2)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs)
+    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs desktop-file-utils appstream help2man)
+fi
+# The Debian package: its manual page, its dependency scan and the checks.
+if [[ "${1:-}" == "--package" ]]; then
+    packages+=(help2man dpkg-dev fakeroot desktop-file-utils appstream lintian)
 fi
 
 missing=()

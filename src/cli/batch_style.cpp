@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/settings_location.h"
 #include "core/watermark/font_list.h"
 
 namespace marquetta {
@@ -25,7 +26,7 @@ QString InstalledFamily(const QString& family) {
 }  // namespace
 
 QString DefaultSettingsFile() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/marquetta.ini");
+    return SettingsFileLocation(QCoreApplication::applicationDirPath());
 }
 
 BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,

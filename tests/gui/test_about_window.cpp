@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "gui/about/about.h"
+#include "scripted_dialogs.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -50,11 +51,21 @@ qsizetype reddishPixels(QWidget* widget) {
 
 class Window {
   public:
-    Window() : form(nullptr, [this](const QUrl& url) { opened << url; }) {}
+    Window()
+        : form(
+              nullptr,
+              [this](const QUrl& url) {
+                  opened << url;
+                  return opens;
+              },
+              dialogs) {}
     QLabel* label(const char* name) { return form.findChild<QLabel*>(QLatin1String(name)); }
     QWidget* widget(const QString& name) { return form.findChild<QWidget*>(name); }
 
     QList<QUrl> opened;
+    // Whether the desktop has a program for the addresses.
+    bool opens = true;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     TForm34 form;
 };
 
@@ -273,17 +284,24 @@ class TestAboutWindow : public QObject {
         QVERIFY(isPlain(window.label("Label5")));
     }
 
+    // An address that no program opens is told, with the address, once.
     void linkClick_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QUrl>("address");
-        QTest::newRow("web") << "Label5"
-                             << QUrl(QStringLiteral("https://www.example.org/marquetta"));
-        QTest::newRow("e-mail") << "Label6" << QUrl(QStringLiteral("mailto:marquetta@example.org"));
+        QTest::addColumn<bool>("opens");
+        const QUrl web(QStringLiteral("https://www.example.org/marquetta"));
+        const QUrl mail(QStringLiteral("mailto:marquetta@example.org"));
+        QTest::newRow("web") << "Label5" << web << true;
+        QTest::newRow("e-mail") << "Label6" << mail << true;
+        QTest::newRow("web, no browser") << "Label5" << web << false;
+        QTest::newRow("e-mail, no mail program") << "Label6" << mail << false;
     }
     void linkClick() {
         QFETCH(QString, label);
         QFETCH(QUrl, address);
+        QFETCH(bool, opens);
         Window window;
+        window.opens = opens;
         window.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         auto* link = window.form.findChild<QLabel*>(label);
@@ -291,6 +309,15 @@ class TestAboutWindow : public QObject {
         QVERIFY(isHighlighted(link));
         QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(window.opened, QList<QUrl>{address});
+        if (opens) {
+            QVERIFY(window.dialogs->messages.isEmpty());
+        } else {
+            QCOMPARE(window.dialogs->messages.size(), 1);
+            QCOMPARE(window.dialogs->messages.first().kind, MessageKind::Warning);
+            QCOMPARE(window.dialogs->messages.first().text,
+                     QStringLiteral("Cannot open %1: no program on this system opens it.")
+                         .arg(address.toString()));
+        }
         // Plain although the pointer is still over it, until it moves again.
         QVERIFY(isPlain(window.label("Label5")));
         QVERIFY(isPlain(window.label("Label6")));

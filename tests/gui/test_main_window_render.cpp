@@ -76,7 +76,8 @@ class MainWindowRenderTest : public QObject {
         });
         f_.Child<QToolButton>("SpeedButton6")->click();
         QVERIFY(shown);
-        QCOMPARE(f_.Child<QToolButton>("SpeedButton6")->toolTip(), QStringLiteral("About ..."));
+        QCOMPARE(f_.Child<QToolButton>("SpeedButton6")->toolTip(),
+                 QStringLiteral("About ... (F1)"));
     }
 
     void storedControlsAreNamedForTheSettingsFile() {

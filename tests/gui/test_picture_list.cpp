@@ -106,10 +106,10 @@ class PictureListTest : public QObject {
         const QList<QPair<const char*, QString>> hints{
             {"SpeedButton1", QStringLiteral("Add files ...")},
             {"SpeedButton2", QStringLiteral("Add folder ...")},
-            {"SpeedButton3", QStringLiteral("Delete file")},
+            {"SpeedButton3", QStringLiteral("Delete file (Del)")},
             {"SpeedButton4", QStringLiteral("Clear list")},
             {"SpeedButton7", QStringLiteral("Batch processing settings ...")},
-            {"SpeedButton8", QStringLiteral("Start batch images processing")}};
+            {"SpeedButton8", QStringLiteral("Start batch images processing (Ctrl+Return)")}};
         int lastLeft = -1;
         for (const auto& [name, hint] : hints) {
             auto* button = f_.Child<QToolButton>(name);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "gui/app/dialogs.h"
+
 namespace marquetta {
 
 namespace {
@@ -120,12 +122,14 @@ class AboutPicture : public QWidget {
     const QImage& picture_;
 };
 
-TForm34::TForm34(QWidget* parent, UrlOpener opener)
+TForm34::TForm34(QWidget* parent, UrlOpener opener, std::shared_ptr<Dialogs> dialogs)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      opener_(std::move(opener)) {
-    if (!opener_) opener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+      opener_(std::move(opener)),
+      dialogs_(std::move(dialogs)) {
+    if (!opener_) opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!dialogs_) dialogs_ = std::make_shared<QtDialogs>();
     setObjectName(QStringLiteral("Form34"));
     setWindowTitle(QStringLiteral("About"));
     setFont(windowFont());
@@ -196,14 +200,23 @@ void TForm34::FormResize() {
     Image1->update();
 }
 
+// Without a browser or a mail program the click would seem to do nothing;
+// the address is told instead, so that it can be used by hand.
+void TForm34::open(const QUrl& address) {
+    if (opener_(address)) return;
+    dialogs_->Message(this, MessageKind::Warning,
+                      QStringLiteral("Cannot open %1: no program on this system opens it.")
+                          .arg(address.toString()));
+}
+
 void TForm34::Label5Click() {
-    opener_(QUrl(QLatin1String(kAboutWebAddress)));
+    open(QUrl(QLatin1String(kAboutWebAddress)));
     setHighlighted(Label5, false);
     setHighlighted(Label6, false);
 }
 
 void TForm34::Label6Click() {
-    opener_(QUrl(QStringLiteral("mailto:") + QLatin1String(kAboutEmailAddress)));
+    open(QUrl(QStringLiteral("mailto:") + QLatin1String(kAboutEmailAddress)));
     setHighlighted(Label5, false);
     setHighlighted(Label6, false);
 }

@@ -4,12 +4,15 @@
 #include <QImage>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QFrame;
 class QPushButton;
 
 namespace marquetta {
+
+class Dialogs;
 
 // Where the about window's links lead.
 inline constexpr char kAboutWebAddress[] = "https://www.example.org/marquetta";
@@ -29,15 +32,18 @@ class AboutPicture;
 
 // The about window: product name, version, author, web and e-mail links, a
 // description and a notice on a white background with a fading separator.
-// The links turn maroon and bold under the pointer and open through `opener`.
+// The links turn maroon and bold under the pointer and open through `opener`;
+// an address that cannot be opened is told through `dialogs`.
 class TForm34 : public QDialog {
     Q_OBJECT
   public:
-    // Opens an address with the desktop's handler; its result is not looked at.
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // Opens an address with the desktop's handler; false when none took it.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // An empty opener means the desktop's URL handler.
-    explicit TForm34(QWidget* parent = nullptr, UrlOpener opener = {});
+    // An empty opener means the desktop's URL handler; no dialogs, the
+    // toolkit's message boxes.
+    explicit TForm34(QWidget* parent = nullptr, UrlOpener opener = {},
+                     std::shared_ptr<Dialogs> dialogs = nullptr);
 
     // The picture the window shows behind its labels.
     const QImage& Picture() const { return picture_; }
@@ -57,8 +63,10 @@ class TForm34 : public QDialog {
   private:
     void FormCreate();
     void setHighlighted(QLabel* label, bool highlighted);
+    void open(const QUrl& address);
 
     UrlOpener opener_;
+    std::shared_ptr<Dialogs> dialogs_;
     QImage picture_;
     AboutPicture* Image1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "core/batch/output_formats.h"
+#include "core/settings/settings_location.h"
 #include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
@@ -19,7 +20,7 @@ namespace marquetta {
 
 FrmMainEnvironment FrmMainEnvironment::Default() {
     return {std::make_shared<QtDialogs>(),
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marquetta.ini")),
+            SettingsFileLocation(QCoreApplication::applicationDirPath()),
             std::make_shared<SeededRandom>()};
 }
 
@@ -67,6 +68,9 @@ void TFrmMain::FormCreate() {
     // building the window renders nothing; the settings file's values then
     // reach the controls as a user's changes would.
     ConnectHandlers();
+    InstallShortcuts();
+    InstallDropTargets();
+    InstallStatusLine();
     LoadSettings();
 }
 

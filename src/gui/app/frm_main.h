@@ -36,8 +36,8 @@ struct FrmMainEnvironment {
     QString settingsFileName;
     std::shared_ptr<RandomSource> random;
 
-    // The toolkit's dialogs, "marquetta.ini" beside the executable and a
-    // clock-seeded random source.
+    // The toolkit's dialogs, the settings file SettingsFileLocation chooses
+    // for the executable's folder and a clock-seeded random source.
     static FrmMainEnvironment Default();
 };
 
@@ -148,6 +148,15 @@ class TFrmMain : public QMainWindow {
     // Opening and saving the working picture (frm_main_open_save.cpp).
     void Button1Click();
     void Button2Click();
+
+    // Keys, and files dropped on the window (frm_main_shortcuts.cpp, frm_main_drops.cpp).
+    void InstallShortcuts();
+    void InstallDropTargets();
+
+    // The status line and its notes (frm_main_status.cpp).
+    void InstallStatusLine();
+    // Names a file just written and its size, for a few seconds.
+    void ShowSavedNote(const QString& fileName);
 
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();

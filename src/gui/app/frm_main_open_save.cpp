@@ -1,6 +1,7 @@
 #include <QPushButton>
 
 #include "core/batch/output_formats.h"
+#include "core/image/file_name_rules.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 
@@ -38,10 +39,16 @@ void TFrmMain::Button2Click() {
     const QString& fileName = choice->FileName;
     const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
     if (format == nullptr) return;
+    // The name the writer gave the file; the PDF says its own word.
+    QString written;
     ShowingErrors(*dialogs_, this, [&] {
         const WriteOutcome outcome = format->Write(picture, fileName, false, QString());
-        if (outcome.Message) Show(*dialogs_, this, *outcome.Message, outcome.Detail);
+        if (outcome.Message)
+            Show(*dialogs_, this, *outcome.Message, outcome.Detail);
+        else if (format->Format != BatchFormat::Pdf)
+            written = ChangeFileExt(fileName, QLatin1String(format->Extension));
     });
+    if (!written.isEmpty()) ShowSavedNote(written);
 }
 
 }  // namespace marquetta

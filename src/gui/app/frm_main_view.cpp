@@ -49,7 +49,7 @@ void TFrmMain::CheckBox1Click() {
 
 // The about window lives as long as the main window and is shown modally.
 void TFrmMain::SpeedButton6Click() {
-    if (!Form34) Form34 = new TForm34(this);
+    if (!Form34) Form34 = new TForm34(this, {}, dialogs_);
     Form34->exec();
 }
 

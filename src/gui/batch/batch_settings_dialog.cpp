@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
@@ -16,41 +18,47 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Batch settings"));
     setModal(true);
-    setFixedSize(DesignScaled(this, 241), DesignScaled(this, 146));
 
-    const auto place = [this](QWidget* control, int left, int top) {
-        control->move(DesignScaled(this, left), DesignScaled(this, top));
-    };
-
-    Label1 = new QLabel(QStringLiteral("Save result images as:"), this);
+    Label1 = new QLabel(QStringLiteral("Save result images as:"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 8, 16);
 
-    ComboBox1 = new QComboBox(this);
+    ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
     ComboBox1->addItems(BatchDialogItems());
-    ComboBox1->setFixedWidth(DesignScaled(this, 73));
-    place(ComboBox1, 160, 8);
+    ComboBox1->setMinimumWidth(DesignScaled(this, 73));
     Label1->setBuddy(ComboBox1);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Random watermarmark placing"), this);
+    CheckBox1 = new QCheckBox(QStringLiteral("Random watermarmark placing"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    place(CheckBox1, 8, 48);
 
-    CheckBox2 = new QCheckBox(QStringLiteral("Make backup"), this);
+    CheckBox2 = new QCheckBox(QStringLiteral("Make backup"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    place(CheckBox2, 8, 80);
 
-    Button1 = new QPushButton(QStringLiteral("Apply"), this);
+    Button1 = new QPushButton(QStringLiteral("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(DesignScaled(this, 8), DesignScaled(this, 112), DesignScaled(this, 225),
-                         DesignScaled(this, 25));
     Button1->setDefault(true);
+    // The design's width and height at least; the texts may ask for more.
+    Button1->setMinimumSize(DesignScaled(this, 225), DesignScaled(this, 25));
 
-    for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(ComboBox1),
-                             static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2)})
-        control->adjustSize();
+    // The design's order and places, grown to whatever the texts need in the
+    // font and at the scale the dialog is shown with: the format row, the two
+    // boxes, the button across the whole width.
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(Label1);
+    formatRow->addStretch(1);
+    formatRow->addWidget(ComboBox1);
+    auto* column = new QVBoxLayout(this);
+    const int margin = DesignScaled(this, 8);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->addLayout(formatRow);
+    column->addWidget(CheckBox1);
+    column->addWidget(CheckBox2);
+    column->addWidget(Button1);
+    // A fixed border: the dialog takes the size its contents ask for.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->activate();
+
     setTabOrder(ComboBox1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, Button1);

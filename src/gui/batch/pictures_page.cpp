@@ -28,6 +28,7 @@
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/caption_panel.h"
 #include "gui/batch/design_scale.h"
+#include "gui/batch/list_sorting.h"
 
 namespace marquetta {
 
@@ -161,6 +162,7 @@ void PicturesPage::BuildListView() {
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    SortOnHeaderClicks(ListView1, [this] { return !run_.Running(); });
 }
 
 QWidget* PicturesPage::BuildPreview() {
@@ -258,7 +260,9 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
         // A name that is not UTF-8 shows its odd bytes as \xHH; the row keeps
         // the name's real bytes for opening and writing.
         row->setText(0, DisplayPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)));
-        row->setText(1, FormatFileSize(static_cast<double>(QueryFileSize(path))));
+        const qint64 bytes = QueryFileSize(path);
+        row->setText(1, FormatFileSize(static_cast<double>(bytes)));
+        row->setData(1, kFileSizeRole, bytes);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, kPathRole, path);
         rows << row;

@@ -1,0 +1,109 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui/batch/batch_settings_dialog.h"
+
+using namespace marquetta;
+
+namespace {
+
+// The width a label's or a check box's text needs, beside its own parts.
+int NeededWidth(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() +
+               2 * label->frameWidth();
+    return control->sizeHint().width();
+}
+
+}  // namespace
+
+// The batch settings dialog lays itself out for its texts: in any font size
+// and at any scale factor (the test also runs with QT_SCALE_FACTOR=2), every
+// text fits its control and no control covers another.
+class BatchSettingsDialogTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void scaleFactorIsTheOneAsked() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+        QCOMPARE(form.devicePixelRatio(), factor.isEmpty() ? 1.0 : factor.toDouble());
+    }
+
+    void textsFit_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("the system font") << 0;
+        QTest::newRow("13 px") << 13;
+        QTest::newRow("20 px") << 20;
+        QTest::newRow("32 px") << 32;
+    }
+    void textsFit() {
+        QFETCH(int, pixelSize);
+        const QFont systemFont = QApplication::font();
+        if (pixelSize > 0) {
+            QFont font = systemFont;
+            font.setPixelSize(pixelSize);
+            QApplication::setFont(font);
+        }
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::setFont(systemFont);
+
+        const QList<QWidget*> texts{form.Label1, form.CheckBox1, form.CheckBox2};
+        for (const QWidget* control : texts) {
+            QVERIFY2(NeededWidth(control) <= control->width(), qPrintable(control->objectName()));
+            QVERIFY2(control->sizeHint().height() <= control->height(),
+                     qPrintable(control->objectName()));
+        }
+        QVERIFY(form.Button1->sizeHint().width() <= form.Button1->width());
+
+        // Nothing covers another control, and everything lies inside the dialog.
+        const QList<QWidget*> controls{form.Label1, form.ComboBox1, form.CheckBox1, form.CheckBox2,
+                                       form.Button1};
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QVERIFY(form.rect().contains(controls[i]->geometry()));
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + QLatin1String(" covers ") +
+                                    controls[j]->objectName()));
+        }
+
+        // The design's order: the label left of the list on the first row,
+        // the boxes under it, the button across the width at the bottom.
+        QVERIFY(form.Label1->geometry().right() < form.ComboBox1->geometry().left());
+        QVERIFY(form.ComboBox1->geometry().bottom() < form.CheckBox1->geometry().top());
+        QVERIFY(form.CheckBox1->geometry().bottom() < form.CheckBox2->geometry().top());
+        QVERIFY(form.CheckBox2->geometry().bottom() < form.Button1->geometry().top());
+        QCOMPARE(form.Button1->geometry().left(), form.CheckBox1->geometry().left());
+        QCOMPARE(form.Button1->geometry().right(), form.ComboBox1->geometry().right());
+
+        // A fixed border, at least as large as designed.
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(form.width() >= qRound(241 * form.logicalDpiX() / 120.0));
+    }
+
+    // Larger type makes a larger dialog, not a cut text.
+    void growsWithItsFont() {
+        TForm1 small;
+        const QSize before = small.size();
+        QFont font = QApplication::font();
+        font.setPixelSize(40);
+        TForm1 large;
+        large.setFont(font);
+        large.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&large));
+        QVERIFY(large.width() > before.width());
+        QVERIFY(large.height() > before.height());
+        QVERIFY(NeededWidth(large.CheckBox1) <= large.CheckBox1->width());
+    }
+};
+
+QTEST_MAIN(BatchSettingsDialogTest)
+#include "test_batch_settings_dialog.moc"

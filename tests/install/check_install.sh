@@ -1,0 +1,107 @@
+#!/bin/bash
+# Installs a build into a scratch prefix and checks what a user's system gets:
+# both programs, the desktop entry, the AppStream file, the icon, the bash
+# completion and (when help2man made it) the manual page.
+# Usage: check_install.sh BUILD_DIR with-man|without-man
+set -uo pipefail
+
+build=$1
+man=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
+    cat "$prefix.log"
+    rm -f "$prefix.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+rm -f "$prefix.log"
+
+id=org.example.marquetta
+expected=(
+    bin/marquetta
+    bin/marquetta-batch
+    share/applications/$id.desktop
+    share/metainfo/$id.metainfo.xml
+    share/icons/hicolor/scalable/apps/$id.svg
+    share/bash-completion/completions/marquetta-batch
+    share/man/man1/marquetta.1.gz
+)
+[[ $man == with-man ]] && expected+=(share/man/man1/marquetta-batch.1.gz)
+for file in "${expected[@]}"; do
+    [[ -f $prefix/$file ]] || fail "$file is not installed"
+done
+for program in marquetta marquetta-batch; do
+    [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
+done
+
+version=$("$prefix/bin/marquetta-batch" --version) || fail "marquetta-batch --version failed"
+[[ $version == "marquetta-batch "[0-9]* ]] || fail "marquetta-batch --version said: $version"
+
+# An installed program keeps its settings in the user's configuration folder,
+# never beside itself.
+pictures=$(mktemp -d -p "$prefix")
+said=$(XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/marquetta-batch" --dry-run "$pictures" 2>&1)
+grep -qF "no settings file \"$prefix/config/marquetta/marquetta.ini\"" <<<"$said" ||
+    fail "the installed marquetta-batch does not read the per-user settings file: $said"
+[[ -d $prefix/config/marquetta ]] || fail "the per-user settings folder was not made"
+
+# The desktop entry, the AppStream file and the icon name the same component.
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
+grep -qx "Exec=marquetta" "$prefix/share/applications/$id.desktop" || fail "the desktop entry starts another program"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file names another desktop entry"
+grep -q "<svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the icon is not an SVG picture"
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+else
+    echo "desktop-file-validate not installed: the desktop entry is not validated"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
+        fail "appstreamcli validate"
+else
+    echo "appstreamcli not installed: the AppStream file is not validated"
+fi
+
+if [[ $man == with-man ]]; then
+    page=$(gzip -dc "$prefix/share/man/man1/marquetta-batch.1.gz") || fail "the manual page is not gzip"
+    grep -q '^\.TH MARQUETTA-BATCH "1"' <<<"$page" || fail "the manual page has no title line"
+    grep -q 'format' <<<"$page" || fail "the manual page does not list --format"
+fi
+
+# The completion offers the options of the installed program's --help and
+# the fixed choices of an option.
+complete() {
+    bash -c '
+        complete() { :; }
+        compopt() { :; }
+        source "$1"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _marquetta_batch
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/marquetta-batch" "$@"
+}
+bash -n "$prefix/share/bash-completion/completions/marquetta-batch" || fail "the completion is not valid bash"
+[[ $(complete "$prefix/bin/marquetta-batch" --for) == --format ]] || fail "no completion of --for"
+[[ $(complete "$prefix/bin/marquetta-batch" --format p | sort | tr '\n' ' ') == "pdf png " ]] ||
+    fail "no completion of --format p"
+[[ $(complete "$prefix/bin/marquetta-batch" --place bottom- | sort | tr '\n' ' ') == "bottom-left bottom-right " ]] ||
+    fail "no completion of --place bottom-"
+[[ $(complete "$prefix/bin/marquetta-batch" --smoothing a) == antialias ]] || fail "no completion of --smoothing a"
+[[ $(complete "$prefix/bin/marquetta-batch" --j) == --jobs ]] || fail "no completion of --j"
+
+if ((failures)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "installed tree complete"
