@@ -120,6 +120,9 @@ std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& styl
     }
     TGPFontFamily family(style.FontName);
     failure.Check(family.LastStatus(), [&] {
+        if (family.LastStatus() == GdiplusNotInitialized) {
+            return QStringLiteral("No font can be used before the graphics layer has started.");
+        }
         return style.FontName.isEmpty()
                    ? QStringLiteral("No font is chosen for the watermark.")
                    : QStringLiteral("The font \"%1\" is not installed.").arg(style.FontName);
