@@ -49,6 +49,9 @@ QImage photoLike(int width, int height) {
 // Median milliseconds of one step of the size spin box, render included.
 double sizeStep(TFrmMain& window) {
     auto* size = window.findChild<TSpinEdit*>(QStringLiteral("UDFontSize"));
+    // The first step after a change of fill also lays out glyphs and decodes
+    // the texture: it is not what the next steps cost.
+    size->SetValue(size->Value() + 1);
     std::vector<double> times;
     for (int i = 0; i < kSteps; ++i) {
         QElapsedTimer clock;
