@@ -50,7 +50,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
             settings.VertPlacement = file.RandomPlace.Vert;
         }
         if (std::optional<Failure> failure = DrawWatermark(picture, job.Style, settings)) {
-            return {{}, std::move(failure)};
+            return {{}, std::move(failure), {}};
         }
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup});
