@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "gui/app/frm_main.h"
@@ -126,7 +127,9 @@ void TimeSteps(TFrmMain& window, StepTimes& times) {
         timed(times.render, [&] {
             window.ResetClearBackground();
             window.CaptureStyle();
-            window.RenderWatermark();
+            if (const std::optional<Failure> failure = window.RenderWatermark()) {
+                std::fprintf(stderr, "%s\n", qPrintable(failure->Text()));
+            }
         });
         timed(times.write, [&] { page->SaveBatchResult(file); });
         timed(times.events, [] { QCoreApplication::processEvents(); });

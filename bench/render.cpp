@@ -1,14 +1,22 @@
 // Prints how long a full watermark render takes against the floor of restoring
-// the clean picture (a memcpy of its bytes into an existing buffer).
+// the clean picture (a memcpy of its bytes into an existing buffer), then what
+// a fill with a 24 MP texture costs per render: decoded on every render, as
+// the texture once was, through the window's cache, and decoded once.
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/watermark/render_watermark.h"
+#include "core/watermark/texture_cache.h"
+#include "core/watermark/texture_file.h"
 
 using namespace marquetta;
 
@@ -40,27 +48,24 @@ QImage photoLike(int width, int height) {
     return picture;
 }
 
-}  // namespace
+// A figure of a render that failed would mean nothing.
+void render(const QImage& source, QImage& view, const WatermarkStyle& style,
+            const RenderSettings& settings) {
+    if (const std::optional<Failure> failure = RenderWatermark(source, view, style, settings)) {
+        std::fprintf(stderr, "render failed: %s\n", qPrintable(failure->Text()));
+        std::exit(1);
+    }
+}
 
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+struct Size {
+    const char* name;
+    int width, height;
+};
+const Size kSizes[] = {{"2 MP", 1600, 1200}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
 
-    struct Size {
-        const char* name;
-        int width, height;
-    };
-    const Size sizes[] = {{"2 MP", 1600, 1200}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
-
-    WatermarkStyle style;
-    style.WatermarkText = QStringLiteral("(c) example.com 2026");
-    style.FontName = QStringLiteral("DejaVu Sans");
-    style.BorderSize = 2;
-    style.BorderColor = MakeArgb(255, 50, 51, 142);
-    style.InnerColor = MakeArgb(255, 170, 196, 227);
-
+void solidFill(WatermarkStyle style) {
     std::printf("%-6s %6s %12s %12s %7s\n", "size", "text", "render ms", "memcpy ms", "ratio");
-    for (const Size& size : sizes) {
+    for (const Size& size : kSizes) {
         const QImage source = photoLike(size.width, size.height);
         QImage copy(source.size(), source.format());
         const double floor = medianMilliseconds([&] {
@@ -69,12 +74,63 @@ int main(int argc, char* argv[]) {
         for (float em : {68.0f, 400.0f}) {
             style.FontSize = em;
             QImage view;
-            RenderWatermark(source, view, style, {});
-            const double render =
-                medianMilliseconds([&] { RenderWatermark(source, view, style, {}); });
-            std::printf("%-6s %5.0fpx %12.2f %12.2f %6.2fx\n", size.name, em, render, floor,
-                        render / floor);
+            render(source, view, style, {});
+            const double ms = medianMilliseconds([&] { render(source, view, style, {}); });
+            std::printf("%-6s %5.0fpx %12.2f %12.2f %6.2fx\n", size.name, em, ms, floor,
+                        ms / floor);
         }
     }
+}
+
+void textureFill(WatermarkStyle style) {
+    QTemporaryDir folder;
+    const QString textureFile = folder.filePath(QStringLiteral("texture.jpg"));
+    if (!photoLike(6000, 4000).save(textureFile, "JPEG", 95)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(textureFile));
+        std::exit(1);
+    }
+    style.FontSize = 68;
+    RenderSettings textured;
+    textured.TextureFileName = textureFile;
+    textured.Texture = DecodeTextureFile(textureFile);
+    TextureCache cache;
+
+    std::printf("\n24 MP JPEG texture, 68 px text, ms per render\n");
+    std::printf("%-6s %8s %16s %14s %14s\n", "size", "solid", "decode each time", "window cache",
+                "decoded once");
+    for (const Size& size : kSizes) {
+        const QImage source = photoLike(size.width, size.height);
+        QImage view;
+        const double solid = medianMilliseconds([&] { render(source, view, style, {}); });
+        const double everyTime = medianMilliseconds([&] {
+            RenderSettings settings = textured;
+            settings.Texture = DecodeTextureFile(textureFile);
+            render(source, view, style, settings);
+        });
+        const double cached = medianMilliseconds([&] {
+            RenderSettings settings = textured;
+            settings.Texture = cache.Get(textureFile);
+            render(source, view, style, settings);
+        });
+        const double once = medianMilliseconds([&] { render(source, view, style, textured); });
+        std::printf("%-6s %8.2f %16.2f %14.2f %14.2f\n", size.name, solid, everyTime, cached, once);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    WatermarkStyle style;
+    style.WatermarkText = QStringLiteral("(c) example.com 2026");
+    style.FontName = QStringLiteral("DejaVu Sans");
+    style.BorderSize = 2;
+    style.BorderColor = MakeArgb(255, 50, 51, 142);
+    style.InnerColor = MakeArgb(255, 170, 196, 227);
+
+    solidFill(style);
+    textureFill(style);
     return 0;
 }

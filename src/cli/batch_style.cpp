@@ -4,10 +4,10 @@
 #include <QFileInfo>
 
 #include "core/errors.h"
-#include "core/image/picture_decoders.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_location.h"
 #include "core/watermark/font_list.h"
+#include "core/watermark/texture_file.h"
 
 namespace marquetta {
 
@@ -78,9 +78,9 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
     }
 
     if (overrides.Texture) {
-        // The render would quietly leave the text unfilled; say so before any file is written.
+        // Decoded once for every file; one that cannot be read is told before any file is written.
         try {
-            DecodeAnyPicture(*overrides.Texture);
+            render.Texture = DecodeTextureFile(*overrides.Texture);
         } catch (const UserError& error) {
             throw UsageError(QStringLiteral("the texture cannot be used: %1").arg(error.message()));
         }

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 
 #include "core/batch/save_batch_result.h"
+#include "core/errors.h"
 #include "core/gdip/gdip_types.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
@@ -77,7 +79,9 @@ inline void stampInProcess(const QString& source, const marquetta::WatermarkStyl
                            const marquetta::RenderSettings& settings, int format, bool backup) {
     const QImage picture = marquetta::LoadPicture(source);
     QImage view;
-    marquetta::RenderWatermark(picture, view, style, settings);
+    const std::optional<marquetta::Failure> failure =
+        marquetta::RenderWatermark(picture, view, style, settings);
+    QVERIFY2(!failure, qPrintable(failure ? failure->Text() : QString()));
     const marquetta::BatchSaveOutcome outcome =
         marquetta::SaveBatchResult(view, source, marquetta::BatchOptions{format, backup});
     QVERIFY2(!outcome.Message, qPrintable(outcome.Detail));

@@ -6,6 +6,7 @@
 #include "cli/cli_process.h"
 #include "core/errors.h"
 #include "core/watermark/random_placement.h"
+#include "core/watermark/texture_file.h"
 
 using namespace marquetta;
 
@@ -130,6 +131,7 @@ class TestBatchOutput : public QObject {
                    s.RenderQuality = CompositingQualityAssumeLinear;
                    s.RenderSmoothing = SmoothingModeHighQuality;
                    r.TextureFileName = texture_;
+                   r.Texture = DecodeTextureFile(texture_);
                    r.VertPlacement = StringAlignmentNear;
                });
     }

@@ -5,6 +5,7 @@
 #include "core/batch/output_formats.h"
 #include "core/batch/stamp_file.h"
 #include "core/image/picture_writers.h"
+#include "designed_style.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -132,6 +133,7 @@ class TestBatchEngine : public QObject {
         const QString missing = sandbox.path(QStringLiteral("missing.jpg"));
         const BatchPlan plan = MakeBatchPlan({good, broken, missing, good}, 3, true, nullptr);
         StampJob job;
+        job.Style = testutils::designedStyle(QStringLiteral("Mark"));
         job.FormatIndex = 3;
         job.MakeBackup = true;
 
@@ -152,5 +154,5 @@ class TestBatchEngine : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestBatchEngine)
+QTEST_MAIN(TestBatchEngine)
 #include "test_batch_engine.moc"

@@ -355,6 +355,32 @@ class TestGdip : public QObject {
         QCOMPARE(turned.pixel(1, 2), tile.pixel(2, 2));
     }
 
+    // A texture is as large as a photo: the image and the brush share the
+    // caller's pixels, and filling with the brush copies none of them.
+    void textureBrushSharesThePicturesPixels() {
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 200, 0));
+        const uchar* pixels = picture.constBits();
+        const QImage& shared = picture;
+        QImage target = whitePicture(64, 64);
+        {
+            TGPImage image(shared);
+            TGPTextureBrush brush(image, WrapModeTile);
+            QCOMPARE(image.Handle()->picture.constBits(), pixels);
+            QCOMPARE(brush.Handle()->brush.textureImage().constBits(), pixels);
+            TGPGraphics graphics(&target);
+            graphics.RotateWorldTransform(30, MatrixOrderPrepend);
+            TGPGraphicsPath path(FillModeAlternate);
+            path.Handle()->path.addRect(-100, -100, 200, 200);
+            QCOMPARE(graphics.FillPathInterior(&brush, &path), Ok);
+            QCOMPARE(brush.Handle()->brush.textureImage().constBits(), pixels);
+            QVERIFY(!picture.isDetached());
+        }
+        QCOMPARE(target.pixel(40, 40), qRgb(0, 200, 0));
+        QVERIFY(picture.isDetached());
+        QCOMPARE(picture.constBits(), pixels);
+    }
+
     void outlineCornersAreMitred() {
         QImage picture = whitePicture(80, 80);
         {

@@ -1,7 +1,14 @@
 #include <QFontDatabase>
 #include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
 
+#include "core/errors.h"
+#include "core/gdip/gdip_handles.h"
+#include "core/gdip/gdip_image.h"
 #include "core/watermark/render_watermark.h"
+#include "core/watermark/texture_file.h"
 #include "designed_style.h"
 #include "testutils.h"
 
@@ -30,17 +37,39 @@ WatermarkStyle startStyle() {
 
 // The start style's text drawn on white, filled from `texture`, without an
 // outline and without smoothing, so that only white and the texture's own
-// colours can show.
+// colours can show. A failed render gives no picture.
 QImage textureFilledOnWhite(const QString& texture) {
     WatermarkStyle style = startStyle();
     style.RenderSmoothing = SmoothingModeNone;
     style.BorderColor = MakeArgb(0, 0, 0, 0);
     RenderSettings settings;
     settings.TextureFileName = texture;
+    settings.Texture = DecodeTextureFile(texture);
     QImage view;
-    RenderWatermark(white(), view, style, settings);
+    if (RenderWatermark(white(), view, style, settings)) return {};
     return view;
 }
+
+// The texture as the render once read it on every pass: through the graphics
+// layer's image loaded from the file.
+std::shared_ptr<const QImage> textureThroughTheGraphicsLayer(const QString& fileName) {
+    const TGPImage image(fileName, false);
+    if (image.Handle() == nullptr) return nullptr;
+    return std::make_shared<const QImage>(image.Handle()->picture);
+}
+
+QImage stripes(int width, int height, QImage::Format format) {
+    QImage picture(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int alpha = format == QImage::Format_ARGB32 ? (x * 37 + y * 11) % 256 : 255;
+            picture.setPixel(x, y, qRgba((x * 9) % 256, (y * 13) % 256, (x * y) % 256, alpha));
+        }
+    }
+    return picture;
+}
+
+using StyleChange = std::function<void(WatermarkStyle&, RenderSettings&)>;
 
 QSet<QRgb> colours(const QImage& picture) {
     QSet<QRgb> set;
@@ -72,10 +101,10 @@ class TestRenderWatermark : public QObject {
         const QImage source = photo();
         const QImage pristine = source.copy();
         QImage view;
-        RenderWatermark(source, view, startStyle(), {});
+        QVERIFY(!RenderWatermark(source, view, startStyle(), {}));
         const QImage first = view.copy();
         const uchar* buffer = view.constBits();
-        RenderWatermark(source, view, startStyle(), {});
+        QVERIFY(!RenderWatermark(source, view, startStyle(), {}));
         QCOMPARE(view, first);
         QCOMPARE(view.constBits(), buffer);
         QCOMPARE(source, pristine);
@@ -87,9 +116,9 @@ class TestRenderWatermark : public QObject {
         QImage view;
         RenderSettings settings;
         settings.Angle = 12;
-        RenderWatermark(source, view, startStyle(), settings);
+        QVERIFY(!RenderWatermark(source, view, startStyle(), settings));
         QImage inPlace = source.copy();
-        DrawWatermark(inPlace, startStyle(), settings);
+        QVERIFY(!DrawWatermark(inPlace, startStyle(), settings));
         QCOMPARE(inPlace, view);
     }
 
@@ -102,7 +131,7 @@ class TestRenderWatermark : public QObject {
         WatermarkStyle style = startStyle();
         style.WatermarkText = QStringLiteral("HH");
         style.BorderSize = 0;
-        RenderWatermark(source, view, style, settings);
+        QVERIFY(!RenderWatermark(source, view, style, settings));
         const QRect ink = inkBounds(view, source);
         // The layout rectangle ends at width - 1; "H" has a small right bearing.
         QVERIFY2(ink.right() <= source.width() - 2 && ink.right() >= source.width() - 12,
@@ -111,7 +140,7 @@ class TestRenderWatermark : public QObject {
         QVERIFY(ink.left() > source.width() / 2);
 
         settings.OffsetX = 30;
-        RenderWatermark(source, view, style, settings);
+        QVERIFY(!RenderWatermark(source, view, style, settings));
         QCOMPARE(inkBounds(view, source).right(), source.width() - 1);
     }
 
@@ -120,7 +149,7 @@ class TestRenderWatermark : public QObject {
         QImage view;
         RenderSettings settings;
         settings.Angle = 90;
-        RenderWatermark(source, view, startStyle(), settings);
+        QVERIFY(!RenderWatermark(source, view, startStyle(), settings));
         QCOMPARE(view, source);
     }
 
@@ -130,10 +159,10 @@ class TestRenderWatermark : public QObject {
         RenderSettings settings;
         settings.HorzPlacement = StringAlignmentNear;
         settings.VertPlacement = StringAlignmentNear;
-        RenderWatermark(source, view, startStyle(), settings);
+        QVERIFY(!RenderWatermark(source, view, startStyle(), settings));
         const QRect level = inkBounds(view, source);
         settings.Angle = 10;
-        RenderWatermark(source, view, startStyle(), settings);
+        QVERIFY(!RenderWatermark(source, view, startStyle(), settings));
         const QRect tilted = inkBounds(view, source);
         QVERIFY(tilted.bottom() > level.bottom() + 20);
     }
@@ -154,7 +183,7 @@ class TestRenderWatermark : public QObject {
             style.BorderColor = MakeArgb(0, 50, 51, 142);
         }
         QImage view;
-        RenderWatermark(white(), view, style, {});
+        QVERIFY(!RenderWatermark(white(), view, style, {}));
         const QRgb visible = outlineVisible ? qRgb(50, 51, 142) : qRgb(170, 196, 227);
         QCOMPARE(colours(view), QSet<QRgb>({qRgb(255, 255, 255), visible}));
     }
@@ -166,7 +195,7 @@ class TestRenderWatermark : public QObject {
         RenderSettings settings;
         settings.ClearBackground = true;
         QImage view;
-        RenderWatermark(photo(), view, style, settings);
+        QVERIFY(!RenderWatermark(photo(), view, style, settings));
         QCOMPARE(colours(view), QSet<QRgb>({qRgb(5, 6, 7)}));
     }
 
@@ -194,14 +223,130 @@ class TestRenderWatermark : public QObject {
                  QSet<QRgb>({qRgb(255, 255, 255), qRgb(255, 0, 0)}));
     }
 
-    void unreadableTextureStillDrawsTheOutline() {
+    // The window shows this case as it is: the outline without a fill.
+    void textureNotLoadedFailsAndStillDrawsTheOutline() {
         WatermarkStyle style = startStyle();
         style.RenderSmoothing = SmoothingModeNone;
         RenderSettings settings;
         settings.TextureFileName = QStringLiteral("/no/such/texture.png");
         QImage view;
-        RenderWatermark(white(), view, style, settings);
+        const std::optional<Failure> failure = RenderWatermark(white(), view, style, settings);
+        QVERIFY(failure);
+        QCOMPARE(failure->Message,
+                 QStringLiteral("The texture \"/no/such/texture.png\" has not been loaded."));
         QCOMPARE(colours(view), QSet<QRgb>({qRgb(255, 255, 255), qRgb(50, 51, 142)}));
+    }
+
+    // The render once loaded the texture through the graphics layer's image on
+    // every pass; the picture decoded once must fill with the same pixels.
+    void textureDecodedOnceFillsAsTheGraphicsLayersImage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QImage>("texture");
+        QTest::addColumn<QImage::Format>("decodedFormat");
+        QTest::newRow("jpeg") << "t.jpg" << QByteArray("JPEG")
+                              << stripes(37, 23, QImage::Format_RGB32) << QImage::Format_RGB32;
+        QTest::newRow("bmp") << "t.bmp" << QByteArray("BMP")
+                             << stripes(37, 23, QImage::Format_RGB32) << QImage::Format_RGB32;
+        QTest::newRow("png with transparency")
+            << "t.png" << QByteArray("PNG") << stripes(37, 23, QImage::Format_ARGB32)
+            << QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("grey png")
+            << "g.png" << QByteArray("PNG")
+            << stripes(37, 23, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8)
+            << QImage::Format_RGB32;
+    }
+    void textureDecodedOnceFillsAsTheGraphicsLayersImage() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QImage, texture);
+        QFETCH(QImage::Format, decodedFormat);
+        testutils::Sandbox sandbox;
+        QVERIFY(texture.save(sandbox.path(name), format.constData()));
+
+        const std::shared_ptr<const QImage> decoded = DecodeTextureFile(sandbox.path(name));
+        const std::shared_ptr<const QImage> layer =
+            textureThroughTheGraphicsLayer(sandbox.path(name));
+        QVERIFY(layer);
+        QCOMPARE(decoded->format(), decodedFormat);
+        QCOMPARE(*decoded, *layer);
+
+        WatermarkStyle style = startStyle();
+        style.FontSize = 120;
+        RenderSettings settings;
+        settings.Angle = 17;
+        settings.TextureFileName = sandbox.path(name);
+        const QImage source = photo();
+        QImage fromLayer;
+        settings.Texture = layer;
+        QVERIFY(!RenderWatermark(source, fromLayer, style, settings));
+        QImage fromDecoded;
+        settings.Texture = decoded;
+        QVERIFY(!RenderWatermark(source, fromDecoded, style, settings));
+        QCOMPARE(fromDecoded, fromLayer);
+
+        QImage solid;
+        QVERIFY(!RenderWatermark(source, solid, style, {}));
+        QVERIFY(fromDecoded != solid);
+    }
+
+    // Every failure of the graphics layer is told, the first one in the order
+    // of the render's steps, by both halves of the render.
+    void failuresNameWhatFailed_data() {
+        QTest::addColumn<StyleChange>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("font not installed") << StyleChange([](WatermarkStyle& s, RenderSettings&) {
+            s.FontName = QStringLiteral("No Such Family 42");
+        }) << "The font \"No Such Family 42\" is not installed.";
+        QTest::newRow("no font chosen")
+            << StyleChange([](WatermarkStyle& s, RenderSettings&) { s.FontName.clear(); })
+            << "No font is chosen for the watermark.";
+        QTest::newRow("texture not decoded") << StyleChange([](WatermarkStyle&, RenderSettings& r) {
+            r.TextureFileName = QStringLiteral("/pictures/grass.png");
+        }) << "The texture \"/pictures/grass.png\" has not been loaded.";
+        QTest::newRow("texture without pixels")
+            << StyleChange([](WatermarkStyle&, RenderSettings& r) {
+                   r.TextureFileName = QStringLiteral("/pictures/grass.png");
+                   r.Texture = std::make_shared<const QImage>();
+               })
+            << "The texture \"/pictures/grass.png\" holds no picture.";
+        QTest::newRow("negative outline")
+            << StyleChange([](WatermarkStyle& s, RenderSettings&) { s.BorderSize = -1; })
+            << "Cannot draw an outline -1 pixels wide.";
+        QTest::newRow("font size 0")
+            << StyleChange([](WatermarkStyle& s, RenderSettings&) { s.FontSize = 0; })
+            << "Cannot lay out the text at a size of 0 pixels.";
+        QTest::newRow("unknown quality")
+            << StyleChange([](WatermarkStyle& s, RenderSettings&) { s.RenderQuality = 9; })
+            << "Unknown render quality 9.";
+        QTest::newRow("unknown smoothing")
+            << StyleChange([](WatermarkStyle& s, RenderSettings&) { s.RenderSmoothing = 7; })
+            << "Unknown smoothing 7.";
+        QTest::newRow("unknown placement")
+            << StyleChange([](WatermarkStyle&, RenderSettings& r) { r.VertPlacement = 3; })
+            << "Unknown vertical placement 3.";
+        QTest::newRow("texture before font")
+            << StyleChange([](WatermarkStyle& s, RenderSettings& r) {
+                   s.FontName = QStringLiteral("No Such Family 42");
+                   r.TextureFileName = QStringLiteral("/pictures/grass.png");
+               })
+            << "The texture \"/pictures/grass.png\" has not been loaded.";
+    }
+    void failuresNameWhatFailed() {
+        QFETCH(StyleChange, change);
+        QFETCH(QString, message);
+        WatermarkStyle style = startStyle();
+        RenderSettings settings;
+        change(style, settings);
+        QImage view;
+        const std::optional<Failure> rendered = RenderWatermark(photo(), view, style, settings);
+        QVERIFY(rendered);
+        QCOMPARE(rendered->Message, message);
+        QImage inPlace = photo();
+        const std::optional<Failure> drawn = DrawWatermark(inPlace, style, settings);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->Message, message);
+        QCOMPARE(inPlace, view);
     }
 
     void mousePlacementPutsTheBoxAtTheOffsets() {
@@ -213,37 +358,44 @@ class TestRenderWatermark : public QObject {
         settings.OffsetX = 120;
         settings.OffsetY = 90;
         QImage view;
-        RenderWatermark(source, view, startStyle(), settings);
+        QVERIFY(!RenderWatermark(source, view, startStyle(), settings));
         const QRect ink = inkBounds(view, source);
         QVERIFY(ink.left() >= 120 && ink.left() < 135);
         QVERIFY(ink.top() >= 90 && ink.top() < 120);
     }
 
+    // An empty text is the user's choice and draws nothing; a missing font is
+    // a failure, and the view shows the clean picture.
     void nothingDrawnWithoutTextOrFont_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("failure");
         QTest::newRow("empty text") << ""
-                                    << "DejaVu Sans";
+                                    << "DejaVu Sans" << QString();
         QTest::newRow("no font selected") << "Text"
-                                          << "";
+                                          << ""
+                                          << "No font is chosen for the watermark.";
         QTest::newRow("pseudo font") << "Text"
-                                     << "Default";
+                                     << "Default"
+                                     << "The font \"Default\" is not installed.";
     }
     void nothingDrawnWithoutTextOrFont() {
         QFETCH(QString, text);
         QFETCH(QString, font);
+        QFETCH(QString, failure);
         WatermarkStyle style = startStyle();
         style.WatermarkText = text;
         style.FontName = font;
         const QImage source = photo();
         QImage view;
-        RenderWatermark(source, view, style, {});
+        const std::optional<Failure> rendered = RenderWatermark(source, view, style, {});
+        QCOMPARE(rendered ? rendered->Message : QString(), failure);
         QCOMPARE(view, source);
     }
 
     void emptySourceGivesAnEmptyView() {
         QImage view = white();
-        RenderWatermark(QImage(), view, startStyle(), {});
+        QVERIFY(!RenderWatermark(QImage(), view, startStyle(), {}));
         QVERIFY(view.isNull());
     }
 };

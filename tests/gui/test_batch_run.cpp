@@ -135,7 +135,9 @@ class BatchRunTest : public QObject {
         settings.HorzPlacement = placement.Horz;
         settings.VertPlacement = placement.Vert;
         QImage view;
-        marquetta::RenderWatermark(marquetta::LoadPicture(copy), view, style, settings);
+        if (marquetta::RenderWatermark(marquetta::LoadPicture(copy), view, style, settings)) {
+            return {};
+        }
         marquetta::SaveBatchResult(view, copy, marquetta::BatchOptions{formatIndex, makeBackup});
         const auto names = marquetta::BatchOutputNames(copy, formatIndex, makeBackup);
         return names ? testutils::readAll(names->result) : QByteArray();
@@ -234,6 +236,28 @@ class BatchRunTest : public QObject {
         // The run is over: the commands are back.
         QVERIFY(f_.Child<QToolButton>("SpeedButton8")->isEnabled());
         QVERIFY(f_.Child<QToolButton>("SpeedButton3")->isEnabled());
+    }
+
+    // A render that fails is a failure of that file, never a result without
+    // its fill: the texture that has gone ends the run there.
+    void aTextureGoneBetweenFilesEndsTheRunThere() {
+        const QStringList sources = WriteSources({"one.jpg", "two.jpg", "three.jpg"});
+        ListAndSelect(sources, {0, 1, 2});
+        Settings()->CheckBox2->setChecked(true);
+        const QString texture = WriteSource(QStringLiteral("texture.bmp"), QSize(8, 8));
+        f_.Child<QCheckBox>("CheckBox3")->click();
+        f_.window->SetTextureFileName(texture);
+        BetweenFirstAndSecondFile([texture] { QVERIFY(QFile::remove(texture)); });
+
+        QCOMPARE(RunCollectingTitles(), QStringList{Title(1, 3)});
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        QCOMPARE(f_.dialogs->messages[0].kind, marquetta::MessageKind::Error);
+        const QString message = f_.dialogs->messages[0].text;
+        QVERIFY2(message.contains(QStringLiteral("two.jpg")) && message.contains(texture),
+                 qPrintable(message));
+        QVERIFY(QFileInfo::exists(Output(sources[0])));
+        QVERIFY(!QFileInfo::exists(Output(sources[1])));
+        QVERIFY(!QFileInfo::exists(Output(sources[2])));
     }
 
     void aFailingJpegWriteEndsTheRun() {

@@ -143,8 +143,10 @@ class MainWindowOpenSaveTest : public QObject {
         settings.VertPlacement = f_.window->CurrentPlacement().Vert;
         settings.ClearBackground = f_.window->IsClearBackground();
         QImage picture;
-        marquetta::RenderWatermark(f_.window->SourcePicture(), picture, f_.window->Style(),
-                                   settings);
+        if (marquetta::RenderWatermark(f_.window->SourcePicture(), picture, f_.window->Style(),
+                                       settings)) {
+            return {};
+        }
         return picture;
     }
 

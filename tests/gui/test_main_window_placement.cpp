@@ -72,8 +72,10 @@ class MainWindowPlacementTest : public QObject {
         settings.OffsetY = y;
         settings.ClearBackground = true;
         QImage picture;
-        marquetta::RenderWatermark(f_.window->SourcePicture(), picture, f_.window->Style(),
-                                   settings);
+        if (marquetta::RenderWatermark(f_.window->SourcePicture(), picture, f_.window->Style(),
+                                       settings)) {
+            return {};
+        }
         return picture;
     }
 

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -8,7 +10,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
+#include "core/errors.h"
 #include "core/settings/stored_controls.h"
 #include "core/watermark/font_list.h"
 #include "core/watermark/render_watermark.h"
@@ -286,7 +290,7 @@ class MainWindowRenderTest : public QObject {
         settings.Angle = 15;
         settings.ClearBackground = true;
         QImage expected;
-        marquetta::RenderWatermark(f_.window->SourcePicture(), expected, style, settings);
+        QVERIFY(!marquetta::RenderWatermark(f_.window->SourcePicture(), expected, style, settings));
         QCOMPARE(f_.window->ViewPicture(), expected);
     }
 
@@ -310,8 +314,8 @@ class MainWindowRenderTest : public QObject {
         settings.VertPlacement = marquetta::StringAlignmentFar;
         settings.ClearBackground = true;
         QImage expected;
-        marquetta::RenderWatermark(f_.window->SourcePicture(), expected, f_.window->Style(),
-                                   settings);
+        QVERIFY(!marquetta::RenderWatermark(f_.window->SourcePicture(), expected,
+                                            f_.window->Style(), settings));
         QCOMPARE(view, expected);
 
         // A positive offset moves the box, and the text, over the edge.
@@ -436,11 +440,49 @@ class MainWindowRenderTest : public QObject {
         QCOMPARE(f_.dialogs->unexpected, 0);
     }
 
+    // The texture is decoded once, yet an edit of its file shows at the next
+    // render, and a file that has gone fails the render: the view then shows
+    // the outline alone, and the failure names the file.
+    void textureFileChangesShowAtTheNextRender() {
+        const QString file = f_.sandbox.path(QStringLiteral("grass.png"));
+        QImage texture(4, 4, QImage::Format_RGB32);
+        texture.fill(qRgb(0, 200, 0));
+        QVERIFY(texture.save(file));
+        Trigger("MIRenderSmoothNone");
+        f_.Spin("UDFontSize")->SetValue(120);
+        f_.Child<QCheckBox>("CheckBox3")->click();
+        f_.dialogs->openAnswers.enqueue({file});
+        f_.Child<QPushButton>("Button4")->click();
+        const QRgb outline = qRgb(50, 51, 142);
+        QCOMPARE(Colours(f_.window->ViewPicture()),
+                 (QSet<QRgb>{Background(), outline, qRgb(0, 200, 0)}));
+
+        texture.fill(qRgb(200, 0, 0));
+        QVERIFY(texture.save(file));
+        QFile edited(file);
+        QVERIFY(edited.open(QIODevice::ReadWrite));
+        QVERIFY(edited.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
+                                   QFileDevice::FileModificationTime));
+        edited.close();
+        QVERIFY(!f_.window->RenderWatermark());
+        QCOMPARE(Colours(f_.window->ViewPicture()),
+                 (QSet<QRgb>{Background(), outline, qRgb(200, 0, 0)}));
+
+        QVERIFY(QFile::remove(file));
+        const std::optional<marquetta::Failure> failure = f_.window->RenderWatermark();
+        QVERIFY(failure);
+        QVERIFY2(failure->Message.startsWith(QStringLiteral("The texture cannot be used: ")) &&
+                     failure->Message.contains(file),
+                 qPrintable(failure->Message));
+        QCOMPARE(Colours(f_.window->ViewPicture()), (QSet<QRgb>{Background(), outline}));
+        QCOMPARE(f_.dialogs->unexpected, 0);
+    }
+
     void batchModeDrawsARandomPlacementWhenAsked() {
         f_.window->RandomPlacementRequested = [] { return true; };
         f_.window->SetBatchMode(true);
         f_.window->CaptureStyle();
-        f_.window->RenderWatermark();
+        QVERIFY(!f_.window->RenderWatermark());
         marquetta::SeededRandom same(7);
         const marquetta::Placement expected = marquetta::DrawRandomPlacement(same);
         QCOMPARE(f_.window->CurrentPlacement().Horz, expected.Horz);
@@ -458,7 +500,7 @@ class MainWindowRenderTest : public QObject {
         f_.window->RandomPlacementRequested = [&asked] { return ++asked, true; };
         f_.Child<QCheckBox>("CheckBox2")->setChecked(true);
         f_.window->SetBatchMode(true);
-        f_.window->RenderWatermark();
+        QVERIFY(!f_.window->RenderWatermark());
         QCOMPARE(asked, 0);
         QCOMPARE(f_.window->CurrentPlacement().Horz, 1);
         QCOMPARE(f_.window->CurrentPlacement().Vert, 1);

@@ -15,7 +15,9 @@ QImage coreRender() {
     QImage source(400, 200, QImage::Format_RGB32);
     source.fill(Qt::white);
     QImage view;
-    RenderWatermark(source, view, testutils::designedStyle(QStringLiteral("Mark")), {});
+    if (RenderWatermark(source, view, testutils::designedStyle(QStringLiteral("Mark")), {})) {
+        return {};
+    }
     return view;
 }
 

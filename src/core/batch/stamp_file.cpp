@@ -4,6 +4,8 @@
 #include <QImage>
 #include <exception>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "core/batch/save_batch_result.h"
 #include "core/image/picture_decoders.h"
@@ -47,7 +49,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
             settings.HorzPlacement = file.RandomPlace.Horz;
             settings.VertPlacement = file.RandomPlace.Vert;
         }
-        DrawWatermark(picture, job.Style, settings);
+        if (std::optional<Failure> failure = DrawWatermark(picture, job.Style, settings)) {
+            return {{}, std::move(failure), {}};
+        }
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup});
         if (saved.Message) return Failed(saved.Message->Text, saved.Detail);

@@ -4,8 +4,11 @@
 
 namespace marquetta {
 
-GdiplusSession::GdiplusSession()
-    : status_(QGuiApplication::instance() != nullptr ? Ok : GdiplusNotInitialized) {}
+bool HasGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+GdiplusSession::GdiplusSession() : status_(HasGuiApplication() ? Ok : GdiplusNotInitialized) {}
 
 GdiplusSession::~GdiplusSession() = default;
 

@@ -8,6 +8,10 @@ namespace marquetta {
 // application object (Qt's font database lives in it), so starting checks that
 // it exists; create the session right after the application object and let it
 // end before the application object does.
+// True when the application object is a GUI one: a plain core application
+// has no font database, and asking it for fonts crashes.
+bool HasGuiApplication();
+
 class GdiplusSession {
   public:
     GdiplusSession();

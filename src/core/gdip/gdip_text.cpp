@@ -1,16 +1,16 @@
 #include "core/gdip/gdip_text.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 
 #include "core/gdip/gdip_handles.h"
+#include "core/gdip/gdip_startup.h"
 
 namespace marquetta {
 
 TGPFontFamily::TGPFontFamily(const QString& name) {
-    // Qt's font database needs the application object; without it there are
-    // no fonts to find.
-    if (QGuiApplication::instance() == nullptr) {
+    // Qt's font database needs the GUI application object; without it there
+    // are no fonts to find.
+    if (!HasGuiApplication()) {
         lastStatus_ = GdiplusNotInitialized;
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/errors.h"
 #include "core/gdip/gdip_brush.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
@@ -42,56 +43,125 @@ void RestoreCleanPicture(const QImage& source, QImage& view) {
     view.setDotsPerMeterY(source.dotsPerMeterY());
 }
 
+// Keeps the first failure of a render. The render goes on after a failure and
+// draws what it still can, as the window shows it; a later failure is mostly
+// a consequence of the first (without a font family the text cannot be added
+// to the path), so the first one names the cause.
+class FirstFailure {
+  public:
+    template <typename MessageFn>
+    void Check(Status status, MessageFn message) {
+        if (status != Ok && !failure_) {
+            failure_ = Failure{message(), QString()};
+        }
+    }
+    void Set(const QString& message) {
+        if (!failure_) failure_ = Failure{message, QString()};
+    }
+    const std::optional<Failure>& Value() const { return failure_; }
+
+  private:
+    std::optional<Failure> failure_;
+};
+
 }  // namespace
 
-void RenderWatermark(const QImage& source, QImage& view, const WatermarkStyle& style,
-                     const RenderSettings& settings) {
+std::optional<Failure> RenderWatermark(const QImage& source, QImage& view,
+                                       const WatermarkStyle& style,
+                                       const RenderSettings& settings) {
     RestoreCleanPicture(source, view);
-    DrawWatermark(view, style, settings);
+    return DrawWatermark(view, style, settings);
 }
 
-void DrawWatermark(QImage& picture, const WatermarkStyle& style, const RenderSettings& settings) {
-    if (picture.isNull()) return;
+std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& style,
+                                     const RenderSettings& settings) {
+    if (picture.isNull()) return std::nullopt;
+    FirstFailure failure;
 
     const GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1,
                         picture.height() - 1};
 
     TGPGraphics graphics(&picture);
-    graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality));
-    graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing));
+    failure.Check(graphics.LastStatus(), [&] {
+        return QStringLiteral("Cannot draw on the %1 × %2 picture.")
+            .arg(picture.width())
+            .arg(picture.height());
+    });
+    failure.Check(
+        graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality)),
+        [&] { return QStringLiteral("Unknown render quality %1.").arg(style.RenderQuality); });
+    failure.Check(
+        graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing)),
+        [&] { return QStringLiteral("Unknown smoothing %1.").arg(style.RenderSmoothing); });
 
     TGPGraphicsPath path(FillModeAlternate);
+    failure.Check(path.LastStatus(), [] { return QStringLiteral("Cannot make the text's path."); });
     TGPPen pen(style.BorderColor, style.BorderSize);
+    failure.Check(pen.LastStatus(), [&] {
+        return QStringLiteral("Cannot draw an outline %1 pixels wide.").arg(style.BorderSize);
+    });
     TGPSolidBrush solidBrush(style.InnerColor);
+    failure.Check(solidBrush.LastStatus(),
+                  [] { return QStringLiteral("Cannot make the fill colour's brush."); });
+    const bool textured = !settings.TextureFileName.isEmpty();
     std::unique_ptr<TGPImage> texture;
     std::unique_ptr<TGPTextureBrush> textureBrush;
-    if (!settings.TextureFileName.isEmpty()) {
-        texture = std::make_unique<TGPImage>(settings.TextureFileName, false);
+    if (textured && !settings.Texture) {
+        failure.Set(QStringLiteral("The texture \"%1\" has not been loaded.")
+                        .arg(settings.TextureFileName));
+    } else if (textured) {
+        // The brush shares the decoded pixels; nothing of the texture is copied.
+        texture = std::make_unique<TGPImage>(*settings.Texture);
         textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
+        failure.Check(textureBrush->LastStatus(), [&] {
+            return QStringLiteral("The texture \"%1\" holds no picture.")
+                .arg(settings.TextureFileName);
+        });
     }
     TGPFontFamily family(style.FontName);
+    failure.Check(family.LastStatus(), [&] {
+        if (family.LastStatus() == GdiplusNotInitialized) {
+            return QStringLiteral("No font can be used before the graphics layer has started.");
+        }
+        return style.FontName.isEmpty()
+                   ? QStringLiteral("No font is chosen for the watermark.")
+                   : QStringLiteral("The font \"%1\" is not installed.").arg(style.FontName);
+    });
     TGPStringFormat format(0, LANG_NEUTRAL);
+    failure.Check(format.LastStatus(), [] { return QStringLiteral("Cannot lay out the text."); });
 
-    if (settings.MousePlacement) {
-        format.SetAlign(StringAlignmentNear);
-        format.SetLineAlign(StringAlignmentNear);
-    } else {
-        format.SetAlign(static_cast<StringAlignment>(settings.HorzPlacement));
-        format.SetLineAlign(static_cast<StringAlignment>(settings.VertPlacement));
+    const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
+    const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
+    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)),
+                  [&] { return QStringLiteral("Unknown horizontal placement %1.").arg(horz); });
+    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)),
+                  [&] { return QStringLiteral("Unknown vertical placement %1.").arg(vert); });
+
+    if (settings.ClearBackground) {
+        failure.Check(graphics.Clear(style.BackgroundColor),
+                      [] { return QStringLiteral("Cannot clear the picture."); });
     }
+    failure.Check(
+        graphics.RotateWorldTransform(static_cast<float>(settings.Angle), MatrixOrderPrepend),
+        [&] { return QStringLiteral("Cannot turn the text by %1 degrees.").arg(settings.Angle); });
 
-    if (settings.ClearBackground) graphics.Clear(style.BackgroundColor);
-    graphics.RotateWorldTransform(static_cast<float>(settings.Angle), MatrixOrderPrepend);
-
-    path.ResetPath();
-    path.AddPathString(style.WatermarkText, static_cast<int>(style.WatermarkText.size()), &family,
-                       FontStyleRegular, style.FontSize, layout, &format);
-    graphics.StrokePath(&pen, &path);
-    if (textureBrush) {
-        graphics.FillPathInterior(textureBrush.get(), &path);
-    } else {
-        graphics.FillPathInterior(&solidBrush, &path);
+    failure.Check(path.ResetPath(), [] { return QStringLiteral("Cannot make the text's path."); });
+    failure.Check(
+        path.AddPathString(style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
+                           &family, FontStyleRegular, style.FontSize, layout, &format),
+        [&] {
+            return QStringLiteral("Cannot lay out the text at a size of %1 pixels.")
+                .arg(style.FontSize);
+        });
+    failure.Check(graphics.StrokePath(&pen, &path),
+                  [] { return QStringLiteral("Cannot draw the text's outline."); });
+    const TGPBrush* fill =
+        textured ? static_cast<const TGPBrush*>(textureBrush.get()) : &solidBrush;
+    if (fill != nullptr) {
+        failure.Check(graphics.FillPathInterior(fill, &path),
+                      [] { return QStringLiteral("Cannot fill the text."); });
     }
+    return failure.Value();
 }
 
 }  // namespace marquetta

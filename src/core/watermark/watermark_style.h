@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "core/gdip/gdip_types.h"
 
@@ -32,8 +34,12 @@ struct RenderSettings {
     int VertPlacement = StringAlignmentCenter;
     // Set while the view holds a blank canvas: the render clears it first.
     bool ClearBackground = false;
-    // Empty means a solid fill; the file is read again on every render.
+    // Empty means a solid fill. The render never reads the file: it fills
+    // with Texture, decoded beforehand (DecodeTextureFile, TextureCache), and
+    // a name without a decoded texture is a failure of the render. The name
+    // stays for messages.
     QString TextureFileName;
+    std::shared_ptr<const QImage> Texture;
 };
 
 }  // namespace marquetta

@@ -6,9 +6,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "core/errors.h"
 #include "core/settings/stored_controls.h"
 #include "core/watermark/random_placement.h"
+#include "core/watermark/texture_cache.h"
 #include "core/watermark/watermark_style.h"
 #include "gui/app/dialogs.h"
 
@@ -62,7 +65,10 @@ class TFrmMain : public QMainWindow {
     // Reads the controls into the style (not the render quality and smoothing).
     void CaptureStyle();
     // Copies SourceBitmap into the view and draws the watermark over it.
-    void RenderWatermark();
+    // Returns the first failure (a texture that cannot be read, a font that is
+    // not installed, ...): the view then shows what could still be drawn, and
+    // a batch run counts the file as failed.
+    [[nodiscard]] std::optional<Failure> RenderWatermark();
 
     // The view's picture: the stamped result.
     const QImage& ViewPicture() const;
@@ -173,6 +179,8 @@ class TFrmMain : public QMainWindow {
     QImage SourceBitmap;
     marquetta::WatermarkStyle WatermarkStyle;
     QString TextureFileName;
+    // The decoded TextureFileName, read again only when the file changes.
+    TextureCache textureCache_;
     QString LastPath;
     bool ClearBackground = false;
     bool BatchMode = false;

@@ -15,7 +15,10 @@ namespace marquetta {
 void TFrmMain::BtnApplyClick() {
     BatchMode = false;
     CaptureStyle();
-    RenderWatermark();
+    // The view shows a failed render as it is, without a message: no text for
+    // a font that is not installed, only the outline for a texture that cannot
+    // be read. Only the batch run turns the failure into a failed file.
+    static_cast<void>(RenderWatermark());
 }
 
 void TFrmMain::CaptureStyle() {
@@ -32,7 +35,7 @@ void TFrmMain::CaptureStyle() {
         MakeArgb(255, SpinEdit2->Value(), SpinEdit3->Value(), SpinEdit4->Value());
 }
 
-void TFrmMain::RenderWatermark() {
+std::optional<Failure> TFrmMain::RenderWatermark() {
     RenderSettings settings;
     settings.OffsetX = SpinEdit1->Value();
     settings.OffsetY = SpinEdit5->Value();
@@ -48,9 +51,24 @@ void TFrmMain::RenderWatermark() {
     settings.VertPlacement = VertPlacement;
     settings.ClearBackground = ClearBackground;
     settings.TextureFileName = TextureFileName;
-    marquetta::RenderWatermark(SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
+    std::optional<Failure> textureFailure;
+    if (TextureFileName.isEmpty()) {
+        textureCache_.Clear();
+    } else {
+        try {
+            settings.Texture = textureCache_.Get(TextureFileName);
+        } catch (const UserError& error) {
+            textureFailure =
+                Failure{QStringLiteral("The texture cannot be used: %1").arg(error.message()),
+                        error.detail()};
+        }
+    }
+    const std::optional<Failure> renderFailure = marquetta::RenderWatermark(
+        SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
     Image1->PictureChanged();
     Q_EMIT Rendered();
+    // Why the texture is missing says more than the render's own failure.
+    return textureFailure ? textureFailure : renderFailure;
 }
 
 void TFrmMain::EdtStringChange() {

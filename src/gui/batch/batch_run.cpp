@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QTreeWidget>
+#include <optional>
 
 #include "core/batch/batch_plan.h"
+#include "core/errors.h"
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
@@ -114,7 +116,10 @@ void BatchRun::ProcessRow(int index, int processed) {
     PrefetchRowAfter(index);
     window_.ResetClearBackground();
     window_.CaptureStyle();
-    window_.RenderWatermark();
+    if (const std::optional<Failure> failure = window_.RenderWatermark()) {
+        throw UserError(QStringLiteral("Cannot stamp \"%1\": %2").arg(fileName, failure->Message),
+                        failure->Detail);
+    }
     page_.SaveBatchResult(fileName);
     const int selected = static_cast<int>(page_.ListView1->selectedItems().size());
     window_.setWindowTitle(QStringLiteral("Marquetta (%1 of %2 processed)")
