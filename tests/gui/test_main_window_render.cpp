@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -58,7 +59,11 @@ class MainWindowRenderTest : public QObject {
 
     void startsAsDesigned() {
         QCOMPARE(f_.window->windowTitle(), QStringLiteral("Marquetta 1.2 Free"));
-        QCOMPARE(f_.window->minimumSize(), QSize(800, 500));
+        // The designed smallest size, as far as the screen's free area holds
+        // it with the window's frame.
+        const QSize frame = f_.window->frameGeometry().size() - f_.window->size();
+        const QSize room = f_.window->screen()->availableGeometry().size() - frame;
+        QCOMPARE(f_.window->minimumSize(), QSize(800, 500).boundedTo(room));
         QCOMPARE(f_.Child<QWidget>("StringGrid1")->size(), QSize(33, 33));
         QVERIFY(!f_.Child<QPushButton>("Button4")->isEnabled());
         QVERIFY(f_.Child<QAction>("MIRenderQualityHigh")->isChecked());

@@ -1,6 +1,7 @@
 #include "gui/app/frm_main.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
+#include "gui/app/window_fit.h"
 
 namespace marquetta {
 
@@ -94,12 +96,31 @@ void TFrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The designed size is in design pixels scaled to the screen's density;
+    // on a small screen or at a large scale it is more than the screen has.
     if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        const WindowFit fit = FitWindow(size(), minimumSize(), screen->availableGeometry(), frame);
+        if (fit.Minimum != minimumSize()) setMinimumSize(fit.Minimum);
+        resize(fit.Size);
+        move(fit.FramePosition);
     }
     FormShow();
+}
+
+// Every close request reaches the window itself, whatever else has the focus
+// or filters its events; work in progress may hold the close back, and the
+// settings are written only when the window really closes.
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (DeferClose && DeferClose()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
 }
 
 // The window's own menu opens wherever no control offers one of its own. It

@@ -101,6 +101,10 @@ class TFrmMain : public QMainWindow {
     // Asked by a render in batch mode: true when the batch settings want a
     // random placement for each file. Unset means no.
     std::function<bool()> RandomPlacementRequested;
+    // Asked when the window is asked to close, by the user or by code: true
+    // keeps it open for now, and whoever answered closes it once its work is
+    // done. Unset means no.
+    std::function<bool()> DeferClose;
 
   Q_SIGNALS:
     // After every render, once the view's picture holds the new result.

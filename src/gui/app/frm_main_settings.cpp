@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -52,11 +51,6 @@ void TFrmMain::LoadSettings() {
         OpenDialog1.InitialDir = LastPath;
         SaveDialog1.InitialDir = LastPath;
     }
-}
-
-void TFrmMain::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QMainWindow::closeEvent(event);
 }
 
 // Every key goes into the file in one replacement, so that a crash or a full

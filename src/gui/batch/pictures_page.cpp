@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,7 +59,12 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     // The render asks for a random placement only while a batch runs.
     window_.RandomPlacementRequested = [form = Form1] { return form->RandomPlacement(); };
     // Closing the window during a run waits for the file in hand.
-    window_.installEventFilter(this);
+    window_.DeferClose = [this] {
+        if (!run_.Running()) return false;
+        closeAfterRun_ = true;
+        run_.RequestStop();
+        return true;
+    };
 }
 
 void PicturesPage::BuildImageList() {
@@ -434,16 +438,6 @@ void PicturesPage::SetRunning(bool running) {
         command->setEnabled(!running);
     Stop1->setEnabled(running);
     Panel6->setVisible(running);
-}
-
-bool PicturesPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::Close && run_.Running()) {
-        event->ignore();
-        closeAfterRun_ = true;
-        run_.RequestStop();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace marquetta

@@ -72,9 +72,6 @@ class PicturesPage : public QWidget {
 
     QTreeWidget* ListView1 = nullptr;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void BuildImageList();
     QWidget* BuildToolBar();
