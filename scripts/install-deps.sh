@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libspng-dev
-          fonts-dejavu-core fonts-liberation2)
+          libexiv2-dev fonts-dejavu-core fonts-liberation2)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs)
+    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs libimage-exiftool-perl
+               icc-profiles-free)
 fi
 
 missing=()

@@ -16,7 +16,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Batch settings"));
     setModal(true);
-    setFixedSize(DesignScaled(this, 241), DesignScaled(this, 146));
+    setFixedSize(DesignScaled(this, 241), DesignScaled(this, 178));
 
     const auto place = [this](QWidget* control, int left, int top) {
         control->move(DesignScaled(this, left), DesignScaled(this, top));
@@ -42,18 +42,25 @@ TForm1::TForm1(QWidget* parent)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     place(CheckBox2, 8, 80);
 
+    CheckBox3 = new QCheckBox(QStringLiteral("Keep metadata"), this);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+    place(CheckBox3, 8, 112);
+
     Button1 = new QPushButton(QStringLiteral("Apply"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(DesignScaled(this, 8), DesignScaled(this, 112), DesignScaled(this, 225),
+    Button1->setGeometry(DesignScaled(this, 8), DesignScaled(this, 144), DesignScaled(this, 225),
                          DesignScaled(this, 25));
     Button1->setDefault(true);
 
     for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(ComboBox1),
-                             static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2)})
+                             static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2),
+                             static_cast<QWidget*>(CheckBox3)})
         control->adjustSize();
     setTabOrder(ComboBox1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, Button1);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     FormCreate();
@@ -77,6 +84,10 @@ bool TForm1::RandomPlacement() const {
 
 bool TForm1::MakeBackup() const {
     return CheckBox2->isChecked();
+}
+
+bool TForm1::KeepMetadata() const {
+    return CheckBox3->isChecked();
 }
 
 }  // namespace marquetta
