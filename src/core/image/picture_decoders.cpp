@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include <QFile>
@@ -49,9 +50,14 @@ QImage decodeWithQt(const PictureFile& file) {
 }
 
 // The JPEG's pixels, upright as its EXIF orientation says.
-QImage uprightJpeg(DecodedJpeg& decoded) {
-    return TurnedUpright(std::exchange(decoded.Image, QImage()),
-                         ExifOrientation(decoded.Metadata.Exif));
+QImage uprightJpeg(DecodedJpeg& decoded, const QString& path) {
+    const QSize size = decoded.Image.size();
+    try {
+        return TurnedUpright(std::exchange(decoded.Image, QImage()),
+                             ExifOrientation(decoded.Metadata.Exif));
+    } catch (const std::bad_alloc&) {
+        throwNoMemory(path, size.width(), size.height());
+    }
 }
 
 QImage decodeByContent(const QString& path, QSize atLeast) {
@@ -59,7 +65,7 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
     switch (sniff(file)) {
         case Kind::Jpeg: {
             DecodedJpeg decoded = decodeJpeg(file, atLeast, JpegMetadataMarkers::Orientation);
-            return uprightJpeg(decoded);
+            return uprightJpeg(decoded, path);
         }
         case Kind::Bmp:
             return decodeBmp(file);
@@ -87,7 +93,7 @@ DecodedPicture LoadDecodedPicture(const QString& path) {
             throw UserError(QStringLiteral("%1 is not a JPEG picture").arg(quotedPath(path)));
         }
         DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
-        QImage upright = uprightJpeg(decoded);
+        QImage upright = uprightJpeg(decoded, path);
         return {std::move(upright), std::move(decoded.Metadata), std::move(decoded.Damage)};
     }
     return {decodeBmp(file), PictureMetadata(), QString()};
