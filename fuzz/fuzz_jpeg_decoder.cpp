@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QSize atLeast = size > 0 && (data[size - 1] & 1) ? QSize(40, 30) : QSize();
     try {
         const marquetta::PictureFile file(path);
-        const QImage picture = marquetta::decodeJpeg(file, atLeast);
+        // Every metadata marker is kept, so that their reading is fuzzed too.
+        const QImage picture =
+            marquetta::decodeJpeg(file, atLeast, marquetta::JpegMetadataMarkers::All).Image;
         if (census.TooManyScans) std::abort();  // the limit must refuse before decoding
         if (picture.isNull() || picture.format() != QImage::Format_RGB32) std::abort();
     } catch (const marquetta::UserError& error) {

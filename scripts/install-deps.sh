@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libspng-dev
-          fonts-dejavu-core fonts-liberation2)
+          libexiv2-dev fonts-dejavu-core fonts-liberation2)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs desktop-file-utils appstream help2man)
+    packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs desktop-file-utils appstream help2man
+               libimage-exiftool-perl icc-profiles-free)
 fi
 # The Debian package: its manual page, its dependency scan and the checks.
 if [[ "${1:-}" == "--package" ]]; then

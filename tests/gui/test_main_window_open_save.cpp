@@ -262,7 +262,12 @@ class MainWindowOpenSaveTest : public QObject {
         bytes.truncate(bytes.size() * 6 / 10);
         QVERIFY(!box.write(QStringLiteral("cut.jpg"), bytes).isEmpty());
         OpenThroughDialog({path});
-        QVERIFY(f_.dialogs->messages.isEmpty());
+        // It opens, and a warning names the file and the damage.
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        QCOMPARE(f_.dialogs->messages.first().kind, marquetta::MessageKind::Warning);
+        QVERIFY(f_.dialogs->messages.first().text.contains(path));
+        QVERIFY(f_.dialogs->messages.first().text.contains(
+            QStringLiteral("Premature end of JPEG file")));
         QCOMPARE(f_.window->windowTitle(), QStringLiteral("Marquetta (cut.jpg - 1024x768)"));
         // The part that arrived is the picture's.
         QVERIFY(qAbs(qRed(f_.window->SourcePicture().pixel(10, 10)) - 200) <= 8);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <new>
 
 #include "core/errors.h"
 #include "core/gdip/gdip_encoders.h"
@@ -44,16 +45,27 @@ QString PdfFailureDetail(int code, const QString& pdfName, const QString& jpegNa
 
 }  // namespace
 
-void ExportJpeg(const QImage& picture, const QString& fileName) {
-    WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")));
+void ExportJpeg(const QImage& picture, const QString& fileName, const PictureMetadata& metadata) {
+    WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")), metadata);
 }
 
 void ExportBmp(const QImage& picture, const QString& fileName) {
     WriteBmpFile(picture, ChangeFileExt(fileName, QStringLiteral(".bmp")));
 }
 
-ExportOutcome ExportPng(const QImage& picture, const QString& fileName) {
+ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
+                        const PictureMetadata& metadata) {
     const QString output = ChangeFileExt(fileName, QStringLiteral(".png"));
+    if (!metadata.IsEmpty()) {
+        try {
+            WritePngFile(picture, output, metadata);
+            return {true, QString()};
+        } catch (const UserError& error) {
+            return {false, error.message()};
+        } catch (const std::bad_alloc&) {
+            return {false, QStringLiteral("Not enough memory to write \"%1\"").arg(output)};
+        }
+    }
     TGPImage image(picture);
     Clsid encoder{};
     LookupEncoderClsid("image/png", encoder);
@@ -66,7 +78,7 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName) {
 }
 
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
-                           const QString& keepUntouched) {
+                           const QString& keepUntouched, const PictureMetadata& metadata) {
     const QString pdfName = ChangeFileExt(fileName, QStringLiteral(".pdf"));
     QString jpegName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
     const bool temporary =
@@ -76,7 +88,7 @@ PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool 
 
     PdfExportOutcome outcome;
     try {
-        WriteJpegFile(picture, jpegName);
+        WriteJpegFile(picture, jpegName, metadata);
     } catch (...) {
         if (temporary) QFile::remove(jpegName);
         throw;

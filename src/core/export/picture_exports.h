@@ -4,17 +4,22 @@
 #include <QString>
 #include <optional>
 
+#include "core/image/picture_metadata.h"
 #include "core/user_message.h"
 
 namespace marquetta {
 
 // The four writers of the stamped picture, shared by "Save image as ..." and
 // the batch run. Each takes the name the user gave and writes the name with
-// its own extension (".jpg", ".bmp", ".png", ".pdf").
+// its own extension (".jpg", ".bmp", ".png", ".pdf"). `metadata` is the
+// source picture's, as loaded; the writers fit it to the result and leave out
+// what a format cannot carry (see WriteJpegFile, WritePngFile). Empty
+// metadata writes exactly what the export writes without it.
 
 // Quality 100, baseline. Throws UserError.
-void ExportJpeg(const QImage& picture, const QString& fileName);
-// 24-bit BMP. Throws UserError.
+void ExportJpeg(const QImage& picture, const QString& fileName,
+                const PictureMetadata& metadata = PictureMetadata());
+// 24-bit BMP, which carries no metadata. Throws UserError.
 void ExportBmp(const QImage& picture, const QString& fileName);
 
 // The PNG and PDF writers report failures instead of throwing: the caller
@@ -24,8 +29,10 @@ struct ExportOutcome {
     QString Detail;
 };
 
-// Through the image encoder registered for "image/png".
-ExportOutcome ExportPng(const QImage& picture, const QString& fileName);
+// Through the image encoder registered for "image/png"; with metadata,
+// through the PNG writer itself, since an encoder takes only the picture.
+ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
+                        const PictureMetadata& metadata = PictureMetadata());
 
 struct PdfExportOutcome {
     int ResultCode = 0;  // the PDF writer's result code
@@ -36,11 +43,13 @@ struct PdfExportOutcome {
 // unique temporary file that is always deleted. Batch form: the JPEG is the
 // name with ".jpg" and stays beside the PDF, except where that name is
 // `keepUntouched` (the batch's own source photo): then a temporary JPEG is
-// embedded instead, so asking for a PDF never overwrites the original.
+// embedded instead, so asking for a PDF never overwrites the original. The
+// intermediate JPEG carries the metadata, and the PDF embeds it unchanged.
 // Throws UserError when the intermediate JPEG cannot be written (the PDF
 // writer is then not called).
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
-                           const QString& keepUntouched = QString());
+                           const QString& keepUntouched = QString(),
+                           const PictureMetadata& metadata = PictureMetadata());
 
 // The message for a PDF result code; the batch form says nothing on success.
 std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/image/jpeg_metadata_markers.h"
 #include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
 
@@ -28,6 +29,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
 };
 
 void errorExit(j_common_ptr cinfo) {
@@ -37,9 +39,15 @@ void errorExit(j_common_ptr cinfo) {
 }
 
 // Warnings (a file cut short, corrupt data that could be skipped) are counted
-// by libjpeg in num_warnings and not printed.
+// by libjpeg in num_warnings and not printed; the first one is kept as the
+// cause of the damage.
 void emitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) ++cinfo->err->num_warnings;
+    if (level >= 0) return;
+    if (cinfo->err->num_warnings == 0) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        (*cinfo->err->format_message)(cinfo, err->firstWarning);
+    }
+    ++cinfo->err->num_warnings;
 }
 
 // Reads the file through its descriptor in bounded pieces.
@@ -96,6 +104,7 @@ struct Job {
     ErrorManager err;
     Source src;
     QImage image;
+    PictureMetadata metadata;
     std::vector<JSAMPLE> cmykRow;
     enum class Failure { None, Library, TooLarge, NoMemory } failure = Failure::None;
     qint64 width = 0;
@@ -108,6 +117,7 @@ struct Job {
         err.pub.error_exit = errorExit;
         err.pub.emit_message = emitMessage;
         err.message[0] = '\0';
+        err.firstWarning[0] = '\0';
     }
     ~Job() { jpeg_destroy_decompress(&cinfo); }
     Job(const Job&) = delete;
@@ -133,12 +143,9 @@ bool allocate(Job& job, int width, int height) {
     return !job.image.isNull();
 }
 
-// Only this function calls setjmp; it holds no object with a destructor.
-bool run(Job& job, QSize atLeast) {
-    if (setjmp(job.err.jump)) {
-        job.failure = Job::Failure::Library;
-        return false;
-    }
+// Reads up to the frame header; false when the picture is beyond the cap.
+// May jump back to the caller's setjmp.
+bool readHeader(Job& job, JpegMetadataMarkers markers) {
     jpeg_create_decompress(&job.cinfo);
     job.src.pub.init_source = initSource;
     job.src.pub.fill_input_buffer = fillInputBuffer;
@@ -146,14 +153,40 @@ bool run(Job& job, QSize atLeast) {
     job.src.pub.resync_to_restart = jpeg_resync_to_restart;
     job.src.pub.term_source = termSource;
     job.cinfo.src = &job.src.pub;
+    KeepJpegMetadataMarkers(&job.cinfo, markers);
 
     jpeg_read_header(&job.cinfo, TRUE);
+    job.metadata = ReadJpegMetadata(&job.cinfo);
     job.width = job.cinfo.image_width;
     job.height = job.cinfo.image_height;
     if (!fitsPictureLimit(job.width, job.height)) {
         job.failure = Job::Failure::TooLarge;
         return false;
     }
+    return true;
+}
+
+// Only this function calls setjmp; it holds no object with a destructor.
+// Entropy-decodes every scan without making pixels, which finds the same
+// damage as a full decode in a fraction of its time.
+bool runScansOnly(Job& job) {
+    if (setjmp(job.err.jump)) {
+        job.failure = Job::Failure::Library;
+        return false;
+    }
+    if (!readHeader(job, JpegMetadataMarkers::None)) return false;
+    jpeg_read_coefficients(&job.cinfo);
+    jpeg_finish_decompress(&job.cinfo);
+    return true;
+}
+
+// Only this function calls setjmp; it holds no object with a destructor.
+bool run(Job& job, QSize atLeast, JpegMetadataMarkers markers) {
+    if (setjmp(job.err.jump)) {
+        job.failure = Job::Failure::Library;
+        return false;
+    }
+    if (!readHeader(job, markers)) return false;
 
     const bool cmyk =
         job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
@@ -202,16 +235,18 @@ bool run(Job& job, QSize atLeast) {
     return true;
 }
 
-}  // namespace
-
-QImage decodeJpeg(const PictureFile& file, QSize atLeast) {
-    RequireJpegScanLimit(file);
-    Job job;
+void startAtFileStart(Job& job, const PictureFile& file) {
     job.src.fd = file.descriptor();
     if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {
         throwDamaged(file.path(), causeFromErrno(errno));
     }
-    if (run(job, atLeast)) return std::move(job.image);
+}
+
+QString damageOf(const Job& job) {
+    return job.err.pub.num_warnings > 0 ? QString::fromLocal8Bit(job.err.firstWarning) : QString();
+}
+
+[[noreturn]] void throwFailure(const Job& job, const PictureFile& file) {
     switch (job.failure) {
         case Job::Failure::TooLarge:
             throwTooLarge(file.path(), job.width, job.height);
@@ -225,6 +260,24 @@ QImage decodeJpeg(const PictureFile& file, QSize atLeast) {
                             .arg(quotedPath(file.path()), causeFromErrno(job.src.readErrno)));
     }
     throwDamaged(file.path(), QString::fromLocal8Bit(job.err.message));
+}
+
+}  // namespace
+
+DecodedJpeg decodeJpeg(const PictureFile& file, QSize atLeast, JpegMetadataMarkers markers) {
+    RequireJpegScanLimit(file);
+    Job job;
+    startAtFileStart(job, file);
+    if (!run(job, atLeast, markers)) throwFailure(job, file);
+    return {std::move(job.image), std::move(job.metadata), damageOf(job)};
+}
+
+QString checkJpegScans(const PictureFile& file) {
+    RequireJpegScanLimit(file);
+    Job job;
+    startAtFileStart(job, file);
+    if (!runScansOnly(job)) throwFailure(job, file);
+    return damageOf(job);
 }
 
 }  // namespace marquetta

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <utility>
 
 #include <QFile>
 #include <QImageReader>
 
 #include "core/errors.h"
 #include "core/image/bmp_decoder.h"
+#include "core/image/exif_orientation.h"
 #include "core/image/file_name_rules.h"
 #include "core/image/jpeg_decoder.h"
 #include "core/image/jpeg_scan_limit.h"
@@ -46,11 +49,24 @@ QImage decodeWithQt(const PictureFile& file) {
     return DecodePictureStream(device, file.path());
 }
 
+// The JPEG's pixels, upright as its EXIF orientation says.
+QImage uprightJpeg(DecodedJpeg& decoded, const QString& path) {
+    const QSize size = decoded.Image.size();
+    try {
+        return TurnedUpright(std::exchange(decoded.Image, QImage()),
+                             ExifOrientation(decoded.Metadata.Exif));
+    } catch (const std::bad_alloc&) {
+        throwNoMemory(path, size.width(), size.height());
+    }
+}
+
 QImage decodeByContent(const QString& path, QSize atLeast) {
     const PictureFile file(path);
     switch (sniff(file)) {
-        case Kind::Jpeg:
-            return decodeJpeg(file, atLeast);
+        case Kind::Jpeg: {
+            DecodedJpeg decoded = decodeJpeg(file, atLeast, JpegMetadataMarkers::Orientation);
+            return uprightJpeg(decoded, path);
+        }
         case Kind::Bmp:
             return decodeBmp(file);
         case Kind::Other:
@@ -61,7 +77,7 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
 
 }  // namespace
 
-QImage LoadPicture(const QString& path) {
+DecodedPicture LoadDecodedPicture(const QString& path) {
     const QString extension = ExtractFileExt(path).toLower();
     const bool jpeg = extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
     if (!jpeg && extension != QLatin1String(".bmp")) {
@@ -76,9 +92,15 @@ QImage LoadPicture(const QString& path) {
         if (kind != Kind::Jpeg) {
             throw UserError(QStringLiteral("%1 is not a JPEG picture").arg(quotedPath(path)));
         }
-        return decodeJpeg(file);
+        DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
+        QImage upright = uprightJpeg(decoded, path);
+        return {std::move(upright), std::move(decoded.Metadata), std::move(decoded.Damage)};
     }
-    return decodeBmp(file);
+    return {decodeBmp(file), PictureMetadata(), QString()};
+}
+
+QImage LoadPicture(const QString& path) {
+    return LoadDecodedPicture(path).Pixels;
 }
 
 QImage DecodePictureStream(QIODevice& device, const QString& name) {

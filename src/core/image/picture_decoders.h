@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "core/image/picture_metadata.h"
+
 class QIODevice;
 
 namespace marquetta {
@@ -11,10 +13,16 @@ namespace marquetta {
 // Every function here returns a QImage::Format_RGB32 picture and throws
 // marquetta::UserError with a message that names the file and the cause. Only
 // regular files are opened, and pictures larger than kMaxPicturePixels are
-// refused before anything is allocated for them.
+// refused before anything is allocated for them. A JPEG comes back upright as
+// its EXIF orientation says.
 
 // Chooses the decoder by the extension, without regard to case: ".jpg" and
-// ".jpeg" as JPEG, ".bmp" as BMP; any other extension is an error.
+// ".jpeg" as JPEG, ".bmp" as BMP; any other extension is an error. A JPEG
+// brings its EXIF, XMP, IPTC and ICC profile along (a BMP has none), and a
+// JPEG whose data libjpeg had to make up for opens with the cause as damage.
+DecodedPicture LoadDecodedPicture(const QString& path);
+
+// The pixels of LoadDecodedPicture.
 QImage LoadPicture(const QString& path);
 
 // Chooses the decoder by the file's content: JPEG, BMP, or any format Qt's

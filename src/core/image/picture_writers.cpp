@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/image/jpeg_metadata_markers.h"
+#include "core/image/result_metadata.h"
 #include "core/image/safe_replace.h"
 
 namespace marquetta {
@@ -154,8 +156,21 @@ struct JpegJob {
     JpegJob& operator=(const JpegJob&) = delete;
 };
 
+// The metadata a result carries, prepared before the encoder starts.
+struct JpegMetadataToWrite {
+    std::vector<JpegMarker> markers;
+    QByteArray iccProfile;
+};
+
+JpegMetadataToWrite jpegMetadataFor(const PictureMetadata& metadata, QSize size) {
+    if (metadata.IsEmpty()) return {};
+    const ResultMetadata result = PrepareResultMetadata(metadata, size);
+    return {JpegMetadataMarkersFor(result), result.IccProfile};
+}
+
 // Only this function calls setjmp; it holds no object with a destructor.
-bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows) {
+bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows,
+                const JpegMetadataToWrite& metadata) {
     if (setjmp(job.err.jump)) return false;
     jpeg_create_compress(&job.cinfo);
     job.cinfo.dest = &job.dest.pub;
@@ -168,6 +183,16 @@ bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows) {
     jpeg_set_defaults(&job.cinfo);
     jpeg_set_quality(&job.cinfo, 100, TRUE);
     jpeg_start_compress(&job.cinfo, TRUE);
+    for (const JpegMarker& marker : metadata.markers) {
+        jpeg_write_marker(&job.cinfo, marker.Code,
+                          reinterpret_cast<const JOCTET*>(marker.Data.constData()),
+                          static_cast<unsigned>(marker.Data.size()));
+    }
+    if (!metadata.iccProfile.isEmpty()) {
+        jpeg_write_icc_profile(&job.cinfo,
+                               reinterpret_cast<const JOCTET*>(metadata.iccProfile.constData()),
+                               static_cast<unsigned>(metadata.iccProfile.size()));
+    }
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         // libjpeg reads input rows and never writes them.
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(static_cast<int>(job.cinfo.next_scanline)));
@@ -211,20 +236,54 @@ bool hasTransparentPixel(const QImage& picture) {
     return false;
 }
 
+// Attaches the result's metadata. A block libspng refuses is left out rather
+// than failing the picture.
+void setPngMetadata(spng_ctx* ctx, const ResultMetadata& metadata) {
+    if (!metadata.IccProfile.isEmpty()) {
+        spng_iccp iccp{};
+        std::strcpy(iccp.profile_name, "ICC profile");
+        iccp.profile_len = static_cast<size_t>(metadata.IccProfile.size());
+        iccp.profile = const_cast<char*>(metadata.IccProfile.constData());
+        spng_set_iccp(ctx, &iccp);
+    }
+    if (!metadata.Exif.isEmpty()) {
+        spng_exif exif{};
+        exif.length = static_cast<size_t>(metadata.Exif.size());
+        exif.data = const_cast<char*>(metadata.Exif.constData());
+        spng_set_exif(ctx, &exif);
+    }
+    if (!metadata.Xmp.isEmpty()) {
+        // Where XMP readers look for it in a PNG: an uncompressed iTXt chunk.
+        spng_text text{};
+        std::strcpy(text.keyword, "XML:com.adobe.xmp");
+        text.type = SPNG_ITXT;
+        text.length = static_cast<size_t>(metadata.Xmp.size());
+        text.text = const_cast<char*>(metadata.Xmp.constData());
+        text.language_tag = const_cast<char*>("");
+        text.translated_keyword = const_cast<char*>("");
+        spng_set_text(ctx, &text, 1);
+    }
+}
+
 }  // namespace
 
-void WriteJpegFile(const QImage& picture, const QString& path) {
+void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata) {
     requirePicture(picture, path);
+    const JpegMetadataToWrite toWrite = jpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
     SafeReplace out(QFile::encodeName(path).toStdString());
     openOutput(out, path);
     JpegJob job(out);
-    if (!encodeJpeg(job, picture, rows)) {
+    if (!encodeJpeg(job, picture, rows, toWrite)) {
         out.cancel();
         if (job.dest.failed) throwWriteError(path, out.error());
         throwWriteError(path, QString::fromLocal8Bit(job.err.message));
     }
     commitOutput(out, path);
+}
+
+void WriteJpegFile(const QImage& picture, const QString& path) {
+    WriteJpegFile(picture, path, PictureMetadata());
 }
 
 void WriteBmpFile(const QImage& picture, const QString& path) {
@@ -286,7 +345,7 @@ void WriteBmpFile(const QImage& picture, const QString& path) {
     commitOutput(out, path);
 }
 
-void WritePngFile(const QImage& picture, const QString& path) {
+void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata) {
     requirePicture(picture, path);
     const bool alpha = hasTransparentPixel(picture);
     const int width = picture.width();
@@ -306,6 +365,10 @@ void WritePngFile(const QImage& picture, const QString& path) {
     if (status == 0)
         status = spng_set_option(png.ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
     if (status == 0) status = spng_set_option(png.ctx, SPNG_FILTER_CHOICE, kPngFilters);
+    // libspng keeps pointers to the blocks until the image is encoded.
+    const ResultMetadata pngMetadata =
+        metadata.IsEmpty() ? ResultMetadata() : PrepareResultMetadata(metadata, picture.size());
+    if (status == 0) setPngMetadata(png.ctx, pngMetadata);
     if (status == 0) {
         status = spng_encode_image(png.ctx, nullptr, 0, SPNG_FMT_PNG,
                                    SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
@@ -341,6 +404,10 @@ void WritePngFile(const QImage& picture, const QString& path) {
         throwWriteError(path, QString::fromUtf8(spng_strerror(status)));
     }
     commitOutput(out, path);
+}
+
+void WritePngFile(const QImage& picture, const QString& path) {
+    WritePngFile(picture, path, PictureMetadata());
 }
 
 }  // namespace marquetta

@@ -3,22 +3,33 @@
 #include <QImage>
 #include <QString>
 
+#include "core/image/picture_metadata.h"
+
 namespace marquetta {
 
 // Each writer writes exactly `path` and replaces an existing file only once the
 // new one is completely on disk (SafeReplace): on failure the earlier file is
 // untouched and no temporary file is left. Failures throw marquetta::UserError
 // naming the file and the cause. Pictures are encoded straight from their rows.
+// `metadata` is the source's, as read; the writers fit it to the result (see
+// PrepareResultMetadata). Empty metadata writes exactly the bytes of the
+// overload without it, which is what the image encoders call.
 
 // JPEG through libjpeg-turbo: quality 100, baseline, the library's default
-// sampling (4:2:0), JFIF.
+// sampling (4:2:0), JFIF. Carries EXIF and XMP (APP1), the ICC profile (APP2)
+// and IPTC (APP13).
+void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata);
 void WriteJpegFile(const QImage& picture, const QString& path);
 
-// 24-bit bottom-up BMP, whatever the picture's pixel format.
+// 24-bit bottom-up BMP, whatever the picture's pixel format. A BMP carries no
+// metadata.
 void WriteBmpFile(const QImage& picture, const QString& path);
 
 // PNG through libspng: 8-bit RGB for an opaque picture, RGBA only when some
 // pixel is not opaque; compression tuned for speed at a near-default size.
+// Carries the ICC profile (iCCP), EXIF (eXIf) and XMP (iTXt
+// "XML:com.adobe.xmp"); PNG has no standard place for IPTC.
+void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata);
 void WritePngFile(const QImage& picture, const QString& path);
 
 }  // namespace marquetta

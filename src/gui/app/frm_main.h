@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/image/picture_metadata.h"
 #include "core/settings/stored_controls.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/texture_cache.h"
@@ -52,14 +53,16 @@ class TFrmMain : public QMainWindow {
                       QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // Decodes a picture file into SourceBitmap. Throws UserError (file and
-    // cause) and then leaves the working picture as it was.
+    // Decodes a picture file, upright, into SourceBitmap and keeps its
+    // metadata and damage. Throws UserError (file and cause) and then leaves
+    // the working picture as it was.
     void LoadWorkingPicture(const QString& fileName);
     // The same with a picture already decoded from the file.
     void UseWorkingPicture(QImage picture);
     // LoadWorkingPicture, then the title names the file and its size, the
-    // blank canvas gives way to the picture and the watermark is drawn. Throws
-    // as LoadWorkingPicture does, before anything of the window changes.
+    // blank canvas gives way to the picture and the watermark is drawn; a
+    // damaged picture is then named in a warning. Throws as
+    // LoadWorkingPicture does, before anything of the window changes.
     void OpenWorkingPicture(const QString& fileName);
 
     // Reads the controls into the style (not the render quality and smoothing).
@@ -74,6 +77,14 @@ class TFrmMain : public QMainWindow {
     const QImage& ViewPicture() const;
     // The clean working picture every render starts from.
     const QImage& SourcePicture() const { return SourceBitmap; }
+    // What the working picture's file said about it, and the decoder's
+    // complaint when the file was damaged (empty when clean).
+    const PictureMetadata& SourceMetadata() const { return SourcePictureMetadata; }
+    const QString& SourceDamage() const { return SourcePictureDamage; }
+    // What "Save image as ..." is to write with the stamped picture: the
+    // source's metadata while the view shows the loaded picture and the batch
+    // settings keep metadata, nothing otherwise.
+    PictureMetadata SaveMetadata() const;
     const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
     Placement CurrentPlacement() const { return {HorzPlacement, VertPlacement}; }
     bool IsClearBackground() const { return ClearBackground; }
@@ -105,6 +116,9 @@ class TFrmMain : public QMainWindow {
     // keeps it open for now, and whoever answered closes it once its work is
     // done. Unset means no.
     std::function<bool()> DeferClose;
+    // Asked by "Save image as ...": true when results keep their source's
+    // metadata. Unset means yes.
+    std::function<bool()> KeepMetadataRequested;
 
   Q_SIGNALS:
     // After every render, once the view's picture holds the new result.
@@ -181,6 +195,8 @@ class TFrmMain : public QMainWindow {
 
     // Process-wide state of the window.
     QImage SourceBitmap;
+    PictureMetadata SourcePictureMetadata;
+    QString SourcePictureDamage;
     marquetta::WatermarkStyle WatermarkStyle;
     QString TextureFileName;
     // The decoded TextureFileName, read again only when the file changes.

@@ -15,6 +15,14 @@ void Show(Dialogs& dialogs, QWidget* parent, const UserMessage& message, const Q
 
 }  // namespace
 
+// The source's metadata belongs to the saved picture only while the view
+// shows that picture: a blank canvas is no photo of the source's.
+PictureMetadata TFrmMain::SaveMetadata() const {
+    const bool keep = !ClearBackground && (!KeepMetadataRequested || KeepMetadataRequested());
+    return MetadataForResult(SourcePictureMetadata,
+                             keep ? MetadataChoice::Keep : MetadataChoice::Strip);
+}
+
 void TFrmMain::Button1Click() {
     const QStringList files = dialogs_->OpenFiles(this, OpenDialog1);
     if (files.isEmpty()) return;

@@ -2,6 +2,7 @@
 
 #include "core/image/file_name_rules.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/picture_file.h"
 #include "gui/app/frm_main.h"
 
 namespace marquetta {
@@ -9,11 +10,18 @@ namespace marquetta {
 void TFrmMain::LoadWorkingPicture(const QString& fileName) {
     // The render that follows every load copies SourceBitmap into the view, so
     // the view is not given a copy of its own here.
-    SourceBitmap = LoadPicture(fileName);
+    DecodedPicture decoded = LoadDecodedPicture(fileName);
+    SourceBitmap = std::move(decoded.Pixels);
+    SourcePictureMetadata = std::move(decoded.Metadata);
+    SourcePictureDamage = std::move(decoded.Damage);
 }
 
 void TFrmMain::UseWorkingPicture(QImage picture) {
     SourceBitmap = std::move(picture);
+    // A decode ahead brings the pixels alone: no earlier file's metadata or
+    // damage may stay with them.
+    SourcePictureMetadata = PictureMetadata();
+    SourcePictureDamage.clear();
 }
 
 void TFrmMain::OpenWorkingPicture(const QString& fileName) {
@@ -24,6 +32,13 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
                             QString::number(SourceBitmap.height())));
     ClearBackground = false;
     BtnApply->click();
+    // Told after the render, so that the user sees what the damage did.
+    if (!SourcePictureDamage.isEmpty()) {
+        dialogs_->Message(this, MessageKind::Warning,
+                          QStringLiteral("%1 is damaged: %2. It opened as far as it could be "
+                                         "read; the rest of the picture may be grey or garbled.")
+                              .arg(quotedPath(fileName), SourcePictureDamage));
+    }
 }
 
 }  // namespace marquetta

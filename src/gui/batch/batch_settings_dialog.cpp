@@ -35,6 +35,10 @@ TForm1::TForm1(QWidget* parent)
     CheckBox2 = new QCheckBox(QStringLiteral("Make backup"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
 
+    CheckBox3 = new QCheckBox(QStringLiteral("Keep metadata"));
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+
     Button1 = new QPushButton(QStringLiteral("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -54,6 +58,7 @@ TForm1::TForm1(QWidget* parent)
     column->addLayout(formatRow);
     column->addWidget(CheckBox1);
     column->addWidget(CheckBox2);
+    column->addWidget(CheckBox3);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -61,7 +66,8 @@ TForm1::TForm1(QWidget* parent)
 
     setTabOrder(ComboBox1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, Button1);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     FormCreate();
@@ -85,6 +91,10 @@ bool TForm1::RandomPlacement() const {
 
 bool TForm1::MakeBackup() const {
     return CheckBox2->isChecked();
+}
+
+bool TForm1::KeepMetadata() const {
+    return CheckBox3->isChecked();
 }
 
 }  // namespace marquetta

@@ -22,6 +22,8 @@ class TForm1 : public QDialog {
     int FormatIndex() const;
     bool RandomPlacement() const;
     bool MakeBackup() const;
+    // Whether results carry their source's EXIF, XMP, IPTC and colour profile.
+    bool KeepMetadata() const;
 
     void Button1Click();
 
@@ -29,6 +31,7 @@ class TForm1 : public QDialog {
     QComboBox* ComboBox1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
     QPushButton* Button1 = nullptr;
 
   private:

@@ -28,6 +28,7 @@
 #include "gui/batch/caption_panel.h"
 #include "gui/batch/design_scale.h"
 #include "gui/batch/list_sorting.h"
+#include "gui/batch/keep_metadata_option.h"
 
 namespace marquetta {
 
@@ -58,6 +59,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
 
     // The render asks for a random placement only while a batch runs.
     window_.RandomPlacementRequested = [form = Form1] { return form->RandomPlacement(); };
+    ConnectKeepMetadataOption(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
         if (!run_.Running()) return false;

@@ -1,0 +1,67 @@
+#include "core/image/exif_orientation.h"
+
+#include <QTransform>
+#include <exiv2/exiv2.hpp>
+#include <new>
+
+#include "core/image/exiv2_setup.h"
+
+namespace marquetta {
+
+namespace {
+
+QImage Turned(const QImage& picture, qreal degrees) {
+    // Quarter turns of Qt's y-down plane are clockwise and copy pixels exactly.
+    return picture.transformed(QTransform().rotate(degrees));
+}
+
+}  // namespace
+
+int ExifOrientation(const QByteArray& exif) {
+    if (exif.isEmpty()) return 1;
+    PrepareExiv2();
+    try {
+        Exiv2::ExifData data;
+        Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                                  static_cast<uint32_t>(exif.size()));
+        const auto tag = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        if (tag == data.end() || tag->count() == 0) return 1;
+        const long value = tag->toLong();
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+QImage TurnedUpright(const QImage& stored, int orientation) {
+    QImage upright;
+    switch (orientation) {
+        case 2:
+            upright = stored.mirrored(true, false);
+            break;
+        case 3:
+            upright = stored.mirrored(true, true);
+            break;
+        case 4:
+            upright = stored.mirrored(false, true);
+            break;
+        case 5:
+            upright = Turned(stored, 90).mirrored(true, false);
+            break;
+        case 6:
+            upright = Turned(stored, 90);
+            break;
+        case 7:
+            upright = Turned(stored, 90).mirrored(false, true);
+            break;
+        case 8:
+            upright = Turned(stored, 270);
+            break;
+        default:
+            return stored;
+    }
+    if (upright.isNull() && !stored.isNull()) throw std::bad_alloc();
+    return upright;
+}
+
+}  // namespace marquetta

@@ -1,0 +1,31 @@
+#include "core/image/exiv2_setup.h"
+
+#include <exiv2/exiv2.hpp>
+#include <mutex>
+
+namespace marquetta {
+
+namespace {
+
+std::mutex xmpToolkitMutex;
+
+void LockXmpToolkit(void* mutex, bool lock) {
+    auto* m = static_cast<std::mutex*>(mutex);
+    if (lock) {
+        m->lock();
+    } else {
+        m->unlock();
+    }
+}
+
+}  // namespace
+
+void PrepareExiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(LockXmpToolkit, &xmpToolkitMutex);
+    });
+}
+
+}  // namespace marquetta

@@ -1,0 +1,90 @@
+#include "core/image/jpeg_metadata_markers.h"
+
+#include <cstdlib>
+
+#include "core/image/iptc_resources.h"
+#include "core/image/result_metadata.h"
+
+namespace marquetta {
+
+namespace {
+
+constexpr int kApp1 = JPEG_APP0 + 1;
+constexpr int kApp2 = JPEG_APP0 + 2;
+constexpr int kApp13 = JPEG_APP0 + 13;
+// A marker's length field counts itself: 65535 - 2 bytes of payload at most.
+constexpr qsizetype kMaxMarkerPayload = 65533;
+
+const QByteArray kExifHeader("Exif\0\0", 6);
+const QByteArray kXmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
+
+QByteArray Payload(const jpeg_marker_struct* marker) {
+    return QByteArray(reinterpret_cast<const char*>(marker->data),
+                      static_cast<qsizetype>(marker->data_length));
+}
+
+SourceColourModel ColourModelOf(J_COLOR_SPACE space) {
+    switch (space) {
+        case JCS_GRAYSCALE:
+            return SourceColourModel::Gray;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            return SourceColourModel::Cmyk;
+        default:
+            return SourceColourModel::Rgb;
+    }
+}
+
+}  // namespace
+
+void KeepJpegMetadataMarkers(j_decompress_ptr cinfo, JpegMetadataMarkers markers) {
+    if (markers == JpegMetadataMarkers::None) return;
+    jpeg_save_markers(cinfo, kApp1, 0xFFFF);
+    if (markers == JpegMetadataMarkers::Orientation) return;
+    jpeg_save_markers(cinfo, kApp2, 0xFFFF);
+    jpeg_save_markers(cinfo, kApp13, 0xFFFF);
+}
+
+PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo) {
+    PictureMetadata metadata;
+    metadata.ColourModel = ColourModelOf(cinfo->jpeg_color_space);
+    QByteArray photoshop;
+    bool sawApp2 = false;
+    for (const jpeg_marker_struct* m = cinfo->marker_list; m != nullptr; m = m->next) {
+        const QByteArray payload = Payload(m);
+        if (m->marker == kApp1 && metadata.Exif.isEmpty() && payload.startsWith(kExifHeader)) {
+            metadata.Exif = payload.mid(kExifHeader.size());
+        } else if (m->marker == kApp1 && metadata.Xmp.isEmpty() && payload.startsWith(kXmpHeader)) {
+            metadata.Xmp = payload.mid(kXmpHeader.size());
+        } else if (m->marker == kApp13) {
+            photoshop += PhotoshopResourcesOf(payload);
+        } else if (m->marker == kApp2) {
+            sawApp2 = true;
+        }
+    }
+    metadata.Iptc = IptcRecordsOf(photoshop);
+    if (sawApp2) {
+        JOCTET* profile = nullptr;
+        unsigned int length = 0;
+        if (jpeg_read_icc_profile(cinfo, &profile, &length) && profile != nullptr) {
+            metadata.IccProfile =
+                QByteArray(reinterpret_cast<const char*>(profile), static_cast<qsizetype>(length));
+        }
+        std::free(profile);
+    }
+    return metadata;
+}
+
+std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata) {
+    std::vector<JpegMarker> markers;
+    const auto add = [&](int code, const QByteArray& header, const QByteArray& block) {
+        if (block.isEmpty() || header.size() + block.size() > kMaxMarkerPayload) return;
+        markers.push_back({code, header + block});
+    };
+    add(kApp1, kExifHeader, metadata.Exif);
+    add(kApp1, kXmpHeader, metadata.Xmp);
+    if (!metadata.Iptc.isEmpty()) add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
+    return markers;
+}
+
+}  // namespace marquetta

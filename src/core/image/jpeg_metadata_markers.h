@@ -1,0 +1,42 @@
+#pragma once
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <QByteArray>
+#include <vector>
+
+#include "core/image/picture_metadata.h"
+
+namespace marquetta {
+
+struct ResultMetadata;
+
+// Which application markers a decode keeps for its metadata.
+enum class JpegMetadataMarkers {
+    None,
+    Orientation,  // the EXIF block only, enough to turn the picture upright
+    All,          // EXIF, XMP, ICC profile and IPTC
+};
+
+// Asks libjpeg to keep the markers; call before jpeg_read_header.
+void KeepJpegMetadataMarkers(j_decompress_ptr cinfo, JpegMetadataMarkers markers);
+
+// The metadata of the kept markers; call after jpeg_read_header. Never makes
+// libjpeg jump out: a malformed block is left out.
+PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo);
+
+// One application marker ready for jpeg_write_marker.
+struct JpegMarker {
+    int Code = 0;
+    QByteArray Data;
+};
+
+// The EXIF, XMP and IPTC markers of a result, in that order. A block that
+// cannot fit one marker is left out. The ICC profile is written apart with
+// jpeg_write_icc_profile, which splits it over several markers.
+std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata);
+
+}  // namespace marquetta

@@ -1,0 +1,109 @@
+#include "core/image/result_metadata.h"
+
+#include <exiv2/exiv2.hpp>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/image/exiv2_setup.h"
+
+namespace marquetta {
+
+namespace {
+
+// Offset and text of the colour space field in an ICC profile's header.
+constexpr qsizetype kIccHeaderSize = 128;
+constexpr qsizetype kIccColourSpaceAt = 16;
+const QByteArray kIccRgb("RGB ");
+
+QByteArray CorrectedExif(const QByteArray& exif, QSize size) {
+    Exiv2::ExifData data;
+    std::vector<Exiv2::byte> bytes(exif.begin(), exif.end());
+    const Exiv2::ByteOrder order =
+        Exiv2::ExifParser::decode(data, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (data.empty()) return {};
+
+    const auto set = [&data](const char* key, auto value) {
+        const auto tag = data.findKey(Exiv2::ExifKey(key));
+        if (tag != data.end()) *tag = value;
+    };
+    set("Exif.Image.Orientation", static_cast<uint16_t>(1));
+    set("Exif.Photo.PixelXDimension", static_cast<uint32_t>(size.width()));
+    set("Exif.Photo.PixelYDimension", static_cast<uint32_t>(size.height()));
+    Exiv2::ExifThumb(data).erase();
+
+    // Written in place when nothing moved, so that offsets inside maker notes
+    // stay valid; rebuilt otherwise.
+    Exiv2::Blob rebuilt;
+    if (Exiv2::ExifParser::encode(rebuilt, bytes.data(), static_cast<uint32_t>(bytes.size()), order,
+                                  data) == Exiv2::wmNonIntrusive) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+    }
+    return QByteArray(reinterpret_cast<const char*>(rebuilt.data()),
+                      static_cast<qsizetype>(rebuilt.size()));
+}
+
+QByteArray CorrectedXmp(const QByteArray& xmp, QSize size) {
+    Exiv2::XmpData data;
+    if (Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) return {};
+
+    bool changed = false;
+    const auto set = [&](const char* key, long value) {
+        const auto property = data.findKey(Exiv2::XmpKey(key));
+        if (property == data.end() || property->toLong() == value) return;
+        property->setValue(std::to_string(value));
+        changed = true;
+    };
+    set("Xmp.tiff.Orientation", 1);
+    set("Xmp.tiff.ImageWidth", size.width());
+    set("Xmp.tiff.ImageLength", size.height());
+    set("Xmp.exif.PixelXDimension", size.width());
+    set("Xmp.exif.PixelYDimension", size.height());
+    for (auto property = data.begin(); property != data.end();) {
+        if (property->key().rfind("Xmp.xmp.Thumbnails", 0) == 0) {
+            property = data.erase(property);
+            changed = true;
+        } else {
+            ++property;
+        }
+    }
+    if (!changed) return xmp;
+
+    std::string packet;
+    if (Exiv2::XmpParser::encode(packet, data, Exiv2::XmpParser::useCompactFormat) != 0) return {};
+    return QByteArray::fromStdString(packet);
+}
+
+bool IsRgbProfile(const QByteArray& profile) {
+    return profile.size() >= kIccHeaderSize &&
+           profile.mid(kIccColourSpaceAt, kIccRgb.size()) == kIccRgb;
+}
+
+// One block through exiv2; a block exiv2 rejects is dropped alone.
+template <typename Correct>
+QByteArray Corrected(const QByteArray& block, QSize size, Correct correct) {
+    if (block.isEmpty()) return {};
+    try {
+        return correct(block, size);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) {
+    PrepareExiv2();
+    ResultMetadata result;
+    result.Exif = Corrected(source.Exif, size, CorrectedExif);
+    result.Xmp = Corrected(source.Xmp, size, CorrectedXmp);
+    result.Iptc = source.Iptc;
+    if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
+        result.IccProfile = source.IccProfile;
+    return result;
+}
+
+}  // namespace marquetta

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+#include "core/image/picture_metadata.h"
+
+namespace marquetta {
+
+// The metadata blocks one result is written with, fitted to the result.
+struct ResultMetadata {
+    QByteArray Exif;  // TIFF-structured
+    QByteArray Xmp;
+    QByteArray Iptc;
+    QByteArray IccProfile;
+};
+
+// What a result of `size` pixels, written upright, carries of its source's
+// metadata:
+// - EXIF with Orientation 1 and the result's pixel dimensions, without its
+//   embedded thumbnail, which would still show the unstamped picture;
+// - XMP with the same corrections, without xmp:Thumbnails; a packet that
+//   needs no correction goes unchanged;
+// - the IPTC records unchanged;
+// - the ICC profile only when it describes RGB colours and the source stored
+//   RGB, because the result's pixels are RGB.
+// A block exiv2 cannot read is left out: carrying it unread could keep a
+// thumbnail or an orientation that no longer fits.
+ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);
+
+}  // namespace marquetta
