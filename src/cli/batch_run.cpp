@@ -61,9 +61,12 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
                     report.File(file.Source, {}, RunReport::Status::Skipped, stamped.Skipped,
                                 clock.elapsed());
                 } else if (outcome.Failure.isEmpty()) {
+                    if (!stamped.Warning.isEmpty()) {
+                        progress.Note(QStringLiteral("warning: ") + stamped.Warning);
+                    }
                     progress.Written(file.Source, stamped.Written);
-                    report.File(file.Source, stamped.Written, RunReport::Status::Written, {},
-                                clock.elapsed());
+                    report.File(file.Source, stamped.Written, RunReport::Status::Written,
+                                stamped.Warning, clock.elapsed());
                 } else {
                     progress.Failed(file.Source, outcome.Failure);
                     report.File(file.Source, {}, RunReport::Status::Failed, outcome.Failure,

@@ -260,6 +260,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--quiet"), &batch.Quiet},
         {QStringLiteral("--null"), &batch.NulSeparated},
         {QStringLiteral("--skip-existing"), &batch.SkipExisting},
+        {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
     };
 
     bool optionsEnded = false;
@@ -354,6 +355,9 @@ QString HelpText() {
                "  --dry-run              lists each source and the files it would write,\n"
                "                         and the sources that would write the same file\n"
                "  --quiet                no progress lines, only failures and the summary\n"
+               "  --strip-metadata       results carry no EXIF, XMP, IPTC or colour profile\n"
+               "                         (default: they keep the source's, as the window does\n"
+               "                         with \"Keep metadata\")\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"

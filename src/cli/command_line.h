@@ -58,6 +58,7 @@ struct BatchCommand {
     std::optional<Shard> ShardSpec;
     QString ShardText;  // "K/N" as given, for the report
     bool SkipExisting = false;
+    bool StripMetadata = false;
     std::optional<QString> ReportFile;
     QStringList Paths;
 };

@@ -175,6 +175,7 @@ int RunBatchCommand(const BatchCommand& command) {
     StampJob job{style.Style, style.Settings, command.FormatIndex, command.MakeBackup,
                  command.RandomPlacement};
     job.SkipExisting = command.SkipExisting;
+    job.Metadata = command.StripMetadata ? MetadataChoice::Strip : MetadataChoice::Keep;
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export/jpeg_decode_check.h"
 #include "core/export/picture_exports.h"
 #include "core/native_path.h"
 #include "core/pdf/jpeg_to_pdf.h"
@@ -47,6 +48,23 @@ QString Detail(int code, const PdfCommand& command) {
 }  // namespace
 
 int RunPdfCommand(const PdfCommand& command) {
+    // The PDF embeds each JPEG's bytes as they are; a picture whose scan data
+    // cannot be decoded cleanly would make a PDF that viewers complain about.
+    // A file the writer refuses anyway is left to its own message.
+    for (const QString& jpeg : command.Jpegs) {
+        int width = 0, height = 0;
+        bool cmyk = false;
+        if (!ProbeJpegHeader(EncodeNativePath(jpeg).toStdString(), width, height, cmyk)) continue;
+        if (const std::optional<QString> problem = JpegDecodeProblem(jpeg)) {
+            std::fputs((DisplayPath(QStringLiteral("Problem with insertion image! %1 Nothing was "
+                                                   "written.\n")
+                                        .arg(*problem)))
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            return 1;
+        }
+    }
     std::vector<std::string> names;
     for (const QString& jpeg : command.Jpegs) names.push_back(EncodeNativePath(jpeg).toStdString());
     const int code = JpegFilesToPdf(names, EncodeNativePath(command.Output).toStdString());

@@ -32,7 +32,7 @@ class TestPicturePrefetch : public QObject {
         const auto decoded = prefetch.Take(path);
         QVERIFY(decoded.has_value());
         QVERIFY(!decoded->PictureError);
-        QCOMPARE(decoded->Picture, LoadPicture(path));
+        QCOMPARE(decoded->Picture.Pixels, LoadPicture(path));
         QVERIFY(!decoded->Thumbnail.isNull());
         QVERIFY(!prefetch.Take(path).has_value());
     }

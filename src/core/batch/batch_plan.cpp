@@ -97,8 +97,9 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
     std::iota(parent.begin(), parent.end(), 0);
 
     for (int index = 0; index < sources.size(); ++index) {
-        PlannedFile file{
-            sources[index], FilesWritten(sources[index], formatIndex, makeBackup), {}, {}};
+        PlannedFile file;
+        file.Source = sources[index];
+        file.Writes = FilesWritten(file.Source, formatIndex, makeBackup);
         if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
         const QString sourceKey = FileKey(file.Source);
         const auto [first, isFirst] = firstSourceOf.try_emplace(sourceKey, index);
@@ -107,7 +108,9 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
                                .arg(Quoted(file.Source), Quoted(sources[first->second]));
         }
         for (const QString& written : file.Writes) {
-            Use& use = uses[FileKey(written)];
+            const QString writtenKey = FileKey(written);
+            if (writtenKey == sourceKey) file.ReplacesSource = true;
+            Use& use = uses[writtenKey];
             if (use.Name.isEmpty()) use.Name = written;
             if (file.Refusal.isEmpty() && !use.Writers.isEmpty()) {
                 file.Refusal =

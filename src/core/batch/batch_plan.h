@@ -16,6 +16,8 @@ QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders);
 struct PlannedFile {
     QString Source;
     QStringList Writes;
+    // One of the files written is the source itself (through a link too).
+    bool ReplacesSource = false;
     // Drawn for every file in input order, used only with random placement.
     Placement RandomPlace;
     // Why the file is not processed, naming the files: it would overwrite the

@@ -6,25 +6,29 @@ namespace marquetta {
 
 namespace {
 
-WriteOutcome WriteJpeg(const QImage& picture, const QString& base, bool, const QString&) {
-    ExportJpeg(picture, base);
+WriteOutcome WriteJpeg(const QImage& picture, const QString& base, bool, const QString&,
+                       const PictureMetadata& metadata) {
+    ExportJpeg(picture, base, metadata);
     return {};
 }
 
-WriteOutcome WriteBmp(const QImage& picture, const QString& base, bool, const QString&) {
+// BMP has no place for metadata.
+WriteOutcome WriteBmp(const QImage& picture, const QString& base, bool, const QString&,
+                      const PictureMetadata&) {
     ExportBmp(picture, base);
     return {};
 }
 
-WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QString&) {
-    const ExportOutcome png = ExportPng(picture, base);
+WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QString&,
+                      const PictureMetadata& metadata) {
+    const ExportOutcome png = ExportPng(picture, base, metadata);
     if (png.Written) return {};
     return {PngFailureMessage(), png.Detail};
 }
 
 WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm,
-                      const QString& source) {
-    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source);
+                      const QString& source, const PictureMetadata& metadata) {
+    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source, metadata);
     return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/image/picture_metadata.h"
 #include "core/user_message.h"
 
 namespace marquetta {
@@ -32,11 +33,12 @@ struct OutputFormat {
     const char* Extension;   // what the writer puts on the name it is given
     // The batch form leaves the stamped JPEG it embeds beside the result.
     bool KeepsIntermediateJpeg;
-    // Writes `picture` under `base` with the format's extension. The batch
-    // form is told the source, which it never overwrites with anything but
-    // the result itself.
+    // Writes `picture` under `base` with the format's extension, with the
+    // metadata the format can carry (none: the bytes of a plain result). The
+    // batch form is told the source, which it never overwrites with anything
+    // but the result itself.
     WriteOutcome (*Write)(const QImage& picture, const QString& base, bool batchForm,
-                          const QString& source);
+                          const QString& source, const PictureMetadata& metadata);
 };
 
 // Every format, in the order of the dialogs.

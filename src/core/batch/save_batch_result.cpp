@@ -8,13 +8,13 @@
 namespace marquetta {
 
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
-                                 const BatchOptions& options) {
+                                 const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
     // A link at a result name is replaced itself; only the source is followed.
     const ResultOfSource links(EncodeNativePath(source).toStdString());
     const WriteOutcome written =
-        format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source);
+        format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source, metadata);
     return {written.Message, written.Detail};
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/export/picture_exports.h"
+#include "core/image/picture_metadata.h"
 
 namespace marquetta {
 
@@ -24,7 +25,9 @@ struct BatchSaveOutcome {
 // Writes the stamped picture of `source` beside it, named and encoded as the
 // options say. JPEG and BMP write failures (and a failing intermediate JPEG of
 // a PDF) throw UserError; PNG and PDF failures come back as a message.
+// `metadata` is what the result carries (none by default).
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
-                                 const BatchOptions& options);
+                                 const BatchOptions& options,
+                                 const PictureMetadata& metadata = PictureMetadata());
 
 }  // namespace marquetta

@@ -17,7 +17,7 @@ namespace marquetta {
 namespace {
 
 StampOutcome Failed(const QString& message, const QString& detail = QString()) {
-    return {{}, Failure{message, detail}, {}};
+    return {{}, Failure{message, detail}, {}, {}};
 }
 
 // True when every result exists and was modified after the source.
@@ -37,27 +37,49 @@ bool ResultsAreNewer(const PlannedFile& file) {
 
 }  // namespace
 
+Failure DamagedSourceNotReplaced(const QString& source, const QString& damage) {
+    return {QStringLiteral("\"%1\" is damaged (%2): it is not replaced by a stamped copy of what "
+                           "could be read.")
+                .arg(source, damage),
+            QStringLiteral("Stamp it under a new name (\"Make backup\" or another format) to "
+                           "keep the original.")};
+}
+
+QString DamagedSourceStamped(const QString& source, const QString& damage) {
+    return QStringLiteral("\"%1\" is damaged (%2): stamped as far as it could be read.")
+        .arg(source, damage);
+}
+
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     if (job.SkipExisting && ResultsAreNewer(file)) {
-        return {{}, std::nullopt, QStringLiteral("its results exist and are newer")};
+        return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}};
     }
     try {
-        QImage picture = LoadPicture(file.Source);
+        DecodedPicture decoded = LoadDecodedPicture(file.Source);
+        QString warning;
+        if (!decoded.Damage.isEmpty()) {
+            if (file.ReplacesSource) {
+                return {{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}};
+            }
+            warning = DamagedSourceStamped(file.Source, decoded.Damage);
+        }
+        QImage& picture = decoded.Pixels;
         RenderSettings settings = job.Settings;
         if (job.RandomPlacement) {
             settings.HorzPlacement = file.RandomPlace.Horz;
             settings.VertPlacement = file.RandomPlace.Vert;
         }
         if (std::optional<Failure> failure = DrawWatermark(picture, job.Style, settings)) {
-            return {{}, std::move(failure), {}};
+            return {{}, std::move(failure), {}, {}};
         }
         const BatchSaveOutcome saved =
-            SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup});
+            SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup},
+                            MetadataForResult(decoded.Metadata, job.Metadata));
         if (saved.Message) return Failed(saved.Message->Text, saved.Detail);
-        return {file.Writes, std::nullopt, {}};
+        return {file.Writes, std::nullopt, {}, warning};
     } catch (const UserError& error) {
-        return {{}, Failure::From(error), {}};
+        return {{}, Failure::From(error), {}, {}};
     } catch (const std::bad_alloc&) {
         return Failed(QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source));
     } catch (const std::exception& error) {

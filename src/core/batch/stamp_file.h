@@ -6,6 +6,7 @@
 
 #include "core/batch/batch_plan.h"
 #include "core/errors.h"
+#include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
 
 namespace marquetta {
@@ -20,6 +21,8 @@ struct StampJob {
     bool RandomPlacement = false;
     // Leaves a source alone when all its results exist and are newer than it.
     bool SkipExisting = false;
+    // Whether results keep the source's metadata.
+    MetadataChoice Metadata = MetadataChoice::Keep;
 };
 
 // What became of one source: the files written, or the failure naming the
@@ -29,9 +32,18 @@ struct StampOutcome {
     std::optional<Failure> Problem;
     // Why the source was left alone on purpose; empty when it was not.
     QString Skipped;
+    // Something the user should know of a file that was written: a damaged
+    // source stamped under a new name.
+    QString Warning;
 
     bool Succeeded() const { return !Problem.has_value(); }
 };
+
+// The failure of a damaged source whose result would replace it: its grey
+// or garbled decode must never take the place of what is left of the photo.
+Failure DamagedSourceNotReplaced(const QString& source, const QString& damage);
+// The warning for a damaged source stamped under a new name.
+QString DamagedSourceStamped(const QString& source, const QString& damage);
 
 // One source through the batch step: load, draw, write. The clean picture is
 // not needed once it is stamped, so the watermark is drawn straight onto the

@@ -11,6 +11,7 @@
 #include "core/gdip/gdip_image.h"
 #include "core/image/file_name_rules.h"
 #include "core/image/picture_writers.h"
+#include "core/native_path.h"
 #include "core/pdf/jpeg_to_pdf.h"
 
 namespace marquetta {
@@ -93,8 +94,8 @@ PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool 
         if (temporary) QFile::remove(jpegName);
         throw;
     }
-    outcome.ResultCode = JpegFilesToPdf({QFile::encodeName(jpegName).toStdString()},
-                                        QFile::encodeName(pdfName).toStdString());
+    outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
+                                        EncodeNativePath(pdfName).toStdString());
     if (temporary) QFile::remove(jpegName);
     outcome.Detail = PdfFailureDetail(outcome.ResultCode, pdfName, jpegName);
     return outcome;

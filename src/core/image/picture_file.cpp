@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/image/picture_limits.h"
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -69,7 +70,7 @@ bool fitsPictureLimit(qint64 width, qint64 height) {
 }
 
 PictureFile::PictureFile(const QString& path) : path_(path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeNativePath(path);
     if (name.isEmpty()) throwCannotOpen(path, QStringLiteral("no file name"));
     // O_NONBLOCK makes opening a named pipe return at once; fstat then refuses it.
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

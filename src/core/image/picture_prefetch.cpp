@@ -25,7 +25,7 @@ PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast
     });
     PicturePrefetch::Decoded decoded;
     try {
-        decoded.Picture = LoadPicture(path);
+        decoded.Picture = LoadDecodedPicture(path);
     } catch (...) {
         decoded.PictureError = std::current_exception();
     }

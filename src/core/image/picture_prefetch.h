@@ -7,6 +7,8 @@
 #include <future>
 #include <optional>
 
+#include "core/image/picture_metadata.h"
+
 namespace marquetta {
 
 // A picture decoded ahead on a thread of its own while the caller works on
@@ -18,8 +20,8 @@ namespace marquetta {
 class PicturePrefetch {
   public:
     struct Decoded {
-        QImage Picture;
-        std::exception_ptr PictureError;  // what LoadPicture threw, if it did
+        DecodedPicture Picture;
+        std::exception_ptr PictureError;  // what LoadDecodedPicture threw, if it did
         QImage Thumbnail;                 // empty when it could not be decoded
     };
 

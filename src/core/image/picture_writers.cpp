@@ -17,6 +17,7 @@
 #include "core/image/jpeg_metadata_markers.h"
 #include "core/image/result_metadata.h"
 #include "core/image/safe_replace.h"
+#include "core/native_path.h"
 
 namespace marquetta {
 
@@ -271,7 +272,7 @@ void WriteJpegFile(const QImage& picture, const QString& path, const PictureMeta
     requirePicture(picture, path);
     const JpegMetadataToWrite toWrite = jpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
-    SafeReplace out(QFile::encodeName(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString());
     openOutput(out, path);
     JpegJob job(out);
     if (!encodeJpeg(job, picture, rows, toWrite)) {
@@ -319,7 +320,7 @@ void WriteBmpFile(const QImage& picture, const QString& path) {
     put32(38, static_cast<quint32>(std::max(0, picture.dotsPerMeterX())));
     put32(42, static_cast<quint32>(std::max(0, picture.dotsPerMeterY())));
 
-    SafeReplace out(QFile::encodeName(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString());
     openOutput(out, path);
     if (!out.write(header, sizeof header)) throwWriteError(path, out.error());
 
@@ -351,7 +352,7 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
     const int width = picture.width();
     const int channels = alpha ? 4 : 3;
 
-    SafeReplace out(QFile::encodeName(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString());
     openOutput(out, path);
     SpngContext png;
     if (!png.ctx) throwWriteError(path, QStringLiteral("not enough memory"));

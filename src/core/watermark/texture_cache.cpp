@@ -2,15 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
 
+#include "core/native_path.h"
 #include "core/watermark/texture_file.h"
 
 namespace marquetta {
 
 std::optional<TextureCache::FileStamp> TextureCache::StampOf(const QString& fileName) {
     struct stat status = {};
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) return std::nullopt;
+    if (::stat(EncodeNativePath(fileName).constData(), &status) != 0) return std::nullopt;
     return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
                      status.st_mtim.tv_nsec};
 }

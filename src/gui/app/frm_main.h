@@ -58,7 +58,7 @@ class TFrmMain : public QMainWindow {
     // the working picture as it was.
     void LoadWorkingPicture(const QString& fileName);
     // The same with a picture already decoded from the file.
-    void UseWorkingPicture(QImage picture);
+    void UseWorkingPicture(DecodedPicture picture);
     // LoadWorkingPicture, then the title names the file and its size, the
     // blank canvas gives way to the picture and the watermark is drawn; a
     // damaged picture is then named in a warning. Throws as

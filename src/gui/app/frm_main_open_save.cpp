@@ -50,7 +50,8 @@ void TFrmMain::Button2Click() {
     // The name the writer gave the file; the PDF says its own word.
     QString written;
     ShowingErrors(*dialogs_, this, [&] {
-        const WriteOutcome outcome = format->Write(picture, fileName, false, QString());
+        const WriteOutcome outcome =
+            format->Write(picture, fileName, false, QString(), SaveMetadata());
         if (outcome.Message)
             Show(*dialogs_, this, *outcome.Message, outcome.Detail);
         else if (format->Format != BatchFormat::Pdf)

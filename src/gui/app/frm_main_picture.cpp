@@ -16,12 +16,10 @@ void TFrmMain::LoadWorkingPicture(const QString& fileName) {
     SourcePictureDamage = std::move(decoded.Damage);
 }
 
-void TFrmMain::UseWorkingPicture(QImage picture) {
-    SourceBitmap = std::move(picture);
-    // A decode ahead brings the pixels alone: no earlier file's metadata or
-    // damage may stay with them.
-    SourcePictureMetadata = PictureMetadata();
-    SourcePictureDamage.clear();
+void TFrmMain::UseWorkingPicture(DecodedPicture picture) {
+    SourceBitmap = std::move(picture.Pixels);
+    SourcePictureMetadata = std::move(picture.Metadata);
+    SourcePictureDamage = std::move(picture.Damage);
 }
 
 void TFrmMain::OpenWorkingPicture(const QString& fileName) {

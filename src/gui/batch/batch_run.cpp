@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/batch/batch_plan.h"
+#include "core/batch/stamp_file.h"
 #include "core/errors.h"
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
@@ -53,6 +54,23 @@ void BatchRun::Run() {
         QCoreApplication::processEvents();
     }
     prefetch_.Discard();
+}
+
+// A damaged source is never replaced by a stamped copy of its grey decode:
+// that ends the run like any file that cannot be processed. Under a new name
+// it is stamped, and the user is told.
+void BatchRun::RefuseOrWarnOfDamage(const QString& fileName) {
+    const QString& damage = window_.SourceDamage();
+    if (damage.isEmpty()) return;
+    const TForm1& options = *page_.BatchSettings();
+    const BatchPlan plan =
+        MakeBatchPlan({fileName}, options.FormatIndex(), options.MakeBackup(), nullptr);
+    if (plan.Files.first().ReplacesSource) {
+        const Failure failure = DamagedSourceNotReplaced(fileName, damage);
+        throw UserError(failure.Message, failure.Detail);
+    }
+    window_.DialogsSeam().Message(&window_, MessageKind::Warning,
+                                  DamagedSourceStamped(fileName, damage));
 }
 
 // The next row the loop will stamp if nothing changes meanwhile; its decode
@@ -114,6 +132,7 @@ void BatchRun::ProcessRow(int index, int processed) {
         window_.LoadWorkingPicture(fileName);
     }
     PrefetchRowAfter(index);
+    RefuseOrWarnOfDamage(fileName);
     window_.ResetClearBackground();
     window_.CaptureStyle();
     if (const std::optional<Failure> failure = window_.RenderWatermark()) {

@@ -31,6 +31,7 @@ class BatchRun {
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
+    void RefuseOrWarnOfDamage(const QString& fileName);
 
     TFrmMain& window_;
     PicturesPage& page_;

@@ -27,8 +27,8 @@
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/caption_panel.h"
 #include "gui/batch/design_scale.h"
-#include "gui/batch/list_sorting.h"
 #include "gui/batch/keep_metadata_option.h"
+#include "gui/batch/list_sorting.h"
 
 namespace marquetta {
 
@@ -315,7 +315,8 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
 
 void PicturesPage::SaveBatchResult(const QString& fileName) {
     const BatchSaveOutcome outcome = marquetta::SaveBatchResult(
-        window_.ViewPicture(), fileName, BatchOptions{Form1->FormatIndex(), Form1->MakeBackup()});
+        window_.ViewPicture(), fileName, BatchOptions{Form1->FormatIndex(), Form1->MakeBackup()},
+        window_.SaveMetadata());
     if (outcome.Message)
         window_.DialogsSeam().Message(&window_, outcome.Message->Kind, outcome.Message->Text,
                                       outcome.Detail);
