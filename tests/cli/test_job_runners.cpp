@@ -1,9 +1,11 @@
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <algorithm>
 
 #include "cli/cli_process.h"
 
@@ -118,8 +120,16 @@ class TestJobRunners : public QObject {
         QCOMPARE(::stat((folder + "/plain_wtm.jpg").constData(), &st), 0);
         const QList<QJsonObject> lines = ReportLines(sandbox.path("report.jsonl"));
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0].value("path").toString(), QString::fromUtf8(folder) + "/lat1\\xe9.jpg");
-        QCOMPARE(lines[0].value("path_hex").toString().toLatin1(), odd.toHex());
+        // Lines come as files finish; find the odd name's line by its text.
+        const QString shown = QString::fromUtf8(folder) + "/lat1\\xe9.jpg";
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QJsonObject& o) {
+            return o.value("path").toString() == shown;
+        });
+        QVERIFY(line != lines.end());
+        QCOMPARE(line->value("path_hex").toString().toLatin1(), odd.toHex());
+        // The sandbox removes names through Qt, which cannot spell these.
+        QCOMPARE(::unlink(odd.constData()), 0);
+        QCOMPARE(::unlink((folder + "/lat1\xe9_wtm.jpg").constData()), 0);
     }
 
     // A second run with --skip-existing leaves finished sources alone and

@@ -345,6 +345,40 @@ class BatchRunTest : public QObject {
                                 f_.window->CurrentPlacement()));
     }
 
+    // A damaged source is never replaced by a stamped copy of its grey
+    // decode: the run ends there with the message. Under a new name it is
+    // stamped after a warning and the run goes on.
+    void aDamagedSourceIsStampedOnlyUnderANewName_data() {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("result over the source") << false;
+        QTest::newRow("result under a new name") << true;
+    }
+    void aDamagedSourceIsStampedOnlyUnderANewName() {
+        QFETCH(bool, backup);
+        const QString cut = WriteSource(QStringLiteral("cut.jpg"), QSize(320, 240));
+        const QString good = WriteSource(QStringLiteral("good.jpg"));
+        QByteArray bytes = testutils::readAll(cut);
+        bytes.truncate(bytes.size() / 2);
+        QVERIFY(!files_->write(QStringLiteral("cut.jpg"), bytes).isEmpty());
+        ListAndSelect({cut, good}, {0, 1});
+        Settings()->CheckBox2->setChecked(backup);
+
+        const QStringList titles = RunCollectingTitles();
+        QCOMPARE(testutils::readAll(cut), bytes);
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        const auto& message = f_.dialogs->messages[0];
+        QVERIFY2(message.text.contains(QStringLiteral("\"%1\" is damaged").arg(cut)),
+                 qPrintable(message.text));
+        if (backup) {
+            QCOMPARE(message.kind, marquetta::MessageKind::Warning);
+            QCOMPARE(titles, (QStringList{Title(1, 2), Title(2, 2)}));
+            QVERIFY(QFileInfo::exists(Output(cut)));
+        } else {
+            QCOMPARE(message.kind, marquetta::MessageKind::Error);
+            QCOMPARE(titles, QStringList());
+        }
+    }
+
     void outputNames_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("format");

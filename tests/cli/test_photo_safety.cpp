@@ -1,0 +1,98 @@
+#include <QtTest>
+
+#include "cli/cli_process.h"
+#include "jpeg_fixtures.h"
+
+// marquetta-batch with real photographs' troubles: a damaged source and the
+// metadata a result carries.
+namespace {
+
+const QStringList kStyle{"--font", "DejaVu Sans", "--text", "Safe", "--size", "20"};
+
+// A JPEG cut in the middle of its scan data: libjpeg decodes it with a
+// warning and pads the rest with grey.
+QByteArray TruncatedJpeg() {
+    const QByteArray whole = testutils::libjpegBytes(clitest::photo(160, 120, 4));
+    return whole.left(whole.size() / 2);
+}
+
+// A small EXIF block written by hand (little-endian TIFF, one Make tag), so
+// that the fixture does not come from the code under test.
+QByteArray ExifApp1() {
+    QByteArray tiff("II\x2a\x00\x08\x00\x00\x00", 8);
+    tiff += QByteArray("\x01\x00", 2);                          // one entry
+    tiff += QByteArray("\x0f\x01\x02\x00\x08\x00\x00\x00", 8);  // Make, ASCII, 8 bytes
+    tiff += QByteArray("\x1a\x00\x00\x00", 4);                  // at offset 26
+    tiff += QByteArray("\x00\x00\x00\x00", 4);                  // no next IFD
+    tiff += QByteArray("TestCam\0", 8);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const qsizetype length = payload.size() + 2;
+    return QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
+}
+
+QByteArray JpegWithExif() {
+    const QByteArray jpeg = testutils::libjpegBytes(clitest::photo(160, 120, 5));
+    const int app0 = (static_cast<uchar>(jpeg[4]) << 8) | static_cast<uchar>(jpeg[5]);
+    return jpeg.left(4 + app0) + ExifApp1() + jpeg.mid(4 + app0);
+}
+
+}  // namespace
+
+class TestPhotoSafety : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    // A damaged source is stamped only under a new name, with a warning; a
+    // result that would replace it fails, and the source keeps its bytes.
+    void damagedSources_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("jpg over the source") << QStringList() << 1 << QString();
+        QTest::newRow("jpg with backup") << QStringList{"--backup"} << 0 << "cut_wtm.jpg";
+        QTest::newRow("png beside it") << QStringList{"--format", "png"} << 0 << "cut.png";
+    }
+    void damagedSources() {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.write("cut.jpg", TruncatedJpeg());
+        const QByteArray before = testutils::readAll(source);
+        const clitest::Finished finished = clitest::run(kStyle + options + QStringList{source});
+        QVERIFY2(finished.Status == status, qPrintable(finished.Err));
+        QVERIFY2(finished.Err.contains(QStringLiteral("\"%1\" is damaged").arg(source)),
+                 qPrintable(finished.Err));
+        if (result.isEmpty()) {
+            QCOMPARE(testutils::readAll(source), before);
+            QCOMPARE(clitest::filesIn(sandbox.path()), QStringList{"cut.jpg"});
+        } else {
+            QVERIFY(finished.Err.contains(QStringLiteral("warning: ")));
+            QCOMPARE(testutils::readAll(source), before);
+            QVERIFY(QFileInfo(sandbox.path(result)).size() > 0);
+        }
+    }
+
+    // Results keep the source's EXIF unless asked to strip it.
+    void metadataIsKeptOrStripped_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept by default") << QStringList() << true;
+        QTest::newRow("stripped") << QStringList{"--strip-metadata"} << false;
+    }
+    void metadataIsKeptOrStripped() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, kept);
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.write("camera.jpg", JpegWithExif());
+        const clitest::Finished finished =
+            clitest::run(kStyle + options + QStringList{"--backup", source});
+        QVERIFY2(finished.Status == 0, qPrintable(finished.Err));
+        const QByteArray result = testutils::readAll(sandbox.path("camera_wtm.jpg"));
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(result.contains("TestCam"), kept);
+        QCOMPARE(result.contains(QByteArray("Exif\0\0", 6)), kept);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoSafety)
+#include "test_photo_safety.moc"
