@@ -147,7 +147,8 @@ inline QByteArray IccProfile(const QByteArray& space, int size) {
     return profile;
 }
 
-// Splits a profile over APP2 segments as the ICC specification says.
+// Splits a profile over APP2 segments: "ICC_PROFILE\0", the segment's number
+// from 1 and the count, then at most 65,519 bytes of the profile each.
 inline QList<Segment> IccSegments(const QByteArray& profile) {
     constexpr qsizetype kChunk = 65519;
     const int count = static_cast<int>((profile.size() + kChunk - 1) / kChunk);

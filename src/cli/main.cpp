@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,15 +45,17 @@ int UsageFailure(const QString& message) {
 // The bytes of a list file, or of standard input for "-".
 std::optional<QByteArray> ReadListFile(const QString& name) {
     QFile file;
-    const bool opened =
-        name == QLatin1String("-")
-            ? file.open(stdin, QIODevice::ReadOnly)
-            : IsRegularFile(name) && [&] {
-                  const int fd = ::open(EncodeNativePath(name).constData(), O_RDONLY | O_CLOEXEC);
-                  return fd >= 0 &&
-                         file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-              }();
-    if (!opened) return std::nullopt;
+    if (name == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly)) return std::nullopt;
+        return file.readAll();
+    }
+    // Opened by its bytes, and only as a regular file, so a pipe cannot block.
+    if (!IsRegularFile(name)) return std::nullopt;
+    const int fd = ::open(EncodeNativePath(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
     return file.readAll();
 }
 
@@ -123,8 +126,8 @@ int RunBatchCommand(const BatchCommand& command) {
     if (command.FilesFrom) {
         const std::optional<QByteArray> list = ReadListFile(*command.FilesFrom);
         if (!list) {
-            return UsageFailure(QStringLiteral("the list \"%1\" cannot be read")
-                                    .arg(DisplayPath(*command.FilesFrom)));
+            return UsageFailure(
+                QStringLiteral("the list \"%1\" cannot be read").arg(*command.FilesFrom));
         }
         paths << ParseFileList(*list, command.NulSeparated);
     }
@@ -180,8 +183,8 @@ int RunBatchCommand(const BatchCommand& command) {
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");
         if (reportStream == nullptr) {
-            return UsageFailure(QStringLiteral("the report \"%1\" cannot be created")
-                                    .arg(DisplayPath(*command.ReportFile)));
+            return UsageFailure(
+                QStringLiteral("the report \"%1\" cannot be created").arg(*command.ReportFile));
         }
     }
     RunReport report(reportStream, command.ShardText);
