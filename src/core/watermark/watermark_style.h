@@ -22,6 +22,38 @@ struct WatermarkStyle {
     ARGB BackgroundColor = 0;
 };
 
+// Layout and effects beyond the original's watermark. Every one is off by
+// default, and with all of them off a render is exactly the original's, pixel
+// for pixel: old settings files and callers that never set them see no change.
+struct LayoutEffects {
+    // Font size chosen per picture so that the drawn text's width, outline
+    // included, is this percentage of the picture's width (0 < value <= 100);
+    // the offsets are then read as percentages of the picture's width and
+    // height. 0 is off: the style's font size and pixel offsets hold.
+    double RelativeSizePercent = 0.0;
+    // Turns the text about its own centre, which stays where the unturned text
+    // would be, instead of about the picture's top-left corner.
+    bool RotateAboutText = false;
+    // The mark repeated over the whole picture in rows and columns, the pattern
+    // turned by the angle about the picture's centre.
+    bool Tiled = false;
+    int TileGapPercent = 50;  // gap between copies, percent of the mark's size
+    bool TileStagger = true;  // every second row shifted by half a step
+    // A blurred copy of the mark under the outline and the fill.
+    bool Shadow = false;
+    int ShadowOffsetX = 4;
+    int ShadowOffsetY = 4;
+    int ShadowBlur = 4;  // radius in pixels, 0..50
+    ARGB ShadowColor = 0x80000000;
+    // The text holds {file}, {exif:Artist}, ... expanded per picture before
+    // the render; the render itself never expands anything.
+    bool ExpandVariables = false;
+    // Several lines of text that, when not empty and in use, take the place
+    // of the one-line text.
+    bool UseMultiLineText = false;
+    QString MultiLineText;
+};
+
 // What the render reads at render time besides the captured style: the
 // offsets, the angle, the placement and the state of the working picture.
 struct RenderSettings {
@@ -40,6 +72,7 @@ struct RenderSettings {
     // stays for messages.
     QString TextureFileName;
     std::shared_ptr<const QImage> Texture;
+    LayoutEffects Effects;
 };
 
 }  // namespace marquetta
