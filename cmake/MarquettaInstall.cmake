@@ -45,6 +45,17 @@ endif()
 add_custom_target(manual-pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Debian wants the licence and the history of every package beside its
+# documentation, the history compressed.
+set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+    OUTPUT ${changelog_gz}
+    COMMAND ${GZIP} -9 -n -c ${MARQUETTA_DATA}/changelog > ${changelog_gz}
+    DEPENDS ${MARQUETTA_DATA}/changelog)
+add_custom_target(package-documents ALL DEPENDS ${changelog_gz})
+install(FILES ${MARQUETTA_DATA}/copyright ${changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marquetta)
+
 # The installed tree, checked by the normal test command.
 add_test(NAME install_tree
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh

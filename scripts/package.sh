@@ -12,7 +12,7 @@ build=build/package
 # the manual page go into the package.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target marquetta marquetta-batch manual-pages
+cmake --build "$build" -j"$(nproc)" --target marquetta marquetta-batch manual-pages package-documents
 rm -f "$build"/marquetta_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/marquetta_*.deb)
@@ -33,7 +33,8 @@ for file in usr/bin/marquetta usr/bin/marquetta-batch \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
     usr/share/bash-completion/completions/marquetta-batch \
-    usr/share/man/man1/marquetta-batch.1.gz usr/share/man/man1/marquetta.1.gz; do
+    usr/share/man/man1/marquetta-batch.1.gz usr/share/man/man1/marquetta.1.gz \
+    usr/share/doc/marquetta/copyright usr/share/doc/marquetta/changelog.gz; do
     [[ -f $root/$file ]] || fail "$file is not in the package"
 done
 

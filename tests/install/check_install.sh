@@ -33,6 +33,8 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/bash-completion/completions/marquetta-batch
     share/man/man1/marquetta.1.gz
+    share/doc/marquetta/copyright
+    share/doc/marquetta/changelog.gz
 )
 [[ $man == with-man ]] && expected+=(share/man/man1/marquetta-batch.1.gz)
 for file in "${expected[@]}"; do
