@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_location.h"
+#include "core/settings/stamp_record_setting.h"
 #include "core/watermark/font_list.h"
 #include "core/watermark/texture_file.h"
 
@@ -87,6 +88,11 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
         render.TextureFileName = *overrides.Texture;
     }
     return batch;
+}
+
+bool StampRecordSettingOfRun(const std::optional<QString>& settingsFile) {
+    return ReadStampRecordSetting(
+        IniContent::FromFile(settingsFile.value_or(DefaultSettingsFile())));
 }
 
 }  // namespace marquetta

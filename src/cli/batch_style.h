@@ -19,4 +19,8 @@ QString DefaultSettingsFile();
 BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
                              const StyleOverrides& overrides, bool randomPlacement);
 
+// Whether the settings file of the run (as ResolveBatchStyle finds it) asks
+// for results marked with our stamp record.
+bool StampRecordSettingOfRun(const std::optional<QString>& settingsFile);
+
 }  // namespace marquetta

@@ -261,6 +261,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--null"), &batch.NulSeparated},
         {QStringLiteral("--skip-existing"), &batch.SkipExisting},
         {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
+        {QStringLiteral("--stamp-record"), &batch.StampRecord},
+        {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
     };
 
     bool optionsEnded = false;
@@ -358,6 +360,10 @@ QString HelpText() {
                "  --strip-metadata       results carry no EXIF, XMP, IPTC or colour profile\n"
                "                         (default: they keep the source's, as the window does\n"
                "                         with \"Keep metadata\")\n"
+               "  --stamp-record         marks JPEG and PNG results with an XMP record of\n"
+               "                         this program and the style drawn (kept also with\n"
+               "                         --strip-metadata; default: the settings file's\n"
+               "                         StampRecord, else off)\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"
@@ -370,6 +376,9 @@ QString HelpText() {
                "                         (JOB_COMPLETION_INDEX, SLURM_ARRAY_TASK_ID, ...)\n"
                "  --skip-existing        leaves a source alone when all its results exist\n"
                "                         and are newer than it\n"
+               "  --skip-stamped         leaves a source alone when it carries our record of\n"
+               "                         the same style (replaced in place by an earlier run);\n"
+               "                         implies --stamp-record\n"
                "  --report FILE          writes one JSON line per source as it finishes,\n"
                "                         then a summary line\n"
                "  -h, --help             shows this help\n"

@@ -59,6 +59,10 @@ struct BatchCommand {
     QString ShardText;  // "K/N" as given, for the report
     bool SkipExisting = false;
     bool StripMetadata = false;
+    // Marks results with our stamp record (also when the settings file asks).
+    bool StampRecord = false;
+    // Skips sources already stamped with this style; marks what it stamps.
+    bool SkipStamped = false;
     std::optional<QString> ReportFile;
     QStringList Paths;
 };

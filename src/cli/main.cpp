@@ -179,6 +179,8 @@ int RunBatchCommand(const BatchCommand& command) {
                  command.RandomPlacement};
     job.SkipExisting = command.SkipExisting;
     job.Metadata = command.StripMetadata ? MetadataChoice::Strip : MetadataChoice::Keep;
+    job.WriteStampRecord = command.StampRecord || StampRecordSettingOfRun(command.SettingsFile);
+    job.SkipStamped = command.SkipStamped;
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

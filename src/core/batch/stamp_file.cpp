@@ -7,8 +7,11 @@
 #include <optional>
 #include <utility>
 
+#include "core/batch/output_formats.h"
 #include "core/batch/save_batch_result.h"
+#include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/stamp_record.h"
 #include "core/native_path.h"
 #include "core/watermark/render_watermark.h"
 
@@ -35,7 +38,16 @@ bool ResultsAreNewer(const PlannedFile& file) {
     return !file.Writes.isEmpty();
 }
 
+bool CarriesStampRecord(int formatIndex) {
+    return static_cast<BatchFormat>(formatIndex) != BatchFormat::Bmp;
+}
+
 }  // namespace
+
+std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
+    if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+}
 
 Failure DamagedSourceNotReplaced(const QString& source, const QString& damage) {
     return {QStringLiteral("\"%1\" is damaged (%2): it is not replaced by a stamped copy of what "
@@ -54,6 +66,19 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     if (job.SkipExisting && ResultsAreNewer(file)) {
         return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}};
+    }
+    const std::optional<StampRecord> record = StampRecordOfJob(job);
+    if (job.SkipStamped) {
+        if (file.ReplacesSource && !CarriesStampRecord(job.FormatIndex)) {
+            return Failed(QStringLiteral("\"%1\" is not replaced: a BMP result cannot carry the "
+                                         "stamp record, so a later run could stamp it twice.")
+                              .arg(file.Source),
+                          QStringLiteral("Use --backup or another format with --skip-stamped."));
+        }
+        const std::optional<StampRecord> carried = ReadStampRecordOfFile(file.Source);
+        if (carried && carried->StyleHash == record->StyleHash) {
+            return {{}, std::nullopt, QStringLiteral("it is already stamped with this style"), {}};
+        }
     }
     try {
         DecodedPicture decoded = LoadDecodedPicture(file.Source);
@@ -75,7 +100,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
         }
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup},
-                            MetadataForResult(decoded.Metadata, job.Metadata));
+                            MetadataForResult(decoded.Metadata, job.Metadata, record));
         if (saved.Message) return Failed(saved.Message->Text, saved.Detail);
         return {file.Writes, std::nullopt, {}, warning};
     } catch (const UserError& error) {

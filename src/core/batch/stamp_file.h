@@ -23,7 +23,15 @@ struct StampJob {
     bool SkipExisting = false;
     // Whether results keep the source's metadata.
     MetadataChoice Metadata = MetadataChoice::Keep;
+    // Marks JPEG and PNG results with our stamp record (also a PDF's JPEG).
+    bool WriteStampRecord = false;
+    // Leaves a source alone when it carries our record of this very style.
+    // Implies WriteStampRecord: what such a run stamps, it marks.
+    bool SkipStamped = false;
 };
+
+// The record the job's results are marked with, or none when it marks none.
+std::optional<StampRecord> StampRecordOfJob(const StampJob& job);
 
 // What became of one source: the files written, or the failure naming the
 // file and the cause. Nothing of a failed file is left half-written.
@@ -48,7 +56,9 @@ QString DamagedSourceStamped(const QString& source, const QString& damage);
 // One source through the batch step: load, draw, write. The clean picture is
 // not needed once it is stamped, so the watermark is drawn straight onto the
 // decoded picture: no second picture, no copy. A source the plan refused is
-// not opened at all.
+// not opened at all. With SkipStamped, a source whose result would replace
+// it in a format that cannot carry the record (BMP) fails before anything is
+// written: a re-run could not tell it was stamped, and would stamp it twice.
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job);
 
 }  // namespace marquetta

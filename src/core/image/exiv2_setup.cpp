@@ -3,6 +3,8 @@
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 
+#include "core/image/stamp_record.h"
+
 namespace marquetta {
 
 namespace {
@@ -25,6 +27,7 @@ void PrepareExiv2() {
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::XmpParser::initialize(LockXmpToolkit, &xmpToolkitMutex);
+        Exiv2::XmpProperties::registerNs(kStampRecordNamespace, kStampRecordPrefix);
     });
 }
 

@@ -181,6 +181,16 @@ bool runScansOnly(Job& job) {
 }
 
 // Only this function calls setjmp; it holds no object with a destructor.
+bool runHeaderOnly(Job& job) {
+    if (setjmp(job.err.jump)) {
+        job.failure = Job::Failure::Library;
+        return false;
+    }
+    readHeader(job, JpegMetadataMarkers::Orientation);
+    return true;
+}
+
+// Only this function calls setjmp; it holds no object with a destructor.
 bool run(Job& job, QSize atLeast, JpegMetadataMarkers markers) {
     if (setjmp(job.err.jump)) {
         job.failure = Job::Failure::Library;
@@ -270,6 +280,13 @@ DecodedJpeg decodeJpeg(const PictureFile& file, QSize atLeast, JpegMetadataMarke
     startAtFileStart(job, file);
     if (!run(job, atLeast, markers)) throwFailure(job, file);
     return {std::move(job.image), std::move(job.metadata), damageOf(job)};
+}
+
+PictureMetadata readJpegHeaderMetadata(const PictureFile& file) {
+    Job job;
+    startAtFileStart(job, file);
+    if (!runHeaderOnly(job)) throwFailure(job, file);
+    return std::move(job.metadata);
 }
 
 QString checkJpegScans(const PictureFile& file) {

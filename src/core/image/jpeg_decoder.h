@@ -28,6 +28,11 @@ struct DecodedJpeg {
 DecodedJpeg decodeJpeg(const PictureFile& file, QSize atLeast = QSize(),
                        JpegMetadataMarkers markers = JpegMetadataMarkers::None);
 
+// The metadata of a JPEG's EXIF and XMP markers, read from its header alone:
+// no scan is read. Throws UserError as decodeJpeg does for a file that is
+// not a JPEG.
+PictureMetadata readJpegHeaderMetadata(const PictureFile& file);
+
 // Reads every scan of a JPEG without making pixels: libjpeg's first warning
 // (the damage a decode would make up for), or empty when the data is clean.
 // Throws UserError as decodeJpeg does for what it cannot read at all.

@@ -82,7 +82,12 @@ std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata) {
         markers.push_back({code, header + block});
     };
     add(kApp1, kExifHeader, metadata.Exif);
-    add(kApp1, kXmpHeader, metadata.Xmp);
+    if (kXmpHeader.size() + metadata.Xmp.size() <= kMaxMarkerPayload) {
+        add(kApp1, kXmpHeader, metadata.Xmp);
+    } else {
+        // The record must not be lost with a source packet that is too large.
+        add(kApp1, kXmpHeader, metadata.StampOnlyXmp);
+    }
     if (!metadata.Iptc.isEmpty()) add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
     return markers;
 }

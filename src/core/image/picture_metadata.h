@@ -3,8 +3,18 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace marquetta {
+
+// Our own XMP record that marks a result as stamped: the program's version
+// and the hash of the style that was drawn (see stamp_record.h).
+struct StampRecord {
+    QString Version;
+    QString StyleHash;
+
+    bool operator==(const StampRecord&) const = default;
+};
 
 // How the source file stored its colours. A profile describes the stored
 // colours, so a CMYK or grayscale source's profile never fits an RGB result.
@@ -18,11 +28,14 @@ struct PictureMetadata {
     QByteArray Iptc;        // the IPTC-NAA records (the data of Photoshop resource 0x0404)
     QByteArray IccProfile;  // the whole ICC profile
     SourceColourModel ColourModel = SourceColourModel::Rgb;
+    // The record a result is to be marked with. The decoders never set it:
+    // a source's own record stays inside its XMP packet.
+    std::optional<StampRecord> Stamp;
 
-    // True when there is no block to carry; the writers then write exactly
+    // True when there is nothing to carry; the writers then write exactly
     // what they write without metadata.
     bool IsEmpty() const {
-        return Exif.isEmpty() && Xmp.isEmpty() && Iptc.isEmpty() && IccProfile.isEmpty();
+        return Exif.isEmpty() && Xmp.isEmpty() && Iptc.isEmpty() && IccProfile.isEmpty() && !Stamp;
     }
 };
 
@@ -40,9 +53,13 @@ struct DecodedPicture {
 // Whether results carry their source's metadata or none at all.
 enum class MetadataChoice { Keep, Strip };
 
-// The metadata a result is written with under `choice`.
-inline PictureMetadata MetadataForResult(const PictureMetadata& source, MetadataChoice choice) {
-    return choice == MetadataChoice::Keep ? source : PictureMetadata{};
+// The metadata a result is written with under `choice`. A stripped result
+// still carries `stamp`: the record is ours, not the source's.
+inline PictureMetadata MetadataForResult(const PictureMetadata& source, MetadataChoice choice,
+                                         const std::optional<StampRecord>& stamp = std::nullopt) {
+    PictureMetadata result = choice == MetadataChoice::Keep ? source : PictureMetadata{};
+    result.Stamp = stamp;
+    return result;
 }
 
 }  // namespace marquetta

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/image/exiv2_setup.h"
+#include "core/image/stamp_record.h"
 
 namespace marquetta {
 
@@ -100,6 +101,10 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     ResultMetadata result;
     result.Exif = Corrected(source.Exif, size, CorrectedExif);
     result.Xmp = Corrected(source.Xmp, size, CorrectedXmp);
+    if (source.Stamp) {
+        result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);
+        result.StampOnlyXmp = XmpWithStampRecord(QByteArray(), *source.Stamp);
+    }
     result.Iptc = source.Iptc;
     if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
         result.IccProfile = source.IccProfile;

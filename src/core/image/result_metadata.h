@@ -13,6 +13,9 @@ struct ResultMetadata {
     QByteArray Xmp;
     QByteArray Iptc;
     QByteArray IccProfile;
+    // Our record alone in a packet, for a format whose place for XMP is too
+    // small for the whole merged packet. Empty without a record.
+    QByteArray StampOnlyXmp;
 };
 
 // What a result of `size` pixels, written upright, carries of its source's
@@ -24,6 +27,8 @@ struct ResultMetadata {
 // - the IPTC records unchanged;
 // - the ICC profile only when it describes RGB colours and the source stored
 //   RGB, because the result's pixels are RGB.
+// With a stamp record (`source.Stamp`) the XMP packet carries it as well,
+// merged into the source's kept packet, or alone when there is none.
 // A block exiv2 cannot read is left out: carrying it unread could keep a
 // thumbnail or an orientation that no longer fits.
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);

@@ -86,6 +86,10 @@ class TFrmMain : public QMainWindow {
     // settings keep metadata, nothing otherwise.
     PictureMetadata SaveMetadata() const;
     const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
+    // What the last render read besides the style, and whether its place was
+    // drawn at random: with the style, what a stamp record's hash covers.
+    const RenderSettings& DrawnSettings() const { return drawnSettings_; }
+    bool DrawnAtRandomPlace() const { return drawnAtRandomPlace_; }
     Placement CurrentPlacement() const { return {HorzPlacement, VertPlacement}; }
     bool IsClearBackground() const { return ClearBackground; }
     const QString& CurrentTextureFileName() const { return TextureFileName; }
@@ -190,6 +194,8 @@ class TFrmMain : public QMainWindow {
     std::shared_ptr<RandomSource> random_;
     QString settingsFileName_;
     bool shown_ = false;
+    RenderSettings drawnSettings_;
+    bool drawnAtRandomPlace_ = false;
     // Each stored control in its settings table row's place.
     std::array<QWidget*, kStoredControlCount> storedControls_{};
 

@@ -41,8 +41,9 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
     settings.OffsetY = SpinEdit5->Value();
     settings.Angle = SpinEdit6->Value();
     settings.MousePlacement = CheckBox2->isChecked();
-    if (!settings.MousePlacement && BatchMode && RandomPlacementRequested &&
-        RandomPlacementRequested()) {
+    drawnAtRandomPlace_ = !settings.MousePlacement && BatchMode && RandomPlacementRequested &&
+                          RandomPlacementRequested();
+    if (drawnAtRandomPlace_) {
         const Placement placement = DrawRandomPlacement(*random_);
         HorzPlacement = placement.Horz;
         VertPlacement = placement.Vert;
@@ -65,6 +66,8 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
     }
     const std::optional<Failure> renderFailure = marquetta::RenderWatermark(
         SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
+    drawnSettings_ = settings;
+    drawnSettings_.Texture.reset();
     Image1->PictureChanged();
     Q_EMIT Rendered();
     // Why the texture is missing says more than the render's own failure.

@@ -16,11 +16,14 @@
 
 #include "core/batch/folder_scan.h"
 #include "core/batch/save_batch_result.h"
+#include "core/batch/style_hash.h"
 #include "core/errors.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
 #include "core/image/picture_decoders.h"
 #include "core/native_path.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/stamp_record_setting.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
@@ -314,9 +317,14 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
 }
 
 void PicturesPage::SaveBatchResult(const QString& fileName) {
+    PictureMetadata metadata = window_.SaveMetadata();
+    if (ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()))) {
+        metadata.Stamp = StampRecordFor(window_.Style(), window_.DrawnSettings(),
+                                        window_.DrawnAtRandomPlace(), Form1->FormatIndex());
+    }
     const BatchSaveOutcome outcome = marquetta::SaveBatchResult(
         window_.ViewPicture(), fileName, BatchOptions{Form1->FormatIndex(), Form1->MakeBackup()},
-        window_.SaveMetadata());
+        metadata);
     if (outcome.Message)
         window_.DialogsSeam().Message(&window_, outcome.Message->Kind, outcome.Message->Text,
                                       outcome.Detail);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "core/image/picture_metadata.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// A stable hash (SHA-256, 64 hex digits) of everything that decides the
+// pixels a batch draws, for our stamp record:
+// - the style's stored values: the text as stored (never expanded), font,
+//   font size, outline size, outline, fill and background colours, render
+//   quality and smoothing;
+// - offsets, angle, mouse placement and the grid placement (with random
+//   placement only the fact that it is random: the place drawn differs per
+//   file);
+// - the texture's file name (not the texture's pixels);
+// - every layout effect (relative size, rotation about the text, tiling,
+//   shadow, variables, multi-line text);
+// - the pixel encoding of the results: JPEG quality 100 (also inside a
+//   PDF), PNG or BMP.
+// Whether metadata is kept, the backup name and the job's shape are left
+// out: they change no pixel. The text hashed is a fixed, versioned layout of
+// these values, so the same style gives the same hash on every machine.
+QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
+                  int formatIndex);
+
+// The record results of such a batch are marked with: this program's
+// version and the style's hash.
+StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
+                           bool randomPlacement, int formatIndex);
+
+}  // namespace marquetta
