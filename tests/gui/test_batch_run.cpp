@@ -12,7 +12,9 @@
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/save_batch_result.h"
+#include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/stamp_record.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
@@ -454,6 +456,33 @@ class BatchRunTest : public QObject {
         QVERIFY(!written.isEmpty());
         QCOMPARE(written, PipelineResult(sources[1], QStringLiteral("Batch"), format, true,
                                          f_.window->CurrentPlacement()));
+    }
+
+    // With "StampRecord" set in the settings file the window's batch marks
+    // its results with the record of the style it drew; without it they
+    // carry none (and stay what the core pipeline writes, above).
+    void theStampRecordSettingMarksTheResults_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("key set") << QByteArray("[Options]\nStampRecord=1\n") << true;
+        QTest::newRow("key off") << QByteArray("[Options]\nStampRecord=0\n") << false;
+    }
+    void theStampRecordSettingMarksTheResults() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, marked);
+        QVERIFY(!f_.sandbox.write(QStringLiteral("marquetta.ini"), settings).isEmpty());
+        const QStringList sources = WriteSources({"r.jpg"});
+        ListAndSelect(sources, {0});
+        Settings()->CheckBox2->setChecked(true);
+        Start();
+        QVERIFY(f_.dialogs->messages.isEmpty());
+        const std::optional<marquetta::StampRecord> record =
+            marquetta::ReadStampRecordOfFile(Output(sources[0]));
+        QCOMPARE(record.has_value(), marked);
+        if (!marked) return;
+        QCOMPARE(record->Version, QStringLiteral(MARQUETTA_VERSION));
+        QCOMPARE(record->StyleHash,
+                 marquetta::StyleHash(f_.window->Style(), f_.window->DrawnSettings(), false, 0));
     }
 
     void aStyleChangeBetweenFilesAppliesToTheFollowingFiles() {
