@@ -42,6 +42,26 @@ bool CarriesStampRecord(int formatIndex) {
     return static_cast<BatchFormat>(formatIndex) != BatchFormat::Bmp;
 }
 
+// For --skip-stamped: the outcome of a source that must not be stamped now,
+// because it already carries this style's record or because its result could
+// not carry one; none when it is to be stamped.
+std::optional<StampOutcome> LeaveStampedSourceAlone(const PlannedFile& file, const StampJob& job,
+                                                    const StampRecord& record) {
+    if (file.ReplacesSource && !CarriesStampRecord(job.FormatIndex)) {
+        return Failed(
+            QStringLiteral("\"%1\" is not replaced: a BMP result cannot carry the stamp record, "
+                           "so a later run could stamp it twice.")
+                .arg(file.Source),
+            QStringLiteral("Write the results under new names (backup) or in another format."));
+    }
+    const std::optional<StampRecord> carried = ReadStampRecordOfFile(file.Source);
+    if (carried && carried->StyleHash == record.StyleHash) {
+        return StampOutcome{
+            {}, std::nullopt, QStringLiteral("it is already stamped with this style"), {}};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
@@ -67,20 +87,12 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     if (job.SkipExisting && ResultsAreNewer(file)) {
         return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}};
     }
-    const std::optional<StampRecord> record = StampRecordOfJob(job);
-    if (job.SkipStamped) {
-        if (file.ReplacesSource && !CarriesStampRecord(job.FormatIndex)) {
-            return Failed(QStringLiteral("\"%1\" is not replaced: a BMP result cannot carry the "
-                                         "stamp record, so a later run could stamp it twice.")
-                              .arg(file.Source),
-                          QStringLiteral("Use --backup or another format with --skip-stamped."));
-        }
-        const std::optional<StampRecord> carried = ReadStampRecordOfFile(file.Source);
-        if (carried && carried->StyleHash == record->StyleHash) {
-            return {{}, std::nullopt, QStringLiteral("it is already stamped with this style"), {}};
-        }
-    }
     try {
+        const std::optional<StampRecord> record = StampRecordOfJob(job);
+        if (job.SkipStamped) {
+            if (std::optional<StampOutcome> outcome = LeaveStampedSourceAlone(file, job, *record))
+                return std::move(*outcome);
+        }
         DecodedPicture decoded = LoadDecodedPicture(file.Source);
         QString warning;
         if (!decoded.Damage.isEmpty()) {
