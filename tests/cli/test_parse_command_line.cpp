@@ -27,6 +27,29 @@ class TestParseCommandLine : public QObject {
         QCOMPARE(line.Batch.Quiet, quiet);
     }
 
+    void stampRecordFlagsAreOffUnlessAsked_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<bool>("skipStamped");
+        QTest::newRow("neither") << QStringList{"p.jpg"} << false << false;
+        QTest::newRow("record") << QStringList{"--stamp-record", "p.jpg"} << true << false;
+        QTest::newRow("skip") << QStringList{"p.jpg", "--skip-stamped"} << false << true;
+        QTest::newRow("both") << QStringList{"--skip-stamped", "--stamp-record", "p.jpg"} << true
+                              << true;
+    }
+    void stampRecordFlagsAreOffUnlessAsked() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, record);
+        QFETCH(bool, skipStamped);
+        const CommandLine line = ParseCommandLine(arguments);
+        QCOMPARE(line.Batch.StampRecord, record);
+        QCOMPARE(line.Batch.SkipStamped, skipStamped);
+        QCOMPARE(line.Batch.Paths, QStringList{"p.jpg"});
+    }
+    void stampRecordFlagsTakeNoValue() {
+        QVERIFY_THROWS_EXCEPTION(UsageError, ParseCommandLine({"--skip-stamped=1", "p.jpg"}));
+    }
+
     void textUpToTheSettingsFileLimit_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("accepted");
