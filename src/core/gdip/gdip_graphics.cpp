@@ -71,6 +71,24 @@ Status TGPGraphics::RotateWorldTransform(float angle, MatrixOrder order) {
     return Ok;
 }
 
+Status TGPGraphics::TranslateWorldTransform(float dx, float dy, MatrixOrder order) {
+    if (!handle_ || !std::isfinite(dx) || !std::isfinite(dy) ||
+        (order != MatrixOrderPrepend && order != MatrixOrderAppend)) {
+        return Keep(lastStatus_, InvalidParameter);
+    }
+    const QTransform translation = QTransform::fromTranslate(dx, dy);
+    const QTransform& world = handle_->painter.worldTransform();
+    handle_->painter.setWorldTransform(order == MatrixOrderPrepend ? translation * world
+                                                                   : world * translation);
+    return Ok;
+}
+
+Status TGPGraphics::ResetWorldTransform() {
+    if (!handle_) return Keep(lastStatus_, InvalidParameter);
+    handle_->painter.resetTransform();
+    return Ok;
+}
+
 Status TGPGraphics::Clear(ARGB color) {
     if (!handle_) return Keep(lastStatus_, InvalidParameter);
     QPainter& painter = handle_->painter;
@@ -106,6 +124,14 @@ Status TGPGraphics::DrawImageRect(const TGPImage* image, float x, float y, float
         return Keep(lastStatus_, InvalidParameter);
     }
     handle_->painter.drawImage(QRectF(x, y, width, height), image->Handle()->picture);
+    return Ok;
+}
+
+Status TGPGraphics::DrawImageI(const TGPImage* image, int x, int y) {
+    if (!handle_ || image == nullptr || image->Handle() == nullptr) {
+        return Keep(lastStatus_, InvalidParameter);
+    }
+    handle_->painter.drawImage(QPoint(x, y), image->Handle()->picture);
     return Ok;
 }
 

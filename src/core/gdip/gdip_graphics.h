@@ -28,11 +28,16 @@ class TGPGraphics : public TGdiplusBase {
     // Turns everything drawn afterwards about the surface's origin (its top-left
     // corner); a positive angle turns clockwise on the screen.
     Status RotateWorldTransform(float angle, MatrixOrder order);
+    // Moves everything drawn afterwards by (dx, dy).
+    Status TranslateWorldTransform(float dx, float dy, MatrixOrder order);
+    Status ResetWorldTransform();
     // The whole surface becomes `color`, whatever the transform.
     Status Clear(ARGB color);
     Status StrokePath(const TGPPen* pen, const TGPGraphicsPath* path);
     Status FillPathInterior(const TGPBrush* brush, const TGPGraphicsPath* path);
     Status DrawImageRect(const TGPImage* image, float x, float y, float width, float height);
+    // Draws the image at its own size with its top-left corner at (x, y).
+    Status DrawImageI(const TGPImage* image, int x, int y);
 
     gdip_detail::GpGraphics* Handle() const { return handle_.get(); }
     Status LastStatus() const { return lastStatus_; }

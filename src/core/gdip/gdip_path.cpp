@@ -1,6 +1,9 @@
 #include "core/gdip/gdip_path.h"
 
+#include <QPainterPathStroker>
+
 #include "core/gdip/gdip_handles.h"
+#include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
 #include "core/gdip/text_outline.h"
 
@@ -49,11 +52,29 @@ Status TGPGraphicsPath::AddPathString(const QString& text, int length, const TGP
     if (format != nullptr && format->Handle() != nullptr) {
         block.align = format->Handle()->align;
         block.lineAlign = format->Handle()->lineAlign;
+        block.wrap = (format->Handle()->flags & StringFormatFlagsNoWrap) == 0;
     }
     QPainterPath glyphs = gdip_detail::TextOutline(text.left(count), block);
     handle_->path.addPath(glyphs);
     // addPath takes over the added path's rule; the path's own mode decides.
     handle_->path.setFillRule(ToFillRule(handle_->fillMode));
+    return Ok;
+}
+
+Status TGPGraphicsPath::GetBounds(GpRectF* bounds, const TGPPen* pen) {
+    if (!handle_ || bounds == nullptr || (pen != nullptr && pen->Handle() == nullptr)) {
+        return Keep(lastStatus_, InvalidParameter);
+    }
+    const QPainterPath& path = handle_->path;
+    QRectF rect = path.boundingRect();
+    if (pen != nullptr && !path.isEmpty()) {
+        QPen stroke = pen->Handle()->pen;
+        // A zero-width pen draws a hairline one pixel wide.
+        if (stroke.widthF() <= 0) stroke.setWidthF(1.0);
+        rect = rect.united(QPainterPathStroker(stroke).createStroke(path).boundingRect());
+    }
+    *bounds = GpRectF{static_cast<float>(rect.x()), static_cast<float>(rect.y()),
+                      static_cast<float>(rect.width()), static_cast<float>(rect.height())};
     return Ok;
 }
 

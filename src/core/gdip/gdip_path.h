@@ -12,6 +12,7 @@ struct GpPath;
 }
 
 class TGPFontFamily;
+class TGPPen;
 class TGPStringFormat;
 
 class TGPGraphicsPath : public TGdiplusBase {
@@ -27,6 +28,11 @@ class TGPGraphicsPath : public TGdiplusBase {
     Status AddPathString(const QString& text, int length, const TGPFontFamily* family,
                          std::int32_t style, float emSize, const GpRect& layoutRect,
                          const TGPStringFormat* format);
+
+    // The smallest rectangle that holds the path as `pen` strokes it (the
+    // outline's half width and its mitred corners included), or the path's
+    // own outline without a pen. An empty path has an empty rectangle.
+    Status GetBounds(GpRectF* bounds, const TGPPen* pen);
 
     gdip_detail::GpPath* Handle() const { return handle_.get(); }
     Status LastStatus() const { return lastStatus_; }

@@ -80,12 +80,28 @@ enum FontStyle : std::int32_t {
 
 constexpr std::uint16_t LANG_NEUTRAL = 0;
 
+// String format flags that the layout honours; the others are kept but change
+// nothing.
+enum StringFormatFlags : std::int32_t {
+    // Lines break only where the text breaks them, never at the rectangle's
+    // width; the alignment still places them in the rectangle.
+    StringFormatFlagsNoWrap = 0x00001000,
+};
+
 // An integer rectangle: left, top, width, height.
 struct GpRect {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+};
+
+// A rectangle in fractional units: left, top, width, height.
+struct GpRectF {
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
 };
 
 // Packs alpha, red, green and blue into one ARGB value; each component counts

@@ -71,7 +71,8 @@ QPainterPath TextOutline(const QString& text, const TextBlock& block) {
     QTextLayout layout(WithLineSeparators(text), LayoutFont(block, pixelSize));
     QTextOption option;
     option.setUseDesignMetrics(true);
-    option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const bool wrap = block.wrap && width > 0;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
 
     std::vector<QTextLine> lines;

@@ -14,6 +14,8 @@ struct TextBlock {
     GpRect layout;
     StringAlignment align = StringAlignmentNear;
     StringAlignment lineAlign = StringAlignmentNear;
+    // Lines break at the rectangle's width; without, only at line breaks.
+    bool wrap = true;
 };
 
 // The glyph outlines of `text` laid out in the block's rectangle. Glyphs come

@@ -10,6 +10,8 @@
 #include "core/gdip/gdip_path.h"
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
+#include "core/watermark/effects_render.h"
+#include "core/watermark/render_failure.h"
 
 namespace marquetta {
 
@@ -43,27 +45,6 @@ void RestoreCleanPicture(const QImage& source, QImage& view) {
     view.setDotsPerMeterY(source.dotsPerMeterY());
 }
 
-// Keeps the first failure of a render. The render goes on after a failure and
-// draws what it still can, as the window shows it; a later failure is mostly
-// a consequence of the first (without a font family the text cannot be added
-// to the path), so the first one names the cause.
-class FirstFailure {
-  public:
-    template <typename MessageFn>
-    void Check(Status status, MessageFn message) {
-        if (status != Ok && !failure_) {
-            failure_ = Failure{message(), QString()};
-        }
-    }
-    void Set(const QString& message) {
-        if (!failure_) failure_ = Failure{message, QString()};
-    }
-    const std::optional<Failure>& Value() const { return failure_; }
-
-  private:
-    std::optional<Failure> failure_;
-};
-
 }  // namespace
 
 std::optional<Failure> RenderWatermark(const QImage& source, QImage& view,
@@ -76,6 +57,9 @@ std::optional<Failure> RenderWatermark(const QImage& source, QImage& view,
 std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& style,
                                      const RenderSettings& settings) {
     if (picture.isNull()) return std::nullopt;
+    if (UsesLayoutEffects(settings.Effects)) {
+        return DrawWatermarkWithEffects(picture, style, settings);
+    }
     FirstFailure failure;
 
     const GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1,

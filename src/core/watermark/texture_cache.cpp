@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "core/native_path.h"
 #include "core/watermark/texture_file.h"
 

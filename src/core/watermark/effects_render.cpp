@@ -1,0 +1,329 @@
+#include "core/watermark/effects_render.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/gdip/gdip_brush.h"
+#include "core/gdip/gdip_graphics.h"
+#include "core/gdip/gdip_image.h"
+#include "core/gdip/gdip_path.h"
+#include "core/gdip/gdip_pen.h"
+#include "core/gdip/gdip_text.h"
+#include "core/watermark/drop_shadow.h"
+#include "core/watermark/mark_placement.h"
+#include "core/watermark/mark_sprite.h"
+#include "core/watermark/relative_size.h"
+#include "core/watermark/render_failure.h"
+#include "core/watermark/tiled_mark.h"
+
+namespace marquetta {
+
+namespace {
+
+constexpr int kLargestTileGap = 1000;
+
+// Effect values that make no sense are reported and their effect left out,
+// so the rest of the watermark is still drawn.
+struct CheckedEffects {
+    bool relativeSize = false;
+    bool tiled = false;
+    bool shadow = false;
+};
+
+CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure) {
+    CheckedEffects checked;
+    const double percent = effects.RelativeSizePercent;
+    if (percent != 0.0) {
+        checked.relativeSize = std::isfinite(percent) && percent > 0.0 && percent <= 100.0;
+        if (!checked.relativeSize) {
+            failure.Set(
+                QStringLiteral("The relative size %1 % is outside 1 to 100 %.").arg(percent));
+        }
+    }
+    if (effects.Tiled) {
+        checked.tiled = effects.TileGapPercent >= 0 && effects.TileGapPercent <= kLargestTileGap;
+        if (!checked.tiled) {
+            failure.Set(QStringLiteral("The gap between tiles, %1 %, is outside 0 to %2 %.")
+                            .arg(effects.TileGapPercent)
+                            .arg(kLargestTileGap));
+        }
+    }
+    if (effects.Shadow) {
+        checked.shadow = effects.ShadowBlur >= 0 && effects.ShadowBlur <= kLargestShadowBlur;
+        if (!checked.shadow) {
+            failure.Set(QStringLiteral("The shadow's blur of %1 pixels is outside 0 to %2.")
+                            .arg(effects.ShadowBlur)
+                            .arg(kLargestShadowBlur));
+        }
+    }
+    return checked;
+}
+
+QRectF ToRectF(const GpRectF& rect) {
+    return {rect.X, rect.Y, rect.Width, rect.Height};
+}
+
+// The path's bounds as drawn, with the outline when the pen could be made.
+QRectF DrawnBounds(TGPGraphicsPath& path, const TGPPen& pen) {
+    GpRectF bounds;
+    path.GetBounds(&bounds, pen.Handle() != nullptr ? &pen : nullptr);
+    return ToRectF(bounds);
+}
+
+class ShadowDrawer {
+  public:
+    ShadowDrawer(const LayoutEffects& effects, QSize picture)
+        : offset_(effects.ShadowOffsetX, effects.ShadowOffsetY),
+          blur_(effects.ShadowBlur),
+          colour_(effects.ShadowColor),
+          picture_(picture) {}
+
+    // How far beyond its mark a shadow can reach.
+    qreal Reach() const {
+        return std::hypot(static_cast<qreal>(offset_.x()), static_cast<qreal>(offset_.y())) + blur_;
+    }
+
+    // The shadow of one placed mark. Only the part of the mark whose shadow
+    // can reach the picture is drawn and blurred.
+    Status DrawOne(TGPGraphics& graphics, const MarkPaint& paint, const MarkPlacement& placement,
+                   const QRectF& markBounds) const {
+        const QRect reachable = QRect(QPoint(0, 0), picture_)
+                                    .translated(-offset_)
+                                    .adjusted(-blur_, -blur_, blur_, blur_);
+        const QRect area = placement.Area(markBounds) & reachable;
+        if (area.isEmpty()) return Ok;
+        return Stamp(graphics,
+                     BlurredShadow(DrawMarkSprite(paint, placement, area), blur_, colour_),
+                     {area.topLeft()});
+    }
+
+    // The shadow of a mark already drawn on a transparent picture whose
+    // top-left corner goes to each of `corners`.
+    Status Stamp(TGPGraphics& graphics, const QImage& shadow,
+                 const std::vector<QPoint>& corners) const {
+        const TGPImage image(shadow);
+        Status status = image.LastStatus();
+        for (const QPoint& corner : corners) {
+            if (status != Ok) break;
+            const QPoint at = corner + offset_ - QPoint(blur_, blur_);
+            status = graphics.DrawImageI(&image, at.x(), at.y());
+        }
+        return status;
+    }
+
+    Status StampFromSprite(TGPGraphics& graphics, const QImage& sprite,
+                           const std::vector<QPoint>& corners) const {
+        return Stamp(graphics, BlurredShadow(sprite, blur_, colour_), corners);
+    }
+
+  private:
+    QPoint offset_;
+    int blur_;
+    ARGB colour_;
+    QSize picture_;
+};
+
+// The first failure of a sequence of steps that each go on after a failure.
+Status FirstOf(Status first, Status next) {
+    return first != Ok ? first : next;
+}
+
+// As the plain render does, the fill is drawn even when the outline failed.
+Status DrawPlacedMark(TGPGraphics& graphics, const MarkPaint& paint,
+                      const MarkPlacement& placement) {
+    Status status = graphics.ResetWorldTransform();
+    status = FirstOf(status, placement.PrependTo(graphics));
+    status = FirstOf(status, graphics.StrokePath(paint.Outline, paint.Path));
+    if (paint.Fill != nullptr) {
+        status = FirstOf(status, graphics.FillPathInterior(paint.Fill, paint.Path));
+    }
+    return status;
+}
+
+// The tiled mark. A mark no larger than the picture is drawn once onto a
+// transparent picture and stamped at every copy's place (whole pixels: a
+// copy moves by less than half a pixel), which costs a copy of its pixels per
+// copy. A larger mark, of which only a few copies fit, is drawn copy by copy.
+Status DrawTiles(TGPGraphics& graphics, const MarkPaint& paint, const QRectF& markBounds,
+                 const TileShifts& tiles, float angle, const ShadowDrawer* shadow, QSize picture) {
+    const MarkPlacement turn{angle, QPointF(), QPointF()};
+    const QRect area = turn.Area(markBounds);
+    const qint64 areaPixels = static_cast<qint64>(area.width()) * area.height();
+    const qint64 picturePixels = static_cast<qint64>(picture.width()) * picture.height();
+    Status status = graphics.ResetWorldTransform();
+    if (areaPixels > picturePixels) {
+        if (shadow) {
+            for (const QPointF& shift : tiles.Shifts) {
+                const MarkPlacement copy{angle, QPointF(), shift};
+                status = FirstOf(status, shadow->DrawOne(graphics, paint, copy, markBounds));
+            }
+        }
+        for (const QPointF& shift : tiles.Shifts) {
+            status = FirstOf(status, DrawPlacedMark(graphics, paint, {angle, QPointF(), shift}));
+        }
+        return status;
+    }
+
+    const QImage sprite = DrawMarkSprite(paint, turn, area);
+    std::vector<QPoint> corners;
+    corners.reserve(tiles.Shifts.size());
+    for (const QPointF& shift : tiles.Shifts) {
+        corners.push_back(area.topLeft() + QPoint(static_cast<int>(std::lround(shift.x())),
+                                                  static_cast<int>(std::lround(shift.y()))));
+    }
+    if (shadow) status = FirstOf(status, shadow->StampFromSprite(graphics, sprite, corners));
+    const TGPImage stamp(sprite);
+    status = FirstOf(status, stamp.LastStatus());
+    for (const QPoint& corner : corners) {
+        if (stamp.Handle() == nullptr) break;
+        status = FirstOf(status, graphics.DrawImageI(&stamp, corner.x(), corner.y()));
+    }
+    return status;
+}
+
+}  // namespace
+
+bool UsesLayoutEffects(const LayoutEffects& effects) {
+    return effects.RelativeSizePercent != 0.0 || effects.RotateAboutText || effects.Tiled ||
+           effects.Shadow;
+}
+
+std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const WatermarkStyle& style,
+                                                const RenderSettings& settings) {
+    if (picture.isNull()) return std::nullopt;
+    FirstFailure failure;
+    const CheckedEffects effects = CheckEffects(settings.Effects, failure);
+
+    TGPGraphics graphics(&picture);
+    failure.Check(graphics.LastStatus(), [&] {
+        return QStringLiteral("Cannot draw on the %1 × %2 picture.")
+            .arg(picture.width())
+            .arg(picture.height());
+    });
+    const auto quality = static_cast<CompositingQuality>(style.RenderQuality);
+    const auto smoothing = static_cast<SmoothingMode>(style.RenderSmoothing);
+    failure.Check(graphics.SetCompositingQuality(quality), [&] {
+        return QStringLiteral("Unknown render quality %1.").arg(style.RenderQuality);
+    });
+    failure.Check(graphics.SetSmoothingMode(smoothing), [&] {
+        return QStringLiteral("Unknown smoothing %1.").arg(style.RenderSmoothing);
+    });
+
+    TGPGraphicsPath path(FillModeAlternate);
+    failure.Check(path.LastStatus(), [] { return QStringLiteral("Cannot make the text's path."); });
+    TGPPen pen(style.BorderColor, style.BorderSize);
+    failure.Check(pen.LastStatus(), [&] {
+        return QStringLiteral("Cannot draw an outline %1 pixels wide.").arg(style.BorderSize);
+    });
+    TGPSolidBrush solidBrush(style.InnerColor);
+    failure.Check(solidBrush.LastStatus(),
+                  [] { return QStringLiteral("Cannot make the fill colour's brush."); });
+    const bool textured = !settings.TextureFileName.isEmpty();
+    std::unique_ptr<TGPImage> texture;
+    std::unique_ptr<TGPTextureBrush> textureBrush;
+    if (textured && !settings.Texture) {
+        failure.Set(QStringLiteral("The texture \"%1\" has not been loaded.")
+                        .arg(settings.TextureFileName));
+    } else if (textured) {
+        texture = std::make_unique<TGPImage>(*settings.Texture);
+        textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
+        failure.Check(textureBrush->LastStatus(), [&] {
+            return QStringLiteral("The texture \"%1\" holds no picture.")
+                .arg(settings.TextureFileName);
+        });
+    }
+    TGPFontFamily family(style.FontName);
+    failure.Check(family.LastStatus(), [&] {
+        if (family.LastStatus() == GdiplusNotInitialized) {
+            return QStringLiteral("No font can be used before the graphics layer has started.");
+        }
+        return style.FontName.isEmpty()
+                   ? QStringLiteral("No font is chosen for the watermark.")
+                   : QStringLiteral("The font \"%1\" is not installed.").arg(style.FontName);
+    });
+    // A text sized to a share of the picture keeps to one line per line of
+    // its own: wrapping at the picture's edge would undo the size.
+    TGPStringFormat format(effects.relativeSize ? StringFormatFlagsNoWrap : 0, LANG_NEUTRAL);
+    failure.Check(format.LastStatus(), [] { return QStringLiteral("Cannot lay out the text."); });
+    const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
+    const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
+    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)),
+                  [&] { return QStringLiteral("Unknown horizontal placement %1.").arg(horz); });
+    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)),
+                  [&] { return QStringLiteral("Unknown vertical placement %1.").arg(vert); });
+
+    if (settings.ClearBackground) {
+        failure.Check(graphics.Clear(style.BackgroundColor),
+                      [] { return QStringLiteral("Cannot clear the picture."); });
+    }
+
+    GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1, picture.height() - 1};
+    float emSize = style.FontSize;
+    const auto addText = [&](float size) {
+        const Status reset = path.ResetPath();
+        return reset != Ok ? reset
+                           : path.AddPathString(style.WatermarkText,
+                                                static_cast<int>(style.WatermarkText.size()),
+                                                &family, FontStyleRegular, size, layout, &format);
+    };
+    if (effects.relativeSize) {
+        layout.X = PercentOfSide(settings.OffsetX, picture.width());
+        layout.Y = PercentOfSide(settings.OffsetY, picture.height());
+        const double target = settings.Effects.RelativeSizePercent / 100.0 * picture.width();
+        emSize = EmSizeForWidth(target, style.FontSize, [&](float size) {
+            return addText(size) == Ok ? DrawnBounds(path, pen).width() : 0.0;
+        });
+    }
+    failure.Check(addText(emSize), [&] {
+        return QStringLiteral("Cannot lay out the text at a size of %1 pixels.").arg(emSize);
+    });
+
+    const QRectF markBounds = DrawnBounds(path, pen);
+    const TGPBrush* fill =
+        textured ? static_cast<const TGPBrush*>(textureBrush.get()) : &solidBrush;
+    const MarkPaint paint{&path, &pen, fill, quality, smoothing};
+    const auto angle = static_cast<float>(settings.Angle);
+    std::unique_ptr<ShadowDrawer> shadow;
+    if (effects.shadow) shadow = std::make_unique<ShadowDrawer>(settings.Effects, picture.size());
+
+    if (effects.tiled) {
+        TilePattern pattern;
+        pattern.MarkBounds = markBounds;
+        pattern.Angle = angle;
+        pattern.GapPercent = settings.Effects.TileGapPercent;
+        pattern.Stagger = settings.Effects.TileStagger;
+        pattern.Reach = shadow ? shadow->Reach() : 0.0;
+        const TileShifts tiles = LayTiles(pattern, picture.size());
+        if (tiles.TooMany) {
+            failure.Set(QStringLiteral("The mark is too small to tile the %1 × %2 picture: more "
+                                       "than %3 copies.")
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(kMostTileCopies));
+        }
+        failure.Check(
+            DrawTiles(graphics, paint, markBounds, tiles, angle, shadow.get(), picture.size()),
+            [] { return QStringLiteral("Cannot draw the tiled mark."); });
+        return failure.Value();
+    }
+
+    MarkPlacement placement{angle, QPointF(), QPointF()};
+    if (settings.Effects.RotateAboutText) placement.Pivot = markBounds.center();
+    if (shadow) {
+        failure.Check(shadow->DrawOne(graphics, paint, placement, markBounds),
+                      [] { return QStringLiteral("Cannot draw the shadow."); });
+    }
+    failure.Check(placement.PrependTo(graphics), [&] {
+        return QStringLiteral("Cannot turn the text by %1 degrees.").arg(settings.Angle);
+    });
+    failure.Check(graphics.StrokePath(&pen, &path),
+                  [] { return QStringLiteral("Cannot draw the text's outline."); });
+    if (fill != nullptr) {
+        failure.Check(graphics.FillPathInterior(fill, &path),
+                      [] { return QStringLiteral("Cannot fill the text."); });
+    }
+    return failure.Value();
+}
+
+}  // namespace marquetta
