@@ -182,6 +182,25 @@ Status DrawTiles(TGPGraphics& graphics, const MarkPaint& paint, const QRectF& ma
     return status;
 }
 
+// The text turned about the centre of its box. With a placement at the
+// centre the centre stays; a placement at an edge keeps the turned box at that
+// edge, where the unturned box was: turning about the centre alone would push
+// the corners of a long text over the edge it is placed at.
+MarkPlacement TurnedInPlace(const QRectF& markBounds, float angle, int horz, int vert) {
+    MarkPlacement placement{angle, markBounds.center(), QPointF()};
+    const QRectF turned = placement.Transform().mapRect(markBounds);
+    const auto keepEdge = [](int alignment, qreal unturnedNear, qreal unturnedFar, qreal turnedNear,
+                             qreal turnedFar) {
+        if (alignment == StringAlignmentNear) return unturnedNear - turnedNear;
+        if (alignment == StringAlignmentFar) return unturnedFar - turnedFar;
+        return 0.0;
+    };
+    placement.Shift = QPointF(
+        keepEdge(horz, markBounds.left(), markBounds.right(), turned.left(), turned.right()),
+        keepEdge(vert, markBounds.top(), markBounds.bottom(), turned.top(), turned.bottom()));
+    return placement;
+}
+
 }  // namespace
 
 bool UsesLayoutEffects(const LayoutEffects& effects) {
@@ -309,7 +328,7 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
     }
 
     MarkPlacement placement{angle, QPointF(), QPointF()};
-    if (settings.Effects.RotateAboutText) placement.Pivot = markBounds.center();
+    if (settings.Effects.RotateAboutText) placement = TurnedInPlace(markBounds, angle, horz, vert);
     if (shadow) {
         failure.Check(shadow->DrawOne(graphics, paint, placement, markBounds),
                       [] { return QStringLiteral("Cannot draw the shadow."); });

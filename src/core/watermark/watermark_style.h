@@ -31,8 +31,10 @@ struct LayoutEffects {
     // the offsets are then read as percentages of the picture's width and
     // height. 0 is off: the style's font size and pixel offsets hold.
     double RelativeSizePercent = 0.0;
-    // Turns the text about its own centre, which stays where the unturned text
-    // would be, instead of about the picture's top-left corner.
+    // Turns the text about its own centre instead of about the picture's
+    // top-left corner. Placed at the centre, the centre stays where the
+    // unturned text's is; placed at an edge, the turned text's box keeps to
+    // that edge as the unturned box did, so it stays on the picture.
     bool RotateAboutText = false;
     // The mark repeated over the whole picture in rows and columns, the pattern
     // turned by the angle about the picture's centre.
