@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/native_path.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/style_options.h"
+#include "core/watermark/drop_shadow.h"
+#include "core/watermark/tiled_mark.h"
 
 namespace marquetta {
 
@@ -127,6 +130,34 @@ QPoint Offset(const QString& option, const QString& value) {
     return {x, y};
 }
 
+// A share of the picture's width: fractions allowed, 1 to 100.
+double Percent(const QString& option, const QString& value) {
+    bool ok = false;
+    const double percent = value.trimmed().toDouble(&ok);
+    if (!ok || !(percent >= 1.0 && percent <= 100.0)) {
+        throw UsageError(
+            QStringLiteral("%1 needs a number from 1 to 100, not %2").arg(option, Quoted(value)));
+    }
+    return percent;
+}
+
+bool OnOff(const QString& option, const QString& value) {
+    return Choice<bool>(option, value, {{"on", true}, {"off", false}});
+}
+
+// A shadow further away than any picture is tall or wide draws nothing.
+QPoint ShadowOffset(const QString& option, const QString& value) {
+    constexpr int kFurthest = 10000;
+    const QPoint offset = Offset(option, value);
+    if (std::abs(offset.x()) > kFurthest || std::abs(offset.y()) > kFurthest) {
+        throw UsageError(QStringLiteral("%1 needs X and Y from -%2 to %2, not %3")
+                             .arg(option)
+                             .arg(kFurthest)
+                             .arg(Quoted(value)));
+    }
+    return offset;
+}
+
 std::uint64_t Seed(const QString& option, const QString& value) {
     bool ok = false;
     const qulonglong seed = value.trimmed().toULongLong(&ok, 10);
@@ -217,6 +248,22 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                             {"antialias", SmoothingModeAntiAlias},
                                             {"high", SmoothingModeHighQuality}});
          }},
+        {QStringLiteral("--relative-size"),
+         [&](auto& o, auto& v) { style.RelativeSize = Percent(o, v); }},
+        {QStringLiteral("--rotate-about"),
+         [&](auto& o, auto& v) {
+             style.RotateAboutText = Choice<bool>(o, v, {{"text", true}, {"corner", false}});
+         }},
+        {QStringLiteral("--tile-gap"),
+         [&](auto& o, auto& v) { style.TileGap = WholeNumber(o, v, 0, kLargestTileGap); }},
+        {QStringLiteral("--tile-stagger"),
+         [&](auto& o, auto& v) { style.TileStagger = OnOff(o, v); }},
+        {QStringLiteral("--shadow-offset"),
+         [&](auto& o, auto& v) { style.ShadowOffset = ShadowOffset(o, v); }},
+        {QStringLiteral("--shadow-blur"),
+         [&](auto& o, auto& v) { style.ShadowBlur = WholeNumber(o, v, 0, kLargestShadowBlur); }},
+        {QStringLiteral("--shadow-color"),
+         [&](auto& o, auto& v) { style.ShadowColor = Colour(o, v); }},
         {QStringLiteral("--format"),
          [&](auto& o, auto& v) {
              const OutputFormat* format = FindOutputFormatByOption(v);
@@ -253,6 +300,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
     };
+    // Switches that turn an effect on or, over a settings file, off.
+    const std::map<QString, std::pair<std::optional<bool>*, bool>> switches{
+        {QStringLiteral("--tile"), {&style.Tile, true}},
+        {QStringLiteral("--no-tile"), {&style.Tile, false}},
+        {QStringLiteral("--shadow"), {&style.Shadow, true}},
+        {QStringLiteral("--no-shadow"), {&style.Shadow, false}},
+    };
     const std::map<QString, bool*> flags{
         {QStringLiteral("--backup"), &batch.MakeBackup},
         {QStringLiteral("--random-placement"), &batch.RandomPlacement},
@@ -288,6 +342,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                 throw UsageError(QStringLiteral("%1 takes no value").arg(argument));
             }
             *flag->second = true;
+            continue;
+        }
+        if (const auto effect = switches.find(argument); effect != switches.end()) {
+            if (inlineValue) {
+                throw UsageError(QStringLiteral("%1 takes no value").arg(argument));
+            }
+            *effect->second.first = effect->second.second;
             continue;
         }
         const auto setter = valued.find(argument);
@@ -343,6 +404,24 @@ QString HelpText() {
                "  --texture FILE         fills the text with a tiled picture\n"
                "  --quality low|medium|high         (default: high)\n"
                "  --smoothing none|antialias|high   (default: antialias)\n"
+               "\n"
+               "Layout and effects (each off unless the settings file or an option turns it on):\n"
+               "  --relative-size PERCENT  the text, outline included, as wide as PERCENT\n"
+               "                         (1 to 100, fractions allowed) of each picture's\n"
+               "                         width; --offset then counts in percent of the\n"
+               "                         picture's width and height\n"
+               "  --rotate-about text|corner  --angle turns the text about its own centre\n"
+               "                         (kept at its place's edge) or about the picture's\n"
+               "                         top-left corner (default: corner)\n"
+               "  --tile, --no-tile      the mark repeated in rows over the whole picture,\n"
+               "                         the pattern turned by --angle about its centre\n"
+               "  --tile-gap PERCENT     gap between copies, percent of the mark's width\n"
+               "                         and height, 0 to 1000 (default: 50)\n"
+               "  --tile-stagger on|off  every second row moved by half a step (default: on)\n"
+               "  --shadow, --no-shadow  a drop shadow under the outline and the fill\n"
+               "  --shadow-offset X,Y    the shadow's offset in pixels (default: 4,4)\n"
+               "  --shadow-blur PIXELS   blur radius, 0 to 50 (default: 4)\n"
+               "  --shadow-color #AARRGGBB  shadow colour with opacity (default: #80000000)\n"
                "\n"
                "Batch options:\n"
                "  --format ") +

@@ -39,6 +39,16 @@ struct StyleOverrides {
     std::optional<QString> Texture;
     std::optional<int> Quality;
     std::optional<int> Smoothing;
+    // Layout and effects.
+    std::optional<double> RelativeSize;
+    std::optional<bool> RotateAboutText;
+    std::optional<bool> Tile;
+    std::optional<int> TileGap;
+    std::optional<bool> TileStagger;
+    std::optional<bool> Shadow;
+    std::optional<QPoint> ShadowOffset;
+    std::optional<int> ShadowBlur;
+    std::optional<ARGB> ShadowColor;
 };
 
 struct BatchCommand {

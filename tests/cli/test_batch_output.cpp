@@ -134,6 +134,55 @@ class TestBatchOutput : public QObject {
                    r.Texture = DecodeTextureFile(texture_);
                    r.VertPlacement = StringAlignmentNear;
                });
+        QTest::newRow("relative size, turned about the text, shadow, bmp")
+            << QByteArray()
+            << QStringList{"--relative-size",
+                           "37.5",
+                           "--rotate-about",
+                           "text",
+                           "--angle",
+                           "-15",
+                           "--place",
+                           "bottom-right",
+                           "--offset",
+                           "-2,-3",
+                           "--shadow",
+                           "--shadow-offset",
+                           "6,-4",
+                           "--shadow-blur",
+                           "7",
+                           "--shadow-color",
+                           "#A0203040"}
+            << 2 << true << Adjust([](WatermarkStyle&, RenderSettings& r) {
+                   r.Angle = -15;
+                   r.HorzPlacement = StringAlignmentFar;
+                   r.VertPlacement = StringAlignmentFar;
+                   r.OffsetX = -2;
+                   r.OffsetY = -3;
+                   r.Effects.RelativeSizePercent = 37.5;
+                   r.Effects.RotateAboutText = true;
+                   r.Effects.Shadow = true;
+                   r.Effects.ShadowOffsetX = 6;
+                   r.Effects.ShadowOffsetY = -4;
+                   r.Effects.ShadowBlur = 7;
+                   r.Effects.ShadowColor = 0xA0203040u;
+               });
+        QTest::newRow("tiled, turned, no stagger, png")
+            << QByteArray()
+            << QStringList{"--tile", "--tile-gap", "80", "--tile-stagger", "off", "--angle",
+                           "30",     "--size",     "24", "--shadow"}
+            << 3 << true << Adjust([](WatermarkStyle& s, RenderSettings& r) {
+                   s.FontSize = 24;
+                   r.Angle = 30;
+                   r.Effects.Tiled = true;
+                   r.Effects.TileGapPercent = 80;
+                   r.Effects.TileStagger = false;
+                   r.Effects.Shadow = true;
+               });
+        QTest::newRow("switched off again")
+            << QByteArray() << QStringList{"--tile",      "--shadow",       "--no-tile",
+                                           "--no-shadow", "--rotate-about", "corner"}
+            << 0 << true << Adjust([](auto&, auto&) {});
     }
     void equalsTheWindowsBatchStep() {
         QFETCH(QByteArray, ini);

@@ -1,9 +1,12 @@
 #include <QtTest>
+#include <optional>
 
 #include "cli/command_line.h"
 #include "core/settings/style_options.h"
 
 using namespace marquetta;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 // The command line read in process: what each option leaves in the command.
 class TestParseCommandLine : public QObject {
@@ -116,6 +119,109 @@ class TestParseCommandLine : public QObject {
         QCOMPARE(style.Offset, std::optional<QPoint>(QPoint(-7, 9)));
         QCOMPARE(style.BorderColor, std::optional<ARGB>(0x80102030u));
         QCOMPARE(style.FillColor, std::optional<ARGB>(0xFF405060u));
+    }
+
+    void effectOptionsSetTheirValues() {
+        const CommandLine line = ParseCommandLine(
+            {"--relative-size", "12.5", "--rotate-about", "text", "--tile", "--tile-gap", "0",
+             "--tile-stagger", "off", "--shadow", "--shadow-offset", "-3,5", "--shadow-blur", "50",
+             "--shadow-color", "#40FF0000", "p.jpg"});
+        const StyleOverrides& style = line.Batch.Overrides;
+        QCOMPARE(style.RelativeSize, std::optional<double>(12.5));
+        QCOMPARE(style.RotateAboutText, std::optional<bool>(true));
+        QCOMPARE(style.Tile, std::optional<bool>(true));
+        QCOMPARE(style.TileGap, std::optional<int>(0));
+        QCOMPARE(style.TileStagger, std::optional<bool>(false));
+        QCOMPARE(style.Shadow, std::optional<bool>(true));
+        QCOMPARE(style.ShadowOffset, std::optional<QPoint>(QPoint(-3, 5)));
+        QCOMPARE(style.ShadowBlur, std::optional<int>(50));
+        QCOMPARE(style.ShadowColor, std::optional<ARGB>(0x40FF0000u));
+    }
+
+    // Not given, an effect keeps the settings file's value; the last of a
+    // switch and its "no-" form wins.
+    void effectSwitches_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<std::optional<bool>>("tile");
+        QTest::addColumn<std::optional<bool>>("shadow");
+        QTest::newRow("neither") << QStringList{"p.jpg"} << std::optional<bool>()
+                                 << std::optional<bool>();
+        QTest::newRow("on") << QStringList{"--tile", "--shadow", "p.jpg"}
+                            << std::optional<bool>(true) << std::optional<bool>(true);
+        QTest::newRow("off") << QStringList{"--no-tile", "--no-shadow", "p.jpg"}
+                             << std::optional<bool>(false) << std::optional<bool>(false);
+        QTest::newRow("last wins")
+            << QStringList{"--no-tile", "--tile", "--shadow", "--no-shadow", "p.jpg"}
+            << std::optional<bool>(true) << std::optional<bool>(false);
+    }
+    void effectSwitches() {
+        QFETCH(QStringList, arguments);
+        QFETCH(std::optional<bool>, tile);
+        QFETCH(std::optional<bool>, shadow);
+        const StyleOverrides style = ParseCommandLine(arguments).Batch.Overrides;
+        QCOMPARE(style.Tile, tile);
+        QCOMPARE(style.Shadow, shadow);
+        QVERIFY(!style.RelativeSize && !style.RotateAboutText && !style.TileGap &&
+                !style.TileStagger && !style.ShadowOffset && !style.ShadowBlur &&
+                !style.ShadowColor);
+    }
+
+    void effectValuesOutOfRangeAreRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("share below 1")
+            << QStringList{"--relative-size", "0.5"}
+            << "--relative-size needs a number from 1 to 100, not \"0.5\"";
+        QTest::newRow("share above 100")
+            << QStringList{"--relative-size=100.01"}
+            << "--relative-size needs a number from 1 to 100, not \"100.01\"";
+        QTest::newRow("share not a number")
+            << QStringList{"--relative-size", "nan"}
+            << "--relative-size needs a number from 1 to 100, not \"nan\"";
+        QTest::newRow("rotate about what") << QStringList{"--rotate-about", "middle"}
+                                           << "--rotate-about needs one of text, corner, not "
+                                              "\"middle\"";
+        QTest::newRow("gap below 0")
+            << QStringList{"--tile-gap", "-1"}
+            << "--tile-gap needs a whole number from 0 to 1000, not \"-1\"";
+        QTest::newRow("gap above 1000")
+            << QStringList{"--tile-gap", "1001"}
+            << "--tile-gap needs a whole number from 0 to 1000, not \"1001\"";
+        QTest::newRow("stagger yes") << QStringList{"--tile-stagger", "yes"}
+                                     << "--tile-stagger needs one of on, off, not \"yes\"";
+        QTest::newRow("blur 51") << QStringList{"--shadow-blur", "51"}
+                                 << "--shadow-blur needs a whole number from 0 to 50, not \"51\"";
+        QTest::newRow("offset of one number")
+            << QStringList{"--shadow-offset", "4"}
+            << "--shadow-offset needs two whole numbers X,Y, not \"4\"";
+        QTest::newRow("offset too far")
+            << QStringList{"--shadow-offset", "0,10001"}
+            << "--shadow-offset needs X and Y from -10000 to 10000, not \"0,10001\"";
+        QTest::newRow("colour without #")
+            << QStringList{"--shadow-color", "80000000"}
+            << "--shadow-color needs a colour written #AARRGGBB (or #RRGGBB, opaque), not "
+               "\"80000000\"";
+        QTest::newRow("switch with a value") << QStringList{"--tile=on"} << "--tile takes no value";
+    }
+    void effectValuesOutOfRangeAreRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        try {
+            ParseCommandLine(arguments << QStringLiteral("p.jpg"));
+            QFAIL("accepted");
+        } catch (const UsageError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    void helpListsTheEffectOptions() {
+        const QString help = HelpText();
+        for (const char* option :
+             {"--relative-size PERCENT", "--rotate-about text|corner", "--tile, --no-tile",
+              "--tile-gap PERCENT", "--tile-stagger on|off", "--shadow, --no-shadow",
+              "--shadow-offset X,Y", "--shadow-blur PIXELS", "--shadow-color #AARRGGBB"}) {
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+        }
     }
 
     // The help names every style option of the table, with its range.

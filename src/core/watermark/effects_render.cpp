@@ -21,8 +21,6 @@ namespace marquetta {
 
 namespace {
 
-constexpr int kLargestTileGap = 1000;
-
 // Effect values that make no sense are reported and their effect left out,
 // so the rest of the watermark is still drawn.
 struct CheckedEffects {

@@ -33,6 +33,8 @@ struct TileShifts {
 };
 
 inline constexpr std::size_t kMostTileCopies = 200000;
+// The widest gap between copies, in percent of the mark.
+inline constexpr int kLargestTileGap = 1000;
 
 TileShifts LayTiles(const TilePattern& pattern, QSize picture);
 
