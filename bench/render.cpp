@@ -1,7 +1,9 @@
 // Prints how long a full watermark render takes against the floor of restoring
 // the clean picture (a memcpy of its bytes into an existing buffer), then what
 // a fill with a 24 MP texture costs per render: decoded on every render, as
-// the texture once was, through the window's cache, and decoded once.
+// the texture once was, through the window's cache, and decoded once; then
+// the layout effects (a tiled mark of a hundred and more copies, a drop
+// shadow) beside the single mark.
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -14,9 +16,13 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/gdip/gdip_path.h"
+#include "core/gdip/gdip_pen.h"
+#include "core/gdip/gdip_text.h"
 #include "core/watermark/render_watermark.h"
 #include "core/watermark/texture_cache.h"
 #include "core/watermark/texture_file.h"
+#include "core/watermark/tiled_mark.h"
 
 using namespace marquetta;
 
@@ -117,6 +123,75 @@ void textureFill(WatermarkStyle style) {
     }
 }
 
+// The number of copies a tiled render draws: the mark's box laid out as the
+// render lays it out, then the pattern.
+std::size_t tileCopies(const WatermarkStyle& style, const RenderSettings& settings, QSize picture) {
+    TGPGraphicsPath path(FillModeAlternate);
+    TGPFontFamily family(style.FontName);
+    TGPStringFormat format(0, LANG_NEUTRAL);
+    format.SetAlign(StringAlignmentCenter);
+    format.SetLineAlign(StringAlignmentCenter);
+    TGPPen pen(style.BorderColor, style.BorderSize);
+    path.AddPathString(
+        style.WatermarkText, -1, &family, FontStyleRegular, style.FontSize,
+        GpRect{settings.OffsetX, settings.OffsetY, picture.width() - 1, picture.height() - 1},
+        &format);
+    GpRectF bounds;
+    path.GetBounds(&bounds, &pen);
+    TilePattern pattern;
+    pattern.MarkBounds = QRectF(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+    pattern.Angle = static_cast<float>(settings.Angle);
+    pattern.GapPercent = settings.Effects.TileGapPercent;
+    pattern.Stagger = settings.Effects.TileStagger;
+    return LayTiles(pattern, picture).Shifts.size();
+}
+
+void layoutEffects(WatermarkStyle style) {
+    style.FontSize = 68;
+    RenderSettings single;
+    RenderSettings tiled;
+    tiled.Effects.Tiled = true;
+    RenderSettings tiledTurned = tiled;
+    tiledTurned.Angle = -30;
+    RenderSettings shadow;
+    shadow.Effects.Shadow = true;
+    RenderSettings wideShadow = shadow;
+    wideShadow.Effects.ShadowBlur = 50;
+    RenderSettings tiledShadow = tiledTurned;
+    tiledShadow.Effects.Shadow = true;
+    RenderSettings relative;
+    relative.Effects.RelativeSizePercent = 30;
+
+    struct Case {
+        const char* name;
+        const RenderSettings* settings;
+        bool tiles;
+    };
+    const Case cases[] = {
+        {"single mark", &single, false},           {"tiled", &tiled, true},
+        {"tiled, turned -30", &tiledTurned, true}, {"shadow, blur 4", &shadow, false},
+        {"shadow, blur 50", &wideShadow, false},   {"tiled -30 + shadow", &tiledShadow, true},
+        {"relative size 30 %", &relative, false},
+    };
+    std::printf("\nLayout and effects, 68 px text, ms per render (ratio to the single mark)\n");
+    std::printf("%-6s %-20s %8s %10s %7s\n", "size", "effect", "copies", "render ms", "ratio");
+    for (const Size& size : kSizes) {
+        const QImage source = photoLike(size.width, size.height);
+        QImage view;
+        double singleMs = 0;
+        for (const Case& effect : cases) {
+            render(source, view, style, *effect.settings);
+            const double ms =
+                medianMilliseconds([&] { render(source, view, style, *effect.settings); });
+            if (effect.settings == &single) singleMs = ms;
+            const std::size_t copies =
+                effect.tiles ? tileCopies(style, *effect.settings, source.size()) : 1;
+            std::printf("%-6s %-20s %8zu %10.2f %6.2fx\n", size.name, effect.name, copies, ms,
+                        ms / singleMs);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -132,5 +207,6 @@ int main(int argc, char* argv[]) {
 
     solidFill(style);
     textureFill(style);
+    layoutEffects(style);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <QFile>
 #include <QRegularExpression>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -145,14 +144,12 @@ bool OnOff(const QString& option, const QString& value) {
     return Choice<bool>(option, value, {{"on", true}, {"off", false}});
 }
 
-// A shadow further away than any picture is tall or wide draws nothing.
 QPoint ShadowOffset(const QString& option, const QString& value) {
-    constexpr int kFurthest = 10000;
     const QPoint offset = Offset(option, value);
-    if (std::abs(offset.x()) > kFurthest || std::abs(offset.y()) > kFurthest) {
+    if (!ShadowOffsetFits(offset.x()) || !ShadowOffsetFits(offset.y())) {
         throw UsageError(QStringLiteral("%1 needs X and Y from -%2 to %2, not %3")
                              .arg(option)
-                             .arg(kFurthest)
+                             .arg(kFurthestShadow)
                              .arg(Quoted(value)));
     }
     return offset;

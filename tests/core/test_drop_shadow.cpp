@@ -1,6 +1,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QtTest>
+#include <climits>
 
 #include "core/watermark/drop_shadow.h"
 #include "core/watermark/render_watermark.h"
@@ -178,21 +179,28 @@ class TestDropShadow : public QObject {
         QCOMPARE(cut, whole.copy(0, 150, 400, 300));
     }
 
-    void blurOutsideItsRangeIsReported_data() {
+    void valuesOutsideTheirRangeAreReported_data() {
         QTest::addColumn<int>("blur");
-        QTest::newRow("51") << 51;
-        QTest::newRow("-1") << -1;
+        QTest::addColumn<int>("offsetX");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("blur 51") << 51 << 4 << "blur of 51";
+        QTest::newRow("blur -1") << -1 << 4 << "blur of -1";
+        QTest::newRow("offset beyond any picture") << 4 << 10001 << "offset 10001,4";
+        QTest::newRow("offset at the end of the numbers") << 4 << INT_MIN << "offset -2147483648,4";
     }
-    void blurOutsideItsRangeIsReported() {
+    void valuesOutsideTheirRangeAreReported() {
         QFETCH(int, blur);
+        QFETCH(int, offsetX);
+        QFETCH(QString, named);
         RenderSettings settings;
         settings.Effects.Shadow = true;
         settings.Effects.ShadowBlur = blur;
+        settings.Effects.ShadowOffsetX = offsetX;
         QImage picture = testutils::plain(400, 300);
         const std::optional<Failure> failure =
             DrawWatermark(picture, testutils::designedStyle(QStringLiteral("M")), settings);
         QVERIFY(failure);
-        QVERIFY2(failure->Text().contains(QString::number(blur)), qPrintable(failure->Text()));
+        QVERIFY2(failure->Text().contains(named), qPrintable(failure->Text()));
         QImage plainRender = testutils::plain(400, 300);
         QVERIFY(!DrawWatermark(plainRender, testutils::designedStyle(QStringLiteral("M")), {}));
         QCOMPARE(picture, plainRender);

@@ -125,6 +125,7 @@ class TestRelativeSize : public QObject {
     void shareOutsideItsRangeIsReported_data() {
         QTest::addColumn<double>("percent");
         QTest::newRow("above 100") << 150.0;
+        QTest::newRow("below 1") << 0.5;
         QTest::newRow("negative") << -3.0;
         QTest::newRow("not a number") << std::nan("");
     }

@@ -7,6 +7,11 @@
 namespace marquetta {
 
 inline constexpr int kLargestShadowBlur = 50;
+// A shadow further from its mark than any picture is wide or tall.
+inline constexpr int kFurthestShadow = 10000;
+constexpr bool ShadowOffsetFits(int offset) {
+    return offset >= -kFurthestShadow && offset <= kFurthestShadow;
+}
 
 // The shadow of a mark drawn on a transparent picture: the mark's coverage in
 // `colour` (its opacity scaled by the coverage), blurred over `blurRadius`

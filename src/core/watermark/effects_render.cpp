@@ -33,7 +33,7 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
     CheckedEffects checked;
     const double percent = effects.RelativeSizePercent;
     if (percent != 0.0) {
-        checked.relativeSize = std::isfinite(percent) && percent > 0.0 && percent <= 100.0;
+        checked.relativeSize = std::isfinite(percent) && percent >= 1.0 && percent <= 100.0;
         if (!checked.relativeSize) {
             failure.Set(
                 QStringLiteral("The relative size %1 % is outside 1 to 100 %.").arg(percent));
@@ -48,11 +48,19 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
         }
     }
     if (effects.Shadow) {
-        checked.shadow = effects.ShadowBlur >= 0 && effects.ShadowBlur <= kLargestShadowBlur;
-        if (!checked.shadow) {
+        const bool blurFits = effects.ShadowBlur >= 0 && effects.ShadowBlur <= kLargestShadowBlur;
+        const bool offsetFits =
+            ShadowOffsetFits(effects.ShadowOffsetX) && ShadowOffsetFits(effects.ShadowOffsetY);
+        checked.shadow = blurFits && offsetFits;
+        if (!blurFits) {
             failure.Set(QStringLiteral("The shadow's blur of %1 pixels is outside 0 to %2.")
                             .arg(effects.ShadowBlur)
                             .arg(kLargestShadowBlur));
+        } else if (!offsetFits) {
+            failure.Set(QStringLiteral("The shadow's offset %1,%2 is beyond %3 pixels.")
+                            .arg(effects.ShadowOffsetX)
+                            .arg(effects.ShadowOffsetY)
+                            .arg(kFurthestShadow));
         }
     }
     return checked;
