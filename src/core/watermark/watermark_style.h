@@ -27,7 +27,7 @@ struct WatermarkStyle {
 // for pixel: old settings files and callers that never set them see no change.
 struct LayoutEffects {
     // Font size chosen per picture so that the drawn text's width, outline
-    // included, is this percentage of the picture's width (0 < value <= 100);
+    // included, is this percentage of the picture's width (1 to 100);
     // the offsets are then read as percentages of the picture's width and
     // height. 0 is off: the style's font size and pixel offsets hold.
     double RelativeSizePercent = 0.0;
@@ -37,13 +37,14 @@ struct LayoutEffects {
     // that edge as the unturned box did, so it stays on the picture.
     bool RotateAboutText = false;
     // The mark repeated over the whole picture in rows and columns, the pattern
-    // turned by the angle about the picture's centre.
+    // turned by the angle about the picture's centre (RotateAboutText has no
+    // say then).
     bool Tiled = false;
-    int TileGapPercent = 50;  // gap between copies, percent of the mark's size
+    int TileGapPercent = 50;  // gap between copies, percent of the mark's size, 0..1000
     bool TileStagger = true;  // every second row shifted by half a step
     // A blurred copy of the mark under the outline and the fill.
     bool Shadow = false;
-    int ShadowOffsetX = 4;
+    int ShadowOffsetX = 4;  // pixels, -10000..10000
     int ShadowOffsetY = 4;
     int ShadowBlur = 4;  // radius in pixels, 0..50
     ARGB ShadowColor = 0x80000000;
