@@ -105,6 +105,40 @@ class TestDropShadow : public QObject {
         QVERIFY(shadowPixels > 500);
     }
 
+    // Tiled, every copy casts its shadow, under the copies drawn after it.
+    void everyTiledCopyCastsItsShadow() {
+        WatermarkStyle style = hardBlackMark();
+        style.FontSize = 30;
+        RenderSettings settings;
+        settings.Effects.Tiled = true;
+        settings.Effects.TileGapPercent = 150;
+        QImage marks = testutils::plain(600, 400);
+        QVERIFY(!DrawWatermark(marks, style, settings));
+
+        const QPoint offset(5, 9);
+        settings.Effects.Shadow = true;
+        settings.Effects.ShadowOffsetX = offset.x();
+        settings.Effects.ShadowOffsetY = offset.y();
+        settings.Effects.ShadowBlur = 0;
+        settings.Effects.ShadowColor = MakeArgb(255, 0, 0, 200);
+        QImage shadowed = testutils::plain(600, 400);
+        QVERIFY(!DrawWatermark(shadowed, style, settings));
+
+        const QRgb black = qRgb(0, 0, 0);
+        const QRgb blue = qRgb(0, 0, 200);
+        int shadowPixels = 0;
+        for (int y = offset.y(); y < marks.height(); ++y) {
+            for (int x = offset.x(); x < marks.width(); ++x) {
+                const bool isMark = marks.pixel(x, y) == black;
+                const bool underShadow = marks.pixel(x - offset.x(), y - offset.y()) == black;
+                const QRgb want = isMark ? black : underShadow ? blue : kWhite;
+                QCOMPARE(shadowed.pixel(x, y), want);
+                shadowPixels += !isMark && underShadow;
+            }
+        }
+        QVERIFY(shadowPixels > 2000);
+    }
+
     // The blur spreads a pixel's coverage over exactly the radius, keeps its
     // total, and is as large as the mark plus the radius on each side.
     void blurReachesTheRadius_data() {

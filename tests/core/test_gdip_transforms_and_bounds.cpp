@@ -122,6 +122,23 @@ class TestGdipTransformsAndBounds : public QObject {
         QCOMPARE(testutils::countPixelsNot(picture, qRgb(255, 255, 255)), 2);
     }
 
+    void partOfAnImageDrawnAtAPoint() {
+        QImage source(8, 8, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) source.setPixel(x, y, qRgba(x * 30, y * 30, 9, 255));
+        }
+        const TGPImage image(source);
+        QImage picture = whitePicture(10, 10);
+        {
+            TGPGraphics graphics(&picture);
+            QCOMPARE(graphics.DrawImagePointRectI(&image, 1, 2, 3, 4, 2, 3), Ok);
+            QCOMPARE(graphics.DrawImagePointRectI(&image, 1, 2, 0, 0, -1, 3), InvalidParameter);
+        }
+        QCOMPARE(testutils::countPixelsNot(picture, qRgb(255, 255, 255)), 6);
+        QCOMPARE(picture.pixel(1, 2), qRgb(90, 120, 9));
+        QCOMPARE(picture.pixel(2, 4), qRgb(120, 180, 9));
+    }
+
     // The bounds hold the path as the pen draws it: half the width outside a
     // straight edge, further at a mitred corner.
     void boundsWithAPen_data() {

@@ -4,10 +4,13 @@
 #include <QtTest>
 #include <cmath>
 
+#include "core/gdip/gdip_graphics.h"
+#include "core/gdip/gdip_image.h"
 #include "core/gdip/gdip_path.h"
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
 #include "core/watermark/render_watermark.h"
+#include "core/watermark/sprite_stamp.h"
 #include "core/watermark/tiled_mark.h"
 #include "designed_style.h"
 #include "ink.h"
@@ -270,6 +273,28 @@ class TestTiledMark : public QObject {
         QImage view;
         QVERIFY(!RenderWatermark(source, view, style, settings));
         QCOMPARE(view, drawn);
+    }
+
+    // A stamp draws only the blocks that hold anything, and draws exactly
+    // what the whole picture would.
+    void stampSkipsEmptyBlocks() {
+        QImage sprite(100, 70, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        for (int i = 0; i < 70; ++i) sprite.setPixel(i, i, qPremultiply(qRgba(200, 10, 10, 180)));
+        const SpriteStamp stamp(sprite);
+        QVERIFY(stamp.Blocks().size() >= 3 && stamp.Blocks().size() <= 5);
+
+        QImage stamped = testutils::plain(160, 120);
+        QImage whole = stamped;
+        {
+            TGPGraphics graphics(&stamped);
+            QCOMPARE(stamp.DrawAt(graphics, QPoint(30, -10)), Ok);
+            TGPGraphics reference(&whole);
+            const TGPImage image(sprite);
+            reference.DrawImageI(&image, 30, -10);
+        }
+        QCOMPARE(stamped, whole);
+        QVERIFY(testutils::countPixelsNot(stamped, kWhite) == 60);
     }
 
     void gapOutsideItsRangeIsReported() {

@@ -135,4 +135,15 @@ Status TGPGraphics::DrawImageI(const TGPImage* image, int x, int y) {
     return Ok;
 }
 
+Status TGPGraphics::DrawImagePointRectI(const TGPImage* image, int x, int y, int srcX, int srcY,
+                                        int srcWidth, int srcHeight) {
+    if (!handle_ || image == nullptr || image->Handle() == nullptr || srcWidth < 0 ||
+        srcHeight < 0) {
+        return Keep(lastStatus_, InvalidParameter);
+    }
+    handle_->painter.drawImage(QPoint(x, y), image->Handle()->picture,
+                               QRect(srcX, srcY, srcWidth, srcHeight));
+    return Ok;
+}
+
 }  // namespace marquetta

@@ -38,6 +38,10 @@ class TGPGraphics : public TGdiplusBase {
     Status DrawImageRect(const TGPImage* image, float x, float y, float width, float height);
     // Draws the image at its own size with its top-left corner at (x, y).
     Status DrawImageI(const TGPImage* image, int x, int y);
+    // Draws the part (srcX, srcY, srcWidth, srcHeight) of the image, in its
+    // pixels, at its own size with its top-left corner at (x, y).
+    Status DrawImagePointRectI(const TGPImage* image, int x, int y, int srcX, int srcY,
+                               int srcWidth, int srcHeight);
 
     gdip_detail::GpGraphics* Handle() const { return handle_.get(); }
     Status LastStatus() const { return lastStatus_; }

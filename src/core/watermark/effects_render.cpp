@@ -15,6 +15,7 @@
 #include "core/watermark/mark_sprite.h"
 #include "core/watermark/relative_size.h"
 #include "core/watermark/render_failure.h"
+#include "core/watermark/sprite_stamp.h"
 #include "core/watermark/tiled_mark.h"
 
 namespace marquetta {
@@ -77,6 +78,11 @@ QRectF DrawnBounds(TGPGraphicsPath& path, const TGPPen& pen) {
     return ToRectF(bounds);
 }
 
+// The first failure of a sequence of steps that each go on after a failure.
+Status FirstOf(Status first, Status next) {
+    return first != Ok ? first : next;
+}
+
 class ShadowDrawer {
   public:
     ShadowDrawer(const LayoutEffects& effects, QSize picture)
@@ -108,19 +114,32 @@ class ShadowDrawer {
     // top-left corner goes to each of `corners`.
     Status Stamp(TGPGraphics& graphics, const QImage& shadow,
                  const std::vector<QPoint>& corners) const {
-        const TGPImage image(shadow);
-        Status status = image.LastStatus();
+        const SpriteStamp stamp(shadow);
+        Status status = Ok;
         for (const QPoint& corner : corners) {
-            if (status != Ok) break;
-            const QPoint at = corner + offset_ - QPoint(blur_, blur_);
-            status = graphics.DrawImageI(&image, at.x(), at.y());
+            status =
+                FirstOf(status, stamp.DrawAt(graphics, corner + offset_ - QPoint(blur_, blur_)));
         }
         return status;
     }
 
-    Status StampFromSprite(TGPGraphics& graphics, const QImage& sprite,
-                           const std::vector<QPoint>& corners) const {
-        return Stamp(graphics, BlurredShadow(sprite, blur_, colour_), corners);
+    // The mark drawn on a transparent picture, with its shadow under it: one
+    // picture to stamp for both. `origin` is where the mark's picture lies in
+    // the result's coordinates.
+    QImage UnderSprite(const QImage& sprite, QPoint& origin) const {
+        const QImage shadow = BlurredShadow(sprite, blur_, colour_);
+        const QPoint shadowAt = offset_ - QPoint(blur_, blur_);
+        const QRect both = sprite.rect() | shadow.rect().translated(shadowAt);
+        QImage combined(both.size(), QImage::Format_ARGB32_Premultiplied);
+        if (combined.isNull()) return combined;
+        combined.fill(Qt::transparent);
+        origin = -both.topLeft();
+        TGPGraphics graphics(&combined);
+        const TGPImage under(shadow);
+        const TGPImage over(sprite);
+        graphics.DrawImageI(&under, origin.x() + shadowAt.x(), origin.y() + shadowAt.y());
+        graphics.DrawImageI(&over, origin.x(), origin.y());
+        return combined;
     }
 
   private:
@@ -129,11 +148,6 @@ class ShadowDrawer {
     ARGB colour_;
     QSize picture_;
 };
-
-// The first failure of a sequence of steps that each go on after a failure.
-Status FirstOf(Status first, Status next) {
-    return first != Ok ? first : next;
-}
 
 // As the plain render does, the fill is drawn even when the outline failed.
 Status DrawPlacedMark(TGPGraphics& graphics, const MarkPaint& paint,
@@ -148,9 +162,10 @@ Status DrawPlacedMark(TGPGraphics& graphics, const MarkPaint& paint,
 }
 
 // The tiled mark. A mark no larger than the picture is drawn once onto a
-// transparent picture and stamped at every copy's place (whole pixels: a
-// copy moves by less than half a pixel), which costs a copy of its pixels per
-// copy. A larger mark, of which only a few copies fit, is drawn copy by copy.
+// transparent picture (with its shadow) and stamped at every copy's place
+// (whole pixels: a copy moves by less than half a pixel), which costs a copy
+// of its pixels per copy. A larger mark, of which only a few copies fit, is
+// drawn copy by copy, every shadow first.
 Status DrawTiles(TGPGraphics& graphics, const MarkPaint& paint, const QRectF& markBounds,
                  const TileShifts& tiles, float angle, const ShadowDrawer* shadow, QSize picture) {
     const MarkPlacement turn{angle, QPointF(), QPointF()};
@@ -178,12 +193,13 @@ Status DrawTiles(TGPGraphics& graphics, const MarkPaint& paint, const QRectF& ma
         corners.push_back(area.topLeft() + QPoint(static_cast<int>(std::lround(shift.x())),
                                                   static_cast<int>(std::lround(shift.y()))));
     }
-    if (shadow) status = FirstOf(status, shadow->StampFromSprite(graphics, sprite, corners));
-    const TGPImage stamp(sprite);
-    status = FirstOf(status, stamp.LastStatus());
+    // With a shadow each copy brings its own, drawn in the same stamp: the
+    // shadow of a copy falls on the copies stamped after it (right of it and
+    // below, for the usual offset down and to the right) under their marks.
+    QPoint origin;
+    const SpriteStamp stamp(shadow ? shadow->UnderSprite(sprite, origin) : sprite);
     for (const QPoint& corner : corners) {
-        if (stamp.Handle() == nullptr) break;
-        status = FirstOf(status, graphics.DrawImageI(&stamp, corner.x(), corner.y()));
+        status = FirstOf(status, stamp.DrawAt(graphics, corner - origin));
     }
     return status;
 }
