@@ -402,7 +402,7 @@ QString HelpText() {
                "  --quality low|medium|high         (default: high)\n"
                "  --smoothing none|antialias|high   (default: antialias)\n"
                "\n"
-               "Layout and effects (each off unless the settings file or an option turns it on):\n"
+               "Layout and effects (each off unless turned on here or in the settings file):\n"
                "  --relative-size PERCENT  the text, outline included, as wide as PERCENT\n"
                "                         (1 to 100, fractions allowed) of each picture's\n"
                "                         width; --offset then counts in percent of the\n"
