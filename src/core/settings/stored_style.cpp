@@ -1,5 +1,6 @@
 #include "core/settings/stored_style.h"
 
+#include "core/settings/layout_effects_settings.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
 
@@ -54,6 +55,7 @@ BatchStyle StyleFromSettings(const IniContent& settings) {
     render.Angle = angle > kFullTurn || angle < -kFullTurn ? 0 : angle;
     const bool fitToWindow = CheckBox<Stored::CheckBox1>(settings, false);
     render.MousePlacement = CheckBox<Stored::CheckBox2>(settings, fitToWindow);
+    render.Effects = ReadLayoutEffects(settings).Effects;
     return batch;
 }
 

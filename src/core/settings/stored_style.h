@@ -16,6 +16,7 @@ struct BatchStyle {
 // into its spin edit's range, an angle beyond a full turn either way reset to
 // 0), a missing one takes the window's start value. The font is left empty;
 // placement is centre/centre, quality high, smoothing anti-alias, no texture.
+// The layout and effects come from their own section: all off without it.
 BatchStyle StyleFromSettings(const IniContent& settings);
 
 }  // namespace marquetta
