@@ -52,6 +52,7 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
     if (overrides.FillColor) style.InnerColor = *overrides.FillColor;
     if (overrides.Quality) style.RenderQuality = *overrides.Quality;
     if (overrides.Smoothing) style.RenderSmoothing = *overrides.Smoothing;
+    if (overrides.ExpandVariables) render.Effects.ExpandVariables = true;
     if (overrides.Angle) render.Angle = *overrides.Angle;
     LayoutEffects& effects = render.Effects;
     if (overrides.RelativeSize) effects.RelativeSizePercent = *overrides.RelativeSize;

@@ -314,6 +314,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
         {QStringLiteral("--stamp-record"), &batch.StampRecord},
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
+        {QStringLiteral("--expand-variables"), &batch.Overrides.ExpandVariables},
     };
 
     bool optionsEnded = false;
@@ -401,6 +402,10 @@ QString HelpText() {
                "  --texture FILE         fills the text with a tiled picture\n"
                "  --quality low|medium|high         (default: high)\n"
                "  --smoothing none|antialias|high   (default: antialias)\n"
+               "  --expand-variables     fills the text's variables for each picture: {file},\n"
+               "                         {ext}, {folder}, {date}, {date:FORMAT}, {exif:TAG},\n"
+               "                         {width}, {height}, {n} (place in the batch), {br}\n"
+               "                         (line break), {{ and }} (braces)\n"
                "\n"
                "Layout and effects (each off unless turned on here or in the settings file):\n"
                "  --relative-size PERCENT  the text, outline included, as wide as PERCENT\n"

@@ -49,6 +49,8 @@ struct StyleOverrides {
     std::optional<QPoint> ShadowOffset;
     std::optional<int> ShadowBlur;
     std::optional<ARGB> ShadowColor;
+    // Fills the text's variables per picture, whatever the settings file says.
+    bool ExpandVariables = false;
 };
 
 struct BatchCommand {

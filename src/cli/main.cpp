@@ -19,6 +19,7 @@
 #include "core/batch/shards.h"
 #include "core/gdip/gdip_startup.h"
 #include "core/native_path.h"
+#include "core/watermark/text_variables.h"
 
 using namespace marquetta;
 
@@ -163,8 +164,17 @@ int RunBatchCommand(const BatchCommand& command) {
     if (command.RandomPlacement && !command.Seed) {
         Print(stderr, QStringLiteral("random placement: --seed %1 repeats this run\n").arg(seed));
     }
-    if (style.Style.WatermarkText.isEmpty()) {
+    const QString& text = WatermarkTextTemplate(style.Style, style.Settings.Effects);
+    if (text.isEmpty()) {
         Print(stderr, QStringLiteral("warning: the watermark text is empty\n"));
+    }
+    // Whether a variable is known depends on the text alone: told once, not per file.
+    if (style.Settings.Effects.ExpandVariables) {
+        for (const QString& unknown : UnknownTextVariables(text)) {
+            Print(
+                stderr,
+                QStringLiteral("warning: unknown variable %1 is drawn as written\n").arg(unknown));
+        }
     }
 
     RemoveStaleTemporaryFiles(plan);

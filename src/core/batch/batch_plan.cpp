@@ -99,6 +99,7 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
     for (int index = 0; index < sources.size(); ++index) {
         PlannedFile file;
         file.Source = sources[index];
+        file.Position = index + 1;
         file.Writes = FilesWritten(file.Source, formatIndex, makeBackup);
         if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
         const QString sourceKey = FileKey(file.Source);

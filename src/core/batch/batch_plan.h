@@ -18,6 +18,9 @@ struct PlannedFile {
     QStringList Writes;
     // One of the files written is the source itself (through a link too).
     bool ReplacesSource = false;
+    // The source's place among all the sources, from 1 ({n} of the text).
+    // A shard keeps the places of the whole job.
+    int Position = 1;
     // Drawn for every file in input order, used only with random placement.
     Placement RandomPlace;
     // Why the file is not processed, naming the files: it would overwrite the

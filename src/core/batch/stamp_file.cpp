@@ -14,6 +14,7 @@
 #include "core/image/stamp_record.h"
 #include "core/native_path.h"
 #include "core/watermark/render_watermark.h"
+#include "core/watermark/text_variables.h"
 
 namespace marquetta {
 
@@ -107,7 +108,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
             settings.HorzPlacement = file.RandomPlace.Horz;
             settings.VertPlacement = file.RandomPlace.Vert;
         }
-        if (std::optional<Failure> failure = DrawWatermark(picture, job.Style, settings)) {
+        WatermarkStyle style = job.Style;
+        PrepareWatermarkText(style, settings,
+                             {file.Source, picture.size(), decoded.Metadata, file.Position});
+        if (std::optional<Failure> failure = DrawWatermark(picture, style, settings)) {
             return {{}, std::move(failure), {}, {}};
         }
         const BatchSaveOutcome saved =
