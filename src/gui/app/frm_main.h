@@ -10,8 +10,10 @@
 
 #include "core/errors.h"
 #include "core/image/picture_metadata.h"
+#include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
 #include "core/watermark/random_placement.h"
+#include "core/watermark/text_variables.h"
 #include "core/watermark/texture_cache.h"
 #include "core/watermark/watermark_style.h"
 #include "gui/app/dialogs.h"
@@ -28,6 +30,7 @@ class QToolButton;
 
 namespace marquetta {
 
+class LayoutEffectsPage;
 class TForm34;
 class TImage;
 class TSpinEdit;
@@ -58,7 +61,7 @@ class TFrmMain : public QMainWindow {
     // the working picture as it was.
     void LoadWorkingPicture(const QString& fileName);
     // The same with a picture already decoded from the file.
-    void UseWorkingPicture(DecodedPicture picture);
+    void UseWorkingPicture(DecodedPicture picture, const QString& fileName);
     // LoadWorkingPicture, then the title names the file and its size, the
     // blank canvas gives way to the picture and the watermark is drawn; a
     // damaged picture is then named in a warning. Throws as
@@ -72,6 +75,16 @@ class TFrmMain : public QMainWindow {
     // not installed, ...): the view then shows what could still be drawn, and
     // a batch run counts the file as failed.
     [[nodiscard]] std::optional<Failure> RenderWatermark();
+
+    // The layout and effects as the "Layout and effects" page sets them.
+    LayoutEffects CurrentEffects() const;
+    // What the text's variables are filled from for the working picture: its
+    // file, size and metadata, or nothing of a file on the blank canvas.
+    TextVariableSource VariableSource() const;
+    // The variables of the text that no picture can fill, as written.
+    QStringList UnknownVariables() const;
+    // The working picture's place in the batch ({n}); 1 outside a batch run.
+    void SetBatchPosition(int position) { BatchPosition = position; }
 
     // The view's picture: the stamped result.
     const QImage& ViewPicture() const;
@@ -189,6 +202,17 @@ class TFrmMain : public QMainWindow {
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
     void FormClose();
+    // Every style key: the stored controls and the layout and effects; the
+    // settings file and style files are read and written through these. A
+    // key the file does not hold sets its control's start value.
+    void ReadStyleKeys(const IniContent& ini);
+    void WriteStyleKeys(IniWrites& ini) const;
+
+    // The "Layout and effects" page and named styles (frm_main_effects.cpp).
+    QWidget* BuildEffectsPage();
+    void EffectsChange();
+    void SaveStyleClick();
+    void LoadStyleClick();
 
     std::shared_ptr<Dialogs> dialogs_;
     std::shared_ptr<RandomSource> random_;
@@ -201,6 +225,9 @@ class TFrmMain : public QMainWindow {
 
     // Process-wide state of the window.
     QImage SourceBitmap;
+    // The file the working picture came from; empty before the first one.
+    QString SourceFileName;
+    int BatchPosition = 1;
     PictureMetadata SourcePictureMetadata;
     QString SourcePictureDamage;
     marquetta::WatermarkStyle WatermarkStyle;
@@ -214,6 +241,7 @@ class TFrmMain : public QMainWindow {
     int VertPlacement = StringAlignmentCenter;
     FileDialogRequest OpenDialog1;
     FileDialogRequest SaveDialog1;
+    FileDialogRequest StyleDialog;
 
     // Controls, named as their object names.
     QScrollArea* ScrollBox1 = nullptr;
@@ -221,6 +249,7 @@ class TFrmMain : public QMainWindow {
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
+    LayoutEffectsPage* TabSheet3 = nullptr;
     QLineEdit* EdtString = nullptr;
     QComboBox* CBXFontNames = nullptr;
     TSpinEdit* UDFontSize = nullptr;

@@ -149,6 +149,7 @@ void TFrmMain::BuildControls() {
     picturesLayout->addWidget(new PicturesPage(*this));
     PageControl1->addTab(TabSheet1, QStringLiteral("Watermark preferences"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Pictures"));
+    PageControl1->addTab(BuildEffectsPage(), tr("Layout and effects"));
     PageControl1->setCurrentIndex(0);
     layout->addWidget(PageControl1);
 

@@ -14,9 +14,11 @@ void TFrmMain::LoadWorkingPicture(const QString& fileName) {
     SourceBitmap = std::move(decoded.Pixels);
     SourcePictureMetadata = std::move(decoded.Metadata);
     SourcePictureDamage = std::move(decoded.Damage);
+    SourceFileName = fileName;
 }
 
-void TFrmMain::UseWorkingPicture(DecodedPicture picture) {
+void TFrmMain::UseWorkingPicture(DecodedPicture picture, const QString& fileName) {
+    SourceFileName = fileName;
     SourceBitmap = std::move(picture.Pixels);
     SourcePictureMetadata = std::move(picture.Metadata);
     SourcePictureDamage = std::move(picture.Damage);

@@ -7,6 +7,7 @@
 #include "core/watermark/render_watermark.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
+#include "gui/app/layout_effects_page.h"
 #include "gui/app/render_tags.h"
 #include "gui/app/spin_edit.h"
 
@@ -64,10 +65,17 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
                         error.detail()};
         }
     }
-    const std::optional<Failure> renderFailure = marquetta::RenderWatermark(
-        SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
+    settings.Effects = CurrentEffects();
+    TabSheet3->ShowUnknownVariables(UnknownVariables());
+    // The stamp record is of the style as set, its text as written.
     drawnSettings_ = settings;
     drawnSettings_.Texture.reset();
+    // The captured style keeps the text as written; the render gets it filled
+    // in for the working picture.
+    marquetta::WatermarkStyle style = WatermarkStyle;
+    PrepareWatermarkText(style, settings, VariableSource());
+    const std::optional<Failure> renderFailure =
+        marquetta::RenderWatermark(SourceBitmap, Image1->MutablePicture(), style, settings);
     Image1->PictureChanged();
     Q_EMIT Rendered();
     // Why the texture is missing says more than the render's own failure.

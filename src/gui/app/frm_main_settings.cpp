@@ -4,10 +4,12 @@
 #include <QLineEdit>
 
 #include "core/settings/ini_file.h"
+#include "core/settings/layout_effects_settings.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
+#include "gui/app/layout_effects_page.h"
 #include "gui/app/spin_edit.h"
 
 namespace marquetta {
@@ -29,19 +31,7 @@ QString WithoutTrailingSeparator(QString folder) {
 // one. Each value is set as a user would set it, so the controls' handlers run.
 void TFrmMain::LoadSettings() {
     const IniContent ini = IniContent::FromFile(settingsFileName_);
-    bool previousChecked = false;
-    for (const StoredControl& stored : marquetta::StoredControls()) {
-        QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
-        if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
-            if (const auto value = ReadSpinEditValue(ini, stored)) spin->SetValue(*value);
-        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            if (const auto value = ReadCheckBoxValue(ini, stored, previousChecked))
-                box->setChecked(*value);
-            previousChecked = box->isChecked();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (const auto value = ReadEditFieldValue(ini, stored)) edit->setText(*value);
-        }
-    }
+    ReadStyleKeys(ini);
 
     // The dialogs reopen in the folder of the last run when it still exists;
     // a relative name would depend on where the program was started from.
@@ -60,6 +50,31 @@ void TFrmMain::LoadSettings() {
 // program.
 void TFrmMain::FormClose() {
     IniWrites ini(settingsFileName_);
+    WriteStyleKeys(ini);
+    ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
+    ShowingErrors(*dialogs_, this, [&] { ini.Commit(); });
+}
+
+// A style file loaded later holds all of the style, so a key it lacks takes
+// its start value rather than keeping what the previous style set.
+void TFrmMain::ReadStyleKeys(const IniContent& ini) {
+    bool previousChecked = false;
+    for (const StoredControl& stored : marquetta::StoredControls()) {
+        QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
+        if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
+            spin->SetValue(ReadSpinEditValue(ini, stored).value_or(stored.StartValue));
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            box->setChecked(
+                ReadCheckBoxValue(ini, stored, previousChecked).value_or(stored.StartValue != 0));
+            previousChecked = box->isChecked();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setText(ReadEditFieldValue(ini, stored).value_or(stored.StartString()));
+        }
+    }
+    TabSheet3->SetStored(ReadLayoutEffects(ini));
+}
+
+void TFrmMain::WriteStyleKeys(IniWrites& ini) const {
     for (const StoredControl& stored : marquetta::StoredControls()) {
         const QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
         const QString key = stored.KeyName();
@@ -71,8 +86,7 @@ void TFrmMain::FormClose() {
             ini.WriteString(kOptionsSection, key, edit->text());
         }
     }
-    ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
-    ShowingErrors(*dialogs_, this, [&] { ini.Commit(); });
+    WriteLayoutEffects(ini, TabSheet3->Stored());
 }
 
 }  // namespace marquetta

@@ -35,14 +35,28 @@ class RunningScope {
     bool& stop_;
 };
 
+// Outside a batch run the working picture is the first and only one.
+class BatchPositionScope {
+  public:
+    explicit BatchPositionScope(TFrmMain& window) : window_(window) {}
+    ~BatchPositionScope() { window_.SetBatchPosition(1); }
+    BatchPositionScope(const BatchPositionScope&) = delete;
+    BatchPositionScope& operator=(const BatchPositionScope&) = delete;
+
+  private:
+    TFrmMain& window_;
+};
+
 }  // namespace
 
 BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page_(page) {}
 
 void BatchRun::Run() {
     const RunningScope scope(running_, stopRequested_);
+    const BatchPositionScope positionScope(window_);
     window_.SetBatchMode(true);
     refused_ = RefuseCollidingRows();
+    WarnOfUnknownVariables();
     const int rowCount = page_.ListView1->topLevelItemCount();
     int processed = 0;
     for (int index = 0; index < rowCount && !stopRequested_; ++index) {
@@ -73,6 +87,19 @@ void BatchRun::RefuseOrWarnOfDamage(const QString& fileName) {
                                   DamagedSourceStamped(fileName, damage));
 }
 
+// A variable is unknown by its name alone, so it is told once for the run,
+// not for every file.
+void BatchRun::WarnOfUnknownVariables() {
+    window_.CaptureStyle();
+    const QStringList unknown = window_.UnknownVariables();
+    if (unknown.isEmpty()) return;
+    window_.DialogsSeam().Message(
+        &window_, MessageKind::Warning,
+        QStringLiteral("The text holds names in braces that are no variable; they are drawn as "
+                       "written: %1")
+            .arg(unknown.join(QLatin1Char(' '))));
+}
+
 // The next row the loop will stamp if nothing changes meanwhile; its decode
 // runs beside this file's render and write.
 void BatchRun::PrefetchRowAfter(int index) {
@@ -101,7 +128,9 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
     RemoveStaleTemporaryFiles(plan);
     QSet<QString> refused;
     QStringList reasons;
+    positions_.clear();
     for (const PlannedFile& file : plan.Files) {
+        if (!positions_.contains(file.Source)) positions_.insert(file.Source, file.Position);
         if (file.Refusal.isEmpty()) continue;
         refused.insert(file.Source);
         reasons << file.Refusal;
@@ -126,13 +155,14 @@ void BatchRun::ProcessRow(int index, int processed) {
         page_.ShowPreview(row, ahead->Thumbnail);
         ahead->Thumbnail = QImage();
         if (ahead->PictureError) std::rethrow_exception(ahead->PictureError);
-        window_.UseWorkingPicture(std::move(ahead->Picture));
+        window_.UseWorkingPicture(std::move(ahead->Picture), fileName);
     } else {
         page_.ShowPreview(row);
         window_.LoadWorkingPicture(fileName);
     }
     PrefetchRowAfter(index);
     RefuseOrWarnOfDamage(fileName);
+    window_.SetBatchPosition(positions_.value(fileName, processed));
     window_.ResetClearBackground();
     window_.CaptureStyle();
     if (const std::optional<Failure> failure = window_.RenderWatermark()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -32,10 +33,14 @@ class BatchRun {
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
     void RefuseOrWarnOfDamage(const QString& fileName);
+    void WarnOfUnknownVariables();
 
     TFrmMain& window_;
     PicturesPage& page_;
     QSet<QString> refused_;
+    // Each selected row's place among the selected rows, from 1: the {n} that
+    // marquetta-batch gives the same files in the same order.
+    QHash<QString, int> positions_;
     PicturePrefetch prefetch_;
     bool running_ = false;
     bool stopRequested_ = false;
