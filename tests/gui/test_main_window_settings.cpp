@@ -294,8 +294,14 @@ class MainWindowSettingsTest : public QObject {
             after.startsWith("; written by hand\r\n[Other]\r\nUDFontSize=1\r\n\r\n"
                              "[Options]\r\nUnknown=keep me\r\nUDFontSize=41\r\n"
                              "UDBorderAlpha=255\r\n"));
-        QVERIFY(after.endsWith("Path=" + QFile::encodeName(f_->window->CurrentLastPath()) +
-                               "\r\n\r\n[Last]\r\nx=y\r\n"));
+        // The layout and effects have a section of their own, new files get
+        // it at their end; everything before it stays as it was.
+        const QByteArray tail = "Path=" + QFile::encodeName(f_->window->CurrentLastPath()) +
+                                "\r\n\r\n[Last]\r\nx=y\r\n[LayoutEffects]\r\n";
+        QVERIFY(after.contains(tail));
+        const QByteArray effects = after.mid(after.indexOf(tail) + tail.size());
+        QVERIFY(!effects.contains('['));
+        QCOMPARE(effects.count("\r\n"), 14);
         QStringList keys = KeysOf(QByteArray(after).replace("\r", ""), "Options");
         QCOMPARE(keys.size(), 22);
         QCOMPARE(keys.mid(0, 2),

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "core/settings/stored_controls.h"
@@ -150,6 +152,11 @@ void TFrmMain::BuildControls() {
     PageControl1->addTab(TabSheet1, QStringLiteral("Watermark preferences"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Pictures"));
     PageControl1->addTab(BuildEffectsPage(), tr("Layout and effects"));
+    // Three titles need more than the designed width in most fonts; a tab
+    // scrolled out of sight would hide a page, so the pages widen instead.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->setFixedWidth(
+        std::max(Scaled(336), PageControl1->tabBar()->sizeHint().width() + Scaled(4)));
     PageControl1->setCurrentIndex(0);
     layout->addWidget(PageControl1);
 
