@@ -224,6 +224,32 @@ class TestParseCommandLine : public QObject {
         }
     }
 
+    void expandVariablesIsAFlag_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("expand");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("not given") << QStringList{"p.jpg"} << false << true;
+        QTest::newRow("given") << QStringList{"--expand-variables", "p.jpg"} << true << true;
+        QTest::newRow("with a value")
+            << QStringList{"--expand-variables=1", "p.jpg"} << false << false;
+        QTest::newRow("after --, a picture")
+            << QStringList{"p.jpg", "--", "--expand-variables"} << false << true;
+    }
+    void expandVariablesIsAFlag() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, expand);
+        QFETCH(bool, valid);
+        try {
+            const CommandLine line = ParseCommandLine(arguments);
+            QVERIFY(valid);
+            QCOMPARE(line.Batch.Overrides.ExpandVariables, expand);
+        } catch (const UsageError& error) {
+            QVERIFY2(!valid, qPrintable(error.message()));
+            QVERIFY(error.message().contains(QStringLiteral("--expand-variables takes no value")));
+        }
+        QVERIFY(HelpText().contains(QStringLiteral("--expand-variables")));
+    }
+
     // The help names every style option of the table, with its range.
     void helpListsEveryStyleOption() {
         const QString help = HelpText();

@@ -1,11 +1,15 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "gui/app/layout_effects_page.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
 #include "main_window_fixture.h"
@@ -93,6 +97,84 @@ class WindowAndCommandLineTest : public QObject {
             QCOMPARE(testutils::readAll(onServer + QLatin1Char('/') + result), fromWindow);
         }
         f_.Close();
+    }
+
+    // A named style saved in the window gives marquetta-batch the window's
+    // text, variables filled per file included.
+    void styleFileGivesTheWindowsBytes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("multiLine");
+        QTest::addColumn<bool>("expand");
+        QTest::addColumn<bool>("expandByOption");
+        QTest::newRow("variables") << "{file}.{ext} #{n} {width}x{height} {exif:Artist}{{x}}"
+                                   << "" << true << false;
+        QTest::newRow("variables by option") << "{file} #{n}{br}{date}"
+                                             << "" << true << true;
+        QTest::newRow("multi-line with variables") << "unused"
+                                                   << "{file}\nno. {n}\n{colour}" << true << false;
+        QTest::newRow("braces as written") << "{file} #{n}"
+                                           << "" << false << false;
+    }
+    void styleFileGivesTheWindowsBytes() {
+        QFETCH(QString, text);
+        QFETCH(QString, multiLine);
+        QFETCH(bool, expand);
+        QFETCH(bool, expandByOption);
+        testutils::Sandbox photos;
+        const QString inWindow = photos.path(QStringLiteral("window"));
+        const QString onServer = photos.path(QStringLiteral("server"));
+        QVERIFY(QDir().mkpath(inWindow) && QDir().mkpath(onServer));
+        const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(WriteSource(names[i], i, {inWindow, onServer}));
+
+        QVERIFY(f_.Open());
+        auto* page = f_.window->findChild<marquetta::LayoutEffectsPage*>();
+        const auto on = [page](const char* name) {
+            return page->findChild<QWidget*>(QLatin1String(name));
+        };
+        f_.Child<QLineEdit>("EdtString")->setText(text);
+        f_.Spin("UDFontSize")->SetValue(24);
+        qobject_cast<QCheckBox*>(on("ExpandVariables"))->setChecked(expand);
+        if (!multiLine.isEmpty()) {
+            qobject_cast<QCheckBox*>(on("UseMultiLineText"))->setChecked(true);
+            qobject_cast<QPlainTextEdit*>(on("MultiLineText"))->setPlainText(multiLine);
+        }
+        auto* pictures = f_.window->findChild<marquetta::PicturesPage*>();
+        pictures->BatchSettings()->ComboBox1->setCurrentIndex(3);
+        pictures->AppendListRows(
+            {inWindow + QStringLiteral("/a.jpg"), inWindow + QStringLiteral("/b.jpg")});
+        f_.Child<QTreeWidget>("ListView1")->selectAll();
+        const qsizetype messagesBefore = f_.dialogs->messages.size();
+        f_.Child<QToolButton>("SpeedButton8")->click();
+        const bool unknownTold = multiLine.contains(QStringLiteral("{colour}"));
+        QCOMPARE(f_.dialogs->messages.size() - messagesBefore, unknownTold ? 1 : 0);
+
+        if (expandByOption) qobject_cast<QCheckBox*>(on("ExpandVariables"))->setChecked(false);
+        const QString style = photos.path(QStringLiteral("client.ini"));
+        f_.dialogs->saveAnswers.enqueue(marquetta::SaveChoice{style, 1});
+        qobject_cast<QPushButton*>(on("SaveStyle"))->click();
+        f_.Close();
+
+        QStringList arguments{QStringLiteral("--settings"), style,
+                              QStringLiteral("--font"),     QStringLiteral("DejaVu Sans"),
+                              QStringLiteral("--format"),   QStringLiteral("png")};
+        // {n} counts in the order the sources are given, as the list's rows are.
+        for (const QString& name : names) arguments << onServer + QLatin1Char('/') + name;
+        if (expandByOption) arguments.prepend(QStringLiteral("--expand-variables"));
+        QProcess command;
+        command.start(kCommand, arguments);
+        QVERIFY(command.waitForFinished(60000));
+        const QByteArray errors = command.readAllStandardError();
+        QVERIFY2(command.exitCode() == 0, errors.constData());
+        QCOMPARE(errors.count("unknown variable {colour}"), unknownTold ? 1 : 0);
+
+        for (const QString& name : names) {
+            const QString result = QFileInfo(name).completeBaseName() + QStringLiteral(".png");
+            const QByteArray fromWindow = testutils::readAll(inWindow + QLatin1Char('/') + result);
+            QVERIFY(!fromWindow.isEmpty());
+            QCOMPARE(testutils::readAll(onServer + QLatin1Char('/') + result), fromWindow);
+        }
     }
 };
 
