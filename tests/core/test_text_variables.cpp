@@ -59,7 +59,7 @@ TextVariableSource Source(Meta meta) {
             source.Metadata.Xmp = CreatorXmp();
             break;
         case Meta::Damaged:
-            source.Metadata.Exif = QByteArray("II*\0\x08\0\0\0\xff\xff garbage", 20);
+            source.Metadata.Exif = QByteArray("II*\0\x08\0\0\0\xff\xff garbage", 18);
             source.Metadata.Xmp = QByteArray("<x:xmpmeta>not closed");
             break;
         case Meta::NoFile:
