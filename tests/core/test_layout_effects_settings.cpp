@@ -123,12 +123,12 @@ class TestLayoutEffectsSettings : public QObject {
             << QByteArray(
                    "RelativeSize=1\nRelativeSizePercent=250\nTileGapPercent=9999\n"
                    "ShadowOffsetX=100000\nShadowBlur=51\n")
-            << QStringLiteral("100 0 0 500 1 0 500 4 50 80000000 0 0 []");
+            << QStringLiteral("100 0 0 1000 1 0 10000 4 50 80000000 0 0 []");
         QTest::newRow("too small")
             << QByteArray(
                    "RelativeSize=1\nRelativeSizePercent=-3\nTileGapPercent=-1\n"
                    "ShadowOffsetY=-100000\nShadowBlur=-2\n")
-            << QStringLiteral("0.1 0 0 0 1 0 4 -500 0 80000000 0 0 []");
+            << QStringLiteral("1 0 0 0 1 0 4 -10000 0 80000000 0 0 []");
         QTest::newRow("not a number") << QByteArray("RelativeSize=1\nRelativeSizePercent=nan\n")
                                       << QStringLiteral("10 0 0 50 1 0 4 4 4 80000000 0 0 []");
     }

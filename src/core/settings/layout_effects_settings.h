@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "core/settings/ini_file.h"
+#include "core/watermark/drop_shadow.h"
+#include "core/watermark/tiled_mark.h"
 #include "core/watermark/watermark_style.h"
 
 namespace marquetta {
@@ -12,18 +14,19 @@ namespace marquetta {
 // and reads as all of them off.
 inline const QString kLayoutEffectsSection = QStringLiteral("LayoutEffects");
 
-// The values each stored effect may take; a value beyond them is forced in.
+// The values each stored effect may take, as the render takes them; a value
+// beyond them is forced in.
 struct EffectLimits {
-    static constexpr double RelativeSizeMinimum = 0.1;
+    static constexpr double RelativeSizeMinimum = 1.0;
     static constexpr double RelativeSizeMaximum = 100.0;
     static constexpr double RelativeSizeStart = 10.0;
     static constexpr int RelativeSizeDecimals = 2;
     static constexpr int TileGapMinimum = 0;
-    static constexpr int TileGapMaximum = 500;
-    static constexpr int ShadowOffsetMinimum = -500;
-    static constexpr int ShadowOffsetMaximum = 500;
+    static constexpr int TileGapMaximum = kLargestTileGap;
+    static constexpr int ShadowOffsetMinimum = -kFurthestShadow;
+    static constexpr int ShadowOffsetMaximum = kFurthestShadow;
     static constexpr int ShadowBlurMinimum = 0;
-    static constexpr int ShadowBlurMaximum = 50;
+    static constexpr int ShadowBlurMaximum = kLargestShadowBlur;
 };
 
 // What the settings file holds of the layout and effects: the effects, and
