@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/image/picture_metadata.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// How a stamped JPEG source is written when its result is a JPEG (or a PDF,
+// which embeds that JPEG).
+enum class JpegResults {
+    // Decoded, drawn on and written whole at quality 100 (baseline, 4:2:0).
+    Reencode,
+    // Quality-100 tables (all ones) with the source's sampling: a block the
+    // mark does not touch holds the source's dequantised coefficients, so it
+    // decodes to exactly the source's pixels; touched blocks hold the stamped
+    // pixels encoded at quality 100.
+    Exact,
+    // The source's own tables and sampling: untouched blocks are copied as
+    // they are, touched ones are encoded with the source's tables.
+    KeepQuality,
+};
+
+// The libjpeg state of one block stamp.
+struct JpegBlockState;
+
+// A JPEG source stamped in the DCT domain: the blocks the watermark does not
+// change are carried over from the source's coefficients; only the band
+// under the mark is decoded, drawn on with the whole picture's render and
+// encoded again, and only the MCUs whose pixels changed are taken from it.
+//
+// Where the mode cannot apply to a source (not a JPEG, CMYK or YCCK colours,
+// a turned EXIF orientation, a damaged file, coefficients a baseline file
+// cannot hold), Fallback() says why and the caller re-encodes instead.
+class JpegBlockStamp {
+  public:
+    // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
+    // UserError, naming the file, when it cannot be read at all.
+    JpegBlockStamp(const QString& source, JpegResults mode);
+    ~JpegBlockStamp();
+
+    JpegBlockStamp(const JpegBlockStamp&) = delete;
+    JpegBlockStamp& operator=(const JpegBlockStamp&) = delete;
+
+    // Why the mode gives way to a re-encode; empty while it applies.
+    const QString& Fallback() const;
+    // The source's metadata, as the re-encode path reads it.
+    const PictureMetadata& Metadata() const;
+
+    // Draws the watermark into the blocks it changes. A render failure comes
+    // back as it does from DrawWatermark; Fallback() may be set afterwards.
+    [[nodiscard]] std::optional<Failure> Stamp(const WatermarkStyle& style,
+                                               const RenderSettings& settings);
+
+    // Writes the result to exactly `path` (replaced safely) with `metadata`
+    // fitted as the re-encode writer fits it. Throws UserError.
+    void Write(const QString& path, const PictureMetadata& metadata) const;
+
+    // How many MCUs Stamp() replaced; for tests and figures.
+    int ReplacedMcus() const;
+
+  private:
+    std::unique_ptr<JpegBlockState> impl_;
+};
+
+}  // namespace marquetta
