@@ -78,6 +78,12 @@ class TestPhotoSafety : public QObject {
         QTest::addColumn<bool>("kept");
         QTest::newRow("kept by default") << QStringList() << true;
         QTest::newRow("stripped") << QStringList{"--strip-metadata"} << false;
+        QTest::newRow("kept, exact") << QStringList{"--jpeg", "exact"} << true;
+        QTest::newRow("stripped, exact")
+            << QStringList{"--jpeg", "exact", "--strip-metadata"} << false;
+        QTest::newRow("kept, keep quality") << QStringList{"--jpeg", "keep"} << true;
+        QTest::newRow("stripped, keep quality")
+            << QStringList{"--jpeg", "keep", "--strip-metadata"} << false;
     }
     void metadataIsKeptOrStripped() {
         QFETCH(QStringList, options);
@@ -91,6 +97,33 @@ class TestPhotoSafety : public QObject {
         QVERIFY(!result.isEmpty());
         QCOMPARE(result.contains("TestCam"), kept);
         QCOMPARE(result.contains(QByteArray("Exif\0\0", 6)), kept);
+    }
+
+    // Whatever the JPEG mode, a result carries the very metadata blocks the
+    // re-encode writes.
+    void jpegModesCarryTheReencodesMetadata_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("exact") << "exact";
+        QTest::newRow("keep") << "keep";
+    }
+    void jpegModesCarryTheReencodesMetadata() {
+        QFETCH(QString, mode);
+        testutils::Sandbox reencoded;
+        testutils::Sandbox blocks;
+        const QString first = reencoded.write("camera.jpg", JpegWithExif());
+        const QString second = blocks.write("camera.jpg", JpegWithExif());
+        QCOMPARE(clitest::run(kStyle + QStringList{"--backup", first}).Status, 0);
+        QCOMPARE(clitest::run(kStyle + QStringList{"--jpeg", mode, "--backup", second}).Status, 0);
+        const auto app1 = [](const QByteArray& jpeg) {
+            const qsizetype at = jpeg.indexOf(QByteArray("\xff\xe1", 2));
+            if (at < 0) return QByteArray();
+            const int length =
+                (static_cast<uchar>(jpeg[at + 2]) << 8) | static_cast<uchar>(jpeg[at + 3]);
+            return jpeg.mid(at, length + 2);
+        };
+        const QByteArray expected = app1(testutils::readAll(reencoded.path("camera_wtm.jpg")));
+        QVERIFY(expected.contains("TestCam"));
+        QCOMPARE(app1(testutils::readAll(blocks.path("camera_wtm.jpg"))), expected);
     }
 };
 

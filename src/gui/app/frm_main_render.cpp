@@ -64,6 +64,7 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
                         error.detail()};
         }
     }
+    lastRenderSettings_ = settings;
     const std::optional<Failure> renderFailure = marquetta::RenderWatermark(
         SourceBitmap, Image1->MutablePicture(), WatermarkStyle, settings);
     drawnSettings_ = settings;

@@ -1,0 +1,29 @@
+#include "core/batch/block_stamped_result.h"
+
+#include "core/batch/output_formats.h"
+#include "core/export/jpeg_block_stamp.h"
+
+namespace marquetta {
+
+BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
+                                          const WatermarkStyle& style,
+                                          const RenderSettings& settings,
+                                          const BatchOptions& options, MetadataChoice metadata) {
+    const OutputFormat* format = FindOutputFormat(options.FormatIndex);
+    if (format == nullptr || format->WriteFromJpeg == nullptr) {
+        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}};
+    }
+    JpegBlockStamp blocks(source, mode);
+    if (blocks.Fallback().isEmpty()) {
+        if (std::optional<Failure> failure = blocks.Stamp(style, settings)) {
+            return {QString(), std::move(failure), {}};
+        }
+    }
+    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}};
+    const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata);
+    return {QString(), std::nullopt,
+            SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
+                                source, options)};
+}
+
+}  // namespace marquetta
