@@ -143,38 +143,50 @@ bool readSourceCoefficients(Impl& s) {
     return true;
 }
 
+// True when every coefficient of `count` blocks fits baseline coding once
+// multiplied by `scale`; the blocks are changed in place when `dequantise`.
+// Written so that the compiler turns the inner loop into vector code: it runs
+// over every block of the picture.
+bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const int (&scale)[DCTSIZE2], bool dequantise) {
+    int outside = 0;
+    for (JDIMENSION b = 0; b < count; ++b) {
+        JCOEF* block = blocks[b];
+        const int dc = block[0] * scale[0];
+        outside |= static_cast<int>(dc < kMinDc) | static_cast<int>(dc > kMaxDc);
+        if (dequantise) {
+            block[0] = static_cast<JCOEF>(dc);
+            for (int k = 1; k < DCTSIZE2; ++k) {
+                const int value = block[k] * scale[k];
+                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+                block[k] = static_cast<JCOEF>(value);
+            }
+        } else {
+            for (int k = 1; k < DCTSIZE2; ++k) {
+                const int value = block[k];
+                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+            }
+        }
+    }
+    return outside == 0;
+}
+
 // Turns the source's coefficients into the result's (dequantised for Exact)
-// and checks that baseline coding can hold every one; false when one cannot
-// be held. Blocks are changed in place.
+// and checks that baseline coding can hold every one; `fits` is false when
+// one cannot be held.
 bool fitCoefficients(Impl& s, bool& fits) {
     if (setjmp(s.err.jump)) return false;
     fits = true;
+    const bool dequantise = s.mode == JpegResults::Exact;
     for (int c = 0; c < s.source.num_components && fits; ++c) {
         jpeg_component_info* comp = &s.source.comp_info[c];
-        const JQUANT_TBL* table = comp->quant_table;
         int scale[DCTSIZE2];
         for (int k = 0; k < DCTSIZE2; ++k) {
-            scale[k] = s.mode == JpegResults::Exact ? table->quantval[k] : 1;
+            scale[k] = dequantise ? comp->quant_table->quantval[k] : 1;
         }
         for (JDIMENSION row = 0; row < comp->height_in_blocks && fits; ++row) {
             JBLOCKARRAY rows = (*s.source.mem->access_virt_barray)(
-                reinterpret_cast<j_common_ptr>(&s.source), s.coefficients[c], row, 1, TRUE);
-            JBLOCKROW blocks = rows[0];
-            for (JDIMENSION b = 0; b < comp->width_in_blocks; ++b) {
-                JCOEF* block = blocks[b];
-                const int dc = block[0] * scale[0];
-                int worst = 0;
-                for (int k = 1; k < DCTSIZE2; ++k) {
-                    const int value = block[k] * scale[k];
-                    worst = std::max(worst, value < 0 ? -value : value);
-                    block[k] = static_cast<JCOEF>(value);
-                }
-                block[0] = static_cast<JCOEF>(dc);
-                if (dc < kMinDc || dc > kMaxDc || worst > kMaxAc) {
-                    fits = false;
-                    break;
-                }
-            }
+                reinterpret_cast<j_common_ptr>(&s.source), s.coefficients[c], row, 1, dequantise);
+            fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
         }
     }
     return true;
