@@ -146,6 +146,22 @@ QImage stampedPixels(const QImage& clean, const RenderSettings& settings) {
     return stamped;
 }
 
+// `picture` in the grey libjpeg makes of it when it writes a greyscale JPEG
+// (its fixed-point luma weights), as red, green and blue alike.
+QImage libjpegGrey(const QImage& picture) {
+    QImage grey = picture.copy();
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int luma =
+                (19595 * qRed(row[x]) + 38470 * qGreen(row[x]) + 7471 * qBlue(row[x]) + 32768) >>
+                16;
+            row[x] = qRgb(luma, luma, luma);
+        }
+    }
+    return grey;
+}
+
 // The picture djpeg decodes, or null when djpeg is not installed.
 QImage djpegDecode(const QString& path) {
     const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
@@ -256,27 +272,25 @@ class TestJpegBlockStamp : public QObject {
         QCOMPARE(result.size(), clean.size());
         QCOMPARE(differencesOutside(result, clean, touched), 0);
 
-        if (mode == JpegResults::Exact) {
-            // Inside the replaced MCUs, quality-100 rounding of the stamped
-            // pixels with the source's sampling; with 4:2:0 that is the
-            // re-encode's result. (Their edge pixels' chroma still blends in
-            // the neighbours', which are the source's here and quality 100
-            // there.)
-            const QImage mcus = touchedArea(clean, stamped, mcuSize(source), nullptr, 0);
-            JpegEncoding best = source;
-            best.quality = 100;
-            best.progressive = false;
-            const QImage reference =
-                testutils::libjpegDecode(testutils::libjpegBytes(stamped, best));
-            const double psnr = psnrInside(result, reference, mcus);
-            QVERIFY2(psnr >= 45.0, qPrintable(QString::number(psnr)));
-            if (mcuSize(source) == QSize(16, 16)) {
-                WriteJpegFile(stamped, sandbox.path(QStringLiteral("reencoded.jpg")));
-                const QImage reencoded = testutils::libjpegDecode(
-                    testutils::readAll(sandbox.path(QStringLiteral("reencoded.jpg"))));
-                const double againstReencode = psnrInside(result, reencoded, mcus);
-                QVERIFY2(againstReencode >= 45.0, qPrintable(QString::number(againstReencode)));
-            }
+        // Inside the replaced MCUs, the stamped pixels encoded with the
+        // result's tables and the source's sampling: quality 100 for exact
+        // (with 4:2:0, that is the re-encode's result), the source's quality
+        // for keep. (Their edge pixels' chroma still blends in the
+        // neighbours', which are the source's in the result.)
+        const QImage mcus = touchedArea(clean, stamped, mcuSize(source), nullptr, 0);
+        JpegEncoding same = source;
+        same.progressive = false;
+        if (mode == JpegResults::Exact) same.quality = 100;
+        const QImage reference = testutils::libjpegDecode(testutils::libjpegBytes(
+            source.ink == JpegInk::Gray ? libjpegGrey(stamped) : stamped, same));
+        const double psnr = psnrInside(result, reference, mcus);
+        QVERIFY2(psnr >= 45.0, qPrintable(QString::number(psnr)));
+        if (mode == JpegResults::Exact && mcuSize(source) == QSize(16, 16)) {
+            WriteJpegFile(stamped, sandbox.path(QStringLiteral("reencoded.jpg")));
+            const QImage reencoded = testutils::libjpegDecode(
+                testutils::readAll(sandbox.path(QStringLiteral("reencoded.jpg"))));
+            const double againstReencode = psnrInside(result, reencoded, mcus);
+            QVERIFY2(againstReencode >= 45.0, qPrintable(QString::number(againstReencode)));
         }
     }
 
@@ -420,12 +434,19 @@ class TestJpegBlockStamp : public QObject {
         }
     }
 
-    // Exact results keep the source's sampling and write quality-100 tables;
-    // keep results are about the source's size.
+    // Keep results are about the source's size, also beside a source whose
+    // Huffman tables were fitted to it; exact results are larger.
+    void keepQualityIsAboutTheSourcesSize_data() {
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("standard Huffman tables") << false;
+        QTest::newRow("fitted Huffman tables") << true;
+    }
     void keepQualityIsAboutTheSourcesSize() {
+        QFETCH(bool, fitted);
         const testutils::Sandbox sandbox;
         JpegEncoding e = encoding(2, 2);
         e.quality = 85;
+        e.optimize = fitted;
         const QByteArray bytes = testutils::libjpegBytes(photoLike(640, 480), e);
         const QString sourcePath = sandbox.write(QStringLiteral("photo.jpg"), bytes);
         const QString keepPath = sandbox.path(QStringLiteral("keep.jpg"));

@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "core/image/exif_orientation.h"
@@ -354,6 +356,132 @@ bool takeChangedMcus(Impl& s) {
     return true;
 }
 
+// The Huffman table that suits the symbol frequencies `freq` (index 256 is
+// kept for a pseudo-symbol, so that no code is all ones), with codes of at
+// most 16 bits: the procedure of the JPEG standard's annex K.
+void makeOptimalTable(JHUFF_TBL* table, long (&freq)[257]) {
+    constexpr int kLongest = 300;
+    int bits[kLongest + 2] = {};
+    int codesize[257] = {};
+    int others[257];
+    std::fill(std::begin(others), std::end(others), -1);
+    freq[256] = 1;
+    for (;;) {
+        int c1 = -1;
+        int c2 = -1;
+        long least = std::numeric_limits<long>::max();
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[i] != 0 && freq[i] <= least) {
+                least = freq[i];
+                c1 = i;
+            }
+        }
+        least = std::numeric_limits<long>::max();
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[i] != 0 && freq[i] <= least && i != c1) {
+                least = freq[i];
+                c2 = i;
+            }
+        }
+        if (c2 < 0) break;
+        freq[c1] += freq[c2];
+        freq[c2] = 0;
+        ++codesize[c1];
+        while (others[c1] >= 0) {
+            c1 = others[c1];
+            ++codesize[c1];
+        }
+        others[c1] = c2;
+        ++codesize[c2];
+        while (others[c2] >= 0) {
+            c2 = others[c2];
+            ++codesize[c2];
+        }
+    }
+    for (int i = 0; i <= 256; ++i) {
+        if (codesize[i] != 0) ++bits[std::min(codesize[i], kLongest)];
+    }
+    // Codes longer than 16 bits give their place to shorter ones.
+    for (int i = kLongest; i > 16; --i) {
+        while (bits[i] > 0) {
+            int j = i - 2;
+            while (bits[j] == 0) --j;
+            bits[i] -= 2;
+            bits[i - 1] += 1;
+            bits[j + 1] += 2;
+            bits[j] -= 1;
+        }
+    }
+    int longest = 16;
+    while (bits[longest] == 0) --longest;
+    bits[longest] -= 1;  // the pseudo-symbol's code
+    table->bits[0] = 0;
+    for (int i = 1; i <= 16; ++i) table->bits[i] = static_cast<UINT8>(bits[i]);
+    int next = 0;
+    for (int length = 1; length <= kLongest; ++length) {
+        for (int symbol = 0; symbol <= 255; ++symbol) {
+            if (codesize[symbol] == length) table->huffval[next++] = static_cast<UINT8>(symbol);
+        }
+    }
+    table->sent_table = FALSE;
+}
+
+// Adds the symbol frequencies a Huffman table was made for: a code of L bits
+// stands for a frequency of 2^-L. Every symbol baseline coding may need keeps
+// a frequency, so that a replaced block finds a code for each of its symbols.
+void addTableFrequencies(const JHUFF_TBL* table, bool dc, long (&freq)[257]) {
+    if (dc) {
+        for (int size = 0; size <= 11; ++size) freq[size] = std::max(freq[size], 1L);
+    } else {
+        freq[0x00] = std::max(freq[0x00], 1L);
+        freq[0xF0] = std::max(freq[0xF0], 1L);
+        for (int run = 0; run < 16; ++run) {
+            for (int size = 1; size <= 10; ++size) {
+                freq[run * 16 + size] = std::max(freq[run * 16 + size], 1L);
+            }
+        }
+    }
+    if (table == nullptr) return;
+    int next = 0;
+    for (int length = 1; length <= 16; ++length) {
+        for (int n = 0; n < table->bits[length] && next < 256; ++n) {
+            freq[table->huffval[next++]] += 1L << (24 - length);
+        }
+    }
+}
+
+// A keep-quality result of a sequential Huffman source is coded with tables
+// made from the source's own: its untouched blocks are the source's, so the
+// result is about the source's size, without a pass that counts symbols.
+void useSourceHuffmanTables(const Impl& s, j_compress_ptr cinfo) {
+    if (s.mode != JpegResults::KeepQuality || s.source.progressive_mode || s.source.arith_code) {
+        return;
+    }
+    long dc[NUM_HUFF_TBLS][257] = {};
+    long ac[NUM_HUFF_TBLS][257] = {};
+    for (int c = 0; c < s.source.num_components; ++c) {
+        const jpeg_component_info& from = s.source.comp_info[c];
+        const jpeg_component_info& to = cinfo->comp_info[c];
+        addTableFrequencies(s.source.dc_huff_tbl_ptrs[from.dc_tbl_no], true, dc[to.dc_tbl_no]);
+        addTableFrequencies(s.source.ac_huff_tbl_ptrs[from.ac_tbl_no], false, ac[to.ac_tbl_no]);
+    }
+    auto* common = reinterpret_cast<j_common_ptr>(cinfo);
+    for (int n = 0; n < NUM_HUFF_TBLS; ++n) {
+        if (dc[n][0] != 0) {
+            if (cinfo->dc_huff_tbl_ptrs[n] == nullptr) {
+                cinfo->dc_huff_tbl_ptrs[n] = jpeg_alloc_huff_table(common);
+            }
+            makeOptimalTable(cinfo->dc_huff_tbl_ptrs[n], dc[n]);
+        }
+        if (ac[n][0] != 0) {
+            if (cinfo->ac_huff_tbl_ptrs[n] == nullptr) {
+                cinfo->ac_huff_tbl_ptrs[n] = jpeg_alloc_huff_table(common);
+            }
+            makeOptimalTable(cinfo->ac_huff_tbl_ptrs[n], ac[n]);
+        }
+    }
+}
+
 // Everything the result's encoder needs that must survive a longjmp.
 struct ResultJob {
     const Impl* stamp;
@@ -389,6 +517,7 @@ bool encodeResult(ResultJob& job) {
     auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
     jpeg_copy_critical_parameters(source, &job.cinfo);
     useResultLayout(s, &job.cinfo);
+    useSourceHuffmanTables(s, &job.cinfo);
     jpeg_write_coefficients(&job.cinfo, s.coefficients);
     WriteJpegResultMetadata(&job.cinfo, *job.metadata);
     jpeg_finish_compress(&job.cinfo);
