@@ -8,7 +8,8 @@ namespace marquetta {
 BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
                                           const WatermarkStyle& style,
                                           const RenderSettings& settings,
-                                          const BatchOptions& options, MetadataChoice metadata) {
+                                          const BatchOptions& options, MetadataChoice metadata,
+                                          const std::optional<StampRecord>& stamp) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
         return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}};
@@ -20,7 +21,7 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
         }
     }
     if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}};
-    const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata);
+    const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
     return {QString(), std::nullopt,
             SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
                                 source, options)};

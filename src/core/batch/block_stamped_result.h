@@ -22,15 +22,17 @@ struct BlockStampedResult {
 };
 
 // The batch result of `source` written as `options` say, with its JPEG
-// stamped in the DCT domain in `mode` (Exact or KeepQuality) and carrying
-// the source's metadata as `metadata` chooses. Where the mode cannot apply
-// (the format is not JPEG or PDF, or the source does not allow it), nothing
-// is written and Fallback says why. Throws UserError, naming the file, when
-// the source cannot be read or a result cannot be written. The window's
-// batch run and marquetta-batch both call this, so they write the same bytes.
+// stamped in the DCT domain in `mode` (Exact or KeepQuality), carrying the
+// source's metadata as `metadata` chooses and `stamp` when there is one.
+// Where the mode cannot apply (the format is not JPEG or PDF, or the source
+// does not allow it), nothing is written and Fallback says why. Throws
+// UserError, naming the file, when the source cannot be read or a result
+// cannot be written. The window's batch run and marquetta-batch both call
+// this, so they write the same bytes.
 BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
                                           const WatermarkStyle& style,
                                           const RenderSettings& settings,
-                                          const BatchOptions& options, MetadataChoice metadata);
+                                          const BatchOptions& options, MetadataChoice metadata,
+                                          const std::optional<StampRecord>& stamp = std::nullopt);
 
 }  // namespace marquetta
