@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <csetjmp>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace testutils {
@@ -27,6 +29,10 @@ struct JpegEncoding {
     int quality = 95;
     bool progressive = false;
     bool optimize = false;  // Huffman tables fitted to the picture
+    // The luma's sampling factors; 0 keeps the library's (2×2, that is 4:2:0).
+    int lumaH = 0;
+    int lumaV = 0;
+    int restartRows = 0;  // a restart marker every this many MCU rows; 0: none
 };
 
 // `picture` written as a JPEG by libjpeg itself.
@@ -59,6 +65,9 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     // Without the Adobe marker, readers take CMYK as stored ink amounts.
     if (ink == JpegInk::CmykPlain) c.write_Adobe_marker = FALSE;
     jpeg_set_quality(&c, encoding.quality, TRUE);
+    if (encoding.lumaH > 0) c.comp_info[0].h_samp_factor = encoding.lumaH;
+    if (encoding.lumaV > 0) c.comp_info[0].v_samp_factor = encoding.lumaV;
+    c.restart_in_rows = encoding.restartRows;
     c.optimize_coding = encoding.optimize ? TRUE : FALSE;
     if (encoding.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
@@ -98,6 +107,83 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
     std::free(buffer);
     return bytes;
+}
+
+// libjpeg's state for libjpegDecode, kept outside the function that calls
+// setjmp.
+struct LibjpegDecoding {
+    struct Err {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+    } err{};
+    jpeg_decompress_struct d{};
+    QImage picture;
+
+    LibjpegDecoding() {
+        d.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = [](j_common_ptr cinfo) {
+            std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1);
+        };
+    }
+    ~LibjpegDecoding() { jpeg_destroy_decompress(&d); }
+};
+
+inline bool libjpegDecodeInto(LibjpegDecoding& job, const QByteArray& bytes) {
+    if (setjmp(job.err.jump)) return false;
+    jpeg_create_decompress(&job.d);
+    jpeg_mem_src(&job.d, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&job.d, TRUE);
+    job.d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&job.d);
+    job.picture = QImage(static_cast<int>(job.d.output_width),
+                         static_cast<int>(job.d.output_height), QImage::Format_RGB32);
+    while (job.d.output_scanline < job.d.output_height) {
+        JSAMPROW row = job.picture.scanLine(static_cast<int>(job.d.output_scanline));
+        jpeg_read_scanlines(&job.d, &row, 1);
+    }
+    jpeg_finish_decompress(&job.d);
+    return true;
+}
+
+// `bytes` decoded by libjpeg with its defaults into Format_RGB32, as the
+// program's own decoder does; a null picture when libjpeg refuses them.
+inline QImage libjpegDecode(const QByteArray& bytes) {
+    auto job = std::make_unique<LibjpegDecoding>();
+    return libjpegDecodeInto(*job, bytes) ? job->picture : QImage();
+}
+
+// A copy of the JPEG `bytes` whose first block's coefficient `k` (in zigzag
+// order's natural position) is set to `value`, quantised: the source a
+// decoder reads fine but whose dequantised coefficient may exceed what
+// baseline coding at quality 100 can hold.
+inline QByteArray withCoefficient(const QByteArray& bytes, int k, JCOEF value) {
+    jpeg_decompress_struct d{};
+    jpeg_compress_struct c{};
+    jpeg_error_mgr derr{}, cerr{};
+    d.err = jpeg_std_error(&derr);
+    c.err = jpeg_std_error(&cerr);
+    jpeg_create_decompress(&d);
+    jpeg_create_compress(&c);
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&d);
+    JBLOCKARRAY rows =
+        (*d.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d), arrays[0], 0, 1, TRUE);
+    rows[0][0][k] = value;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    jpeg_copy_critical_parameters(&d, &c);
+    jpeg_write_coefficients(&c, arrays);
+    jpeg_finish_compress(&c);
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_compress(&c);
+    jpeg_destroy_decompress(&d);
+    QByteArray out(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    return out;
 }
 
 }  // namespace testutils

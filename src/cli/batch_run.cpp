@@ -64,6 +64,10 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
                     if (!stamped.Warning.isEmpty()) {
                         progress.Note(QStringLiteral("warning: ") + stamped.Warning);
                     }
+                    if (!stamped.JpegFallback.isEmpty()) {
+                        progress.Note(QStringLiteral("note: \"%1\" is re-encoded: %2")
+                                          .arg(file.Source, stamped.JpegFallback));
+                    }
                     progress.Written(file.Source, stamped.Written);
                     report.File(file.Source, stamped.Written, RunReport::Status::Written,
                                 stamped.Warning, clock.elapsed());

@@ -271,6 +271,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
              }
              batch.FormatIndex = static_cast<int>(format->Format);
          }},
+        {QStringLiteral("--jpeg"),
+         [&](auto& o, auto& v) {
+             batch.Jpeg = JpegResultsByName(v);
+             if (!batch.Jpeg) {
+                 throw UsageError(
+                     QStringLiteral("%1 needs one of %2, not %3")
+                         .arg(o, JpegResultsNames().join(QStringLiteral(", ")), Quoted(v)));
+             }
+         }},
         {QStringLiteral("--files-from"), [&](auto&, auto& v) { batch.FilesFrom = v; }},
         {QStringLiteral("--shard"),
          [&](auto& o, auto& v) {
@@ -445,6 +454,15 @@ QString HelpText() {
                "                         this program and the style drawn (kept also with\n"
                "                         --strip-metadata; default: the settings file's\n"
                "                         StampRecord, else off)\n"
+               "  --jpeg reencode|exact|keep  how JPEG sources become jpg, jpeg and pdf\n"
+               "                         results (default: the settings file's \"JPEG results\",\n"
+               "                         else reencode): reencode decodes and writes the whole\n"
+               "                         picture at quality 100; exact keeps every block the\n"
+               "                         mark does not touch bit for bit (quality-100 tables);\n"
+               "                         keep keeps the source's quality and about its size.\n"
+               "                         Where exact or keep cannot apply (a BMP, CMYK or\n"
+               "                         turned source, another format), the file is\n"
+               "                         re-encoded and a note says why\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"

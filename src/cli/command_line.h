@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/batch/shards.h"
+#include "core/export/jpeg_results.h"
 #include "core/gdip/gdip_types.h"
 #include "core/watermark/random_placement.h"
 
@@ -75,6 +76,9 @@ struct BatchCommand {
     bool StampRecord = false;
     // Skips sources already stamped with this style; marks what it stamps.
     bool SkipStamped = false;
+    // How JPEG sources become JPEG and PDF results; unset: the settings
+    // file's choice.
+    std::optional<JpegResults> Jpeg;
     std::optional<QString> ReportFile;
     QStringList Paths;
 };

@@ -19,6 +19,8 @@
 #include "core/batch/shards.h"
 #include "core/gdip/gdip_startup.h"
 #include "core/native_path.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/jpeg_results_setting.h"
 #include "core/watermark/text_variables.h"
 
 using namespace marquetta;
@@ -191,6 +193,9 @@ int RunBatchCommand(const BatchCommand& command) {
     job.Metadata = command.StripMetadata ? MetadataChoice::Strip : MetadataChoice::Keep;
     job.WriteStampRecord = command.StampRecord || StampRecordSettingOfRun(command.SettingsFile);
     job.SkipStamped = command.SkipStamped;
+    job.Jpeg = command.Jpeg
+                   ? *command.Jpeg
+                   : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

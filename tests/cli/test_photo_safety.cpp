@@ -78,6 +78,12 @@ class TestPhotoSafety : public QObject {
         QTest::addColumn<bool>("kept");
         QTest::newRow("kept by default") << QStringList() << true;
         QTest::newRow("stripped") << QStringList{"--strip-metadata"} << false;
+        QTest::newRow("kept, exact") << QStringList{"--jpeg", "exact"} << true;
+        QTest::newRow("stripped, exact")
+            << QStringList{"--jpeg", "exact", "--strip-metadata"} << false;
+        QTest::newRow("kept, keep quality") << QStringList{"--jpeg", "keep"} << true;
+        QTest::newRow("stripped, keep quality")
+            << QStringList{"--jpeg", "keep", "--strip-metadata"} << false;
     }
     void metadataIsKeptOrStripped() {
         QFETCH(QStringList, options);
@@ -91,6 +97,46 @@ class TestPhotoSafety : public QObject {
         QVERIFY(!result.isEmpty());
         QCOMPARE(result.contains("TestCam"), kept);
         QCOMPARE(result.contains(QByteArray("Exif\0\0", 6)), kept);
+    }
+
+    // Whatever the JPEG mode, a result carries the very metadata blocks the
+    // re-encode writes, our stamp record included.
+    void jpegModesCarryTheReencodesMetadata_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("exact") << "exact" << QStringList();
+        QTest::newRow("keep") << "keep" << QStringList();
+        QTest::newRow("exact, stamp record") << "exact" << QStringList{"--stamp-record"};
+        QTest::newRow("keep, stamp record, stripped")
+            << "keep" << QStringList{"--stamp-record", "--strip-metadata"};
+    }
+    void jpegModesCarryTheReencodesMetadata() {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, options);
+        testutils::Sandbox reencoded;
+        testutils::Sandbox blocks;
+        const QString first = reencoded.write("camera.jpg", JpegWithExif());
+        const QString second = blocks.write("camera.jpg", JpegWithExif());
+        QCOMPARE(clitest::run(kStyle + options + QStringList{"--backup", first}).Status, 0);
+        QCOMPARE(
+            clitest::run(kStyle + options + QStringList{"--jpeg", mode, "--backup", second}).Status,
+            0);
+        // Every APP1 segment (EXIF, XMP) in order.
+        const auto app1 = [](const QByteArray& jpeg) {
+            QByteArray segments;
+            for (qsizetype at = 2; at + 4 <= jpeg.size() && static_cast<uchar>(jpeg[at]) == 0xFF;) {
+                const int marker = static_cast<uchar>(jpeg[at + 1]);
+                if (marker == 0xDA) break;
+                const int length =
+                    (static_cast<uchar>(jpeg[at + 2]) << 8) | static_cast<uchar>(jpeg[at + 3]);
+                if (marker == 0xE1) segments += jpeg.mid(at, length + 2);
+                at += length + 2;
+            }
+            return segments;
+        };
+        const QByteArray expected = app1(testutils::readAll(reencoded.path("camera_wtm.jpg")));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(app1(testutils::readAll(blocks.path("camera_wtm.jpg"))), expected);
     }
 };
 

@@ -56,17 +56,22 @@ class BatchSettingsDialogTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setFont(systemFont);
 
-        const QList<QWidget*> texts{form.Label1, form.CheckBox1, form.CheckBox2};
+        const QList<QWidget*> texts{form.Label1, form.Label2, form.CheckBox1, form.CheckBox2,
+                                    form.CheckBox3};
         for (const QWidget* control : texts) {
             QVERIFY2(NeededWidth(control) <= control->width(), qPrintable(control->objectName()));
             QVERIFY2(control->sizeHint().height() <= control->height(),
                      qPrintable(control->objectName()));
         }
         QVERIFY(form.Button1->sizeHint().width() <= form.Button1->width());
+        // The lists show their longest item whole.
+        for (const QComboBox* list : {form.ComboBox1, form.ComboBox2})
+            QVERIFY2(list->sizeHint().width() <= list->width(), qPrintable(list->objectName()));
 
         // Nothing covers another control, and everything lies inside the dialog.
-        const QList<QWidget*> controls{form.Label1, form.ComboBox1, form.CheckBox1, form.CheckBox2,
-                                       form.Button1};
+        const QList<QWidget*> controls{form.Label1,    form.ComboBox1, form.Label2,
+                                       form.ComboBox2, form.CheckBox1, form.CheckBox2,
+                                       form.CheckBox3, form.Button1};
         for (qsizetype i = 0; i < controls.size(); ++i) {
             QVERIFY(form.rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j)
@@ -78,7 +83,9 @@ class BatchSettingsDialogTest : public QObject {
         // The design's order: the label left of the list on the first row,
         // the boxes under it, the button across the width at the bottom.
         QVERIFY(form.Label1->geometry().right() < form.ComboBox1->geometry().left());
-        QVERIFY(form.ComboBox1->geometry().bottom() < form.CheckBox1->geometry().top());
+        QVERIFY(form.ComboBox1->geometry().bottom() < form.ComboBox2->geometry().top());
+        QVERIFY(form.Label2->geometry().right() < form.ComboBox2->geometry().left());
+        QVERIFY(form.ComboBox2->geometry().bottom() < form.CheckBox1->geometry().top());
         QVERIFY(form.CheckBox1->geometry().bottom() < form.CheckBox2->geometry().top());
         QVERIFY(form.CheckBox2->geometry().bottom() < form.Button1->geometry().top());
         QCOMPARE(form.Button1->geometry().left(), form.CheckBox1->geometry().left());
@@ -87,6 +94,19 @@ class BatchSettingsDialogTest : public QObject {
         // A fixed border, at least as large as designed.
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(form.width() >= qRound(241 * form.logicalDpiX() / 120.0));
+    }
+
+    // "JPEG results" offers the three modes, re-encode first.
+    void jpegResultsChoices() {
+        TForm1 form;
+        QCOMPARE(form.ComboBox2->count(), 3);
+        QCOMPARE(form.ComboBox2->itemText(0), QStringLiteral("Re-encode at quality 100"));
+        QCOMPARE(form.ComboBox2->itemText(1),
+                 QStringLiteral("Exact: untouched areas kept bit for bit"));
+        QCOMPARE(form.ComboBox2->itemText(2), QStringLiteral("Keep the source's quality"));
+        QCOMPARE(form.JpegResultsChoice(), JpegResults::Reencode);
+        form.ComboBox2->setCurrentIndex(2);
+        QCOMPARE(form.JpegResultsChoice(), JpegResults::KeepQuality);
     }
 
     // Larger type makes a larger dialog, not a cut text.

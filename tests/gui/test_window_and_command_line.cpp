@@ -12,6 +12,7 @@
 #include "gui/app/layout_effects_page.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
+#include "jpeg_fixtures.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -48,15 +49,25 @@ class WindowAndCommandLineTest : public QObject {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("formatName");
         QTest::addColumn<QString>("extension");
+        // The batch dialog's "JPEG results", which the command line reads
+        // from the settings file.
+        QTest::addColumn<int>("jpegResults");
         QTest::newRow("png") << 3 << "png"
-                             << ".png";
+                             << ".png" << 0;
         QTest::newRow("jpg") << 0 << "jpg"
-                             << ".jpg";
+                             << ".jpg" << 0;
+        QTest::newRow("jpg, exact") << 0 << "jpg"
+                                    << ".jpg" << 1;
+        QTest::newRow("jpeg, keep quality") << 1 << "jpeg"
+                                            << ".jpg" << 2;
+        QTest::newRow("pdf, exact") << 4 << "pdf"
+                                    << ".pdf" << 1;
     }
     void commandLineWritesTheWindowsBytes() {
         QFETCH(int, format);
         QFETCH(QString, formatName);
         QFETCH(QString, extension);
+        QFETCH(int, jpegResults);
         testutils::Sandbox photos;
         const QString inWindow = photos.path(QStringLiteral("window"));
         const QString onServer = photos.path(QStringLiteral("server"));
@@ -74,6 +85,7 @@ class WindowAndCommandLineTest : public QObject {
         f_.Spin("SpinEdit1")->SetValue(12);
         auto* page = f_.window->findChild<marquetta::PicturesPage*>();
         page->BatchSettings()->ComboBox1->setCurrentIndex(format);
+        page->BatchSettings()->ComboBox2->setCurrentIndex(jpegResults);
         page->AppendListRows(
             {inWindow + QStringLiteral("/a.jpg"), inWindow + QStringLiteral("/b.jpg")});
         f_.Child<QTreeWidget>("ListView1")->selectAll();
@@ -91,10 +103,38 @@ class WindowAndCommandLineTest : public QObject {
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
 
         for (const QString& name : names) {
-            const QString result = QFileInfo(name).completeBaseName() + extension;
-            const QByteArray fromWindow = testutils::readAll(inWindow + QLatin1Char('/') + result);
-            QVERIFY(!fromWindow.isEmpty());
-            QCOMPARE(testutils::readAll(onServer + QLatin1Char('/') + result), fromWindow);
+            QStringList results{QFileInfo(name).completeBaseName() + extension};
+            // A PDF keeps the JPEG it embeds beside it.
+            if (extension == QLatin1String(".pdf"))
+                results << QFileInfo(name).completeBaseName() + QStringLiteral(".jpg");
+            for (const QString& result : results) {
+                const QByteArray fromWindow =
+                    testutils::readAll(inWindow + QLatin1Char('/') + result);
+                QVERIFY(!fromWindow.isEmpty());
+                QCOMPARE(testutils::readAll(onServer + QLatin1Char('/') + result), fromWindow);
+            }
+        }
+        // The mode reached both: an exact result keeps the source's own
+        // decode in a corner the mark leaves alone; a keep-quality result
+        // keeps the source's quantisation tables.
+        if (jpegResults == 1) {
+            const QImage corner =
+                testutils::libjpegDecode(testutils::readAll(inWindow + QStringLiteral("/a.jpg")))
+                    .copy(0, 0, 16, 16);
+            QVERIFY(WriteSource(QStringLiteral("a.jpg"), 0, {photos.path()}));
+            QCOMPARE(corner, testutils::libjpegDecode(
+                                 testutils::readAll(photos.path(QStringLiteral("a.jpg"))))
+                                 .copy(0, 0, 16, 16));
+        } else if (jpegResults == 2) {
+            QVERIFY(WriteSource(QStringLiteral("a.jpg"), 0, {photos.path()}));
+            const QByteArray clean = testutils::readAll(photos.path(QStringLiteral("a.jpg")));
+            const QByteArray stamped = testutils::readAll(inWindow + QStringLiteral("/a.jpg"));
+            const auto firstTable = [](const QByteArray& jpeg) {
+                const qsizetype at = jpeg.indexOf(QByteArrayLiteral("\xFF\xDB"));
+                return at < 0 ? QByteArray() : jpeg.mid(at, 69);
+            };
+            QVERIFY(!firstTable(clean).isEmpty());
+            QCOMPARE(firstTable(stamped), firstTable(clean));
         }
         f_.Close();
     }

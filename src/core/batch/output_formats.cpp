@@ -1,6 +1,7 @@
 #include "core/batch/output_formats.h"
 
 #include "core/export/picture_exports.h"
+#include "core/image/file_name_rules.h"
 
 namespace marquetta {
 
@@ -32,13 +33,26 @@ WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm
     return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
 }
 
+WriteOutcome WriteJpegFrom(const JpegFileWriter& writeJpeg, const QString& base, bool,
+                           const QString&) {
+    writeJpeg(ChangeFileExt(base, QStringLiteral(".jpg")));
+    return {};
+}
+
+WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, bool batchForm,
+                          const QString& source) {
+    const PdfExportOutcome pdf = ExportPdfFrom(writeJpeg, base, batchForm, source);
+    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+}
+
 constexpr OutputFormat kFormats[] = {
-    {BatchFormat::Jpg, "*.jpg", "JPEG image file (*.jpg)|*.jpg", "jpg", ".jpg", false, WriteJpeg},
+    {BatchFormat::Jpg, "*.jpg", "JPEG image file (*.jpg)|*.jpg", "jpg", ".jpg", false, WriteJpeg,
+     WriteJpegFrom},
     {BatchFormat::Jpeg, "*.jpeg", "JPEG image file (*.jpeg)|*.jpeg", "jpeg", ".jpg", false,
-     WriteJpeg},
-    {BatchFormat::Bmp, "*.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", ".bmp", false, WriteBmp},
-    {BatchFormat::Png, "*.png", "PNG (*.png)|*.png", "png", ".png", false, WritePng},
-    {BatchFormat::Pdf, "*.pdf", "PDF (*.pdf)|*.pdf", "pdf", ".pdf", true, WritePdf},
+     WriteJpeg, WriteJpegFrom},
+    {BatchFormat::Bmp, "*.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", ".bmp", false, WriteBmp, nullptr},
+    {BatchFormat::Png, "*.png", "PNG (*.png)|*.png", "png", ".png", false, WritePng, nullptr},
+    {BatchFormat::Pdf, "*.pdf", "PDF (*.pdf)|*.pdf", "pdf", ".pdf", true, WritePdf, WritePdfFrom},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 #include "core/user_message.h"
 
@@ -39,6 +40,11 @@ struct OutputFormat {
     // but the result itself.
     WriteOutcome (*Write)(const QImage& picture, const QString& base, bool batchForm,
                           const QString& source, const PictureMetadata& metadata);
+    // For the formats that are or embed a JPEG: the same result from a JPEG
+    // that `writeJpeg` makes (a JPEG stamped in the DCT domain). Null for
+    // the other formats.
+    WriteOutcome (*WriteFromJpeg)(const JpegFileWriter& writeJpeg, const QString& base,
+                                  bool batchForm, const QString& source);
 };
 
 // Every format, in the order of the dialogs.

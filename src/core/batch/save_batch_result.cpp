@@ -18,4 +18,14 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
     return {written.Message, written.Detail};
 }
 
+BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QString& source,
+                                     const BatchOptions& options) {
+    const OutputFormat* format = FindOutputFormat(options.FormatIndex);
+    if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
+    const ResultOfSource links(EncodeNativePath(source).toStdString());
+    const WriteOutcome written =
+        format->WriteFromJpeg(writeJpeg, BatchBaseName(source, options.MakeBackup), true, source);
+    return {written.Message, written.Detail};
+}
+
 }  // namespace marquetta

@@ -30,4 +30,11 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options,
                                  const PictureMetadata& metadata = PictureMetadata());
 
+// SaveBatchResult for a JPEG that `writeJpeg` makes, written as the format's
+// JPEG (a JPEG format) or embedded (PDF). The format must have a
+// WriteFromJpeg; for any other the result is not written and the outcome
+// says nothing.
+BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QString& source,
+                                     const BatchOptions& options);
+
 }  // namespace marquetta

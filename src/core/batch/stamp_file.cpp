@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/batch/block_stamped_result.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
@@ -21,7 +22,7 @@ namespace marquetta {
 namespace {
 
 StampOutcome Failed(const QString& message, const QString& detail = QString()) {
-    return {{}, Failure{message, detail}, {}, {}};
+    return {{}, Failure{message, detail}, {}, {}, {}};
 }
 
 // True when every result exists and was modified after the source.
@@ -58,9 +59,19 @@ std::optional<StampOutcome> LeaveStampedSourceAlone(const PlannedFile& file, con
     const std::optional<StampRecord> carried = ReadStampRecordOfFile(file.Source);
     if (carried && carried->StyleHash == record.StyleHash) {
         return StampOutcome{
-            {}, std::nullopt, QStringLiteral("it is already stamped with this style"), {}};
+            {}, std::nullopt, QStringLiteral("it is already stamped with this style"), {}, {}};
     }
     return std::nullopt;
+}
+
+// The job's settings with the plan's random placement, when it has one.
+RenderSettings PlacedSettings(const PlannedFile& file, const StampJob& job) {
+    RenderSettings settings = job.Settings;
+    if (job.RandomPlacement) {
+        settings.HorzPlacement = file.RandomPlace.Horz;
+        settings.VertPlacement = file.RandomPlace.Vert;
+    }
+    return settings;
 }
 
 }  // namespace
@@ -86,7 +97,7 @@ QString DamagedSourceStamped(const QString& source, const QString& damage) {
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     if (job.SkipExisting && ResultsAreNewer(file)) {
-        return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}};
+        return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}, {}};
     }
     try {
         const std::optional<StampRecord> record = StampRecordOfJob(job);
@@ -94,33 +105,43 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
             if (std::optional<StampOutcome> outcome = LeaveStampedSourceAlone(file, job, *record))
                 return std::move(*outcome);
         }
+        QString fallback;
+        if (job.Jpeg != JpegResults::Reencode) {
+            BlockStampedResult stamped = SaveBlockStampedResult(
+                file.Source, job.Jpeg, job.Style, PlacedSettings(file, job), file.Position,
+                BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record);
+            if (stamped.RenderFailure) return {{}, std::move(stamped.RenderFailure), {}, {}, {}};
+            if (stamped.Fallback.isEmpty()) {
+                if (stamped.Saved.Message) {
+                    return Failed(stamped.Saved.Message->Text, stamped.Saved.Detail);
+                }
+                return {file.Writes, std::nullopt, {}, {}, {}};
+            }
+            fallback = stamped.Fallback;
+        }
         DecodedPicture decoded = LoadDecodedPicture(file.Source);
         QString warning;
         if (!decoded.Damage.isEmpty()) {
             if (file.ReplacesSource) {
-                return {{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}};
+                return {{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}, {}};
             }
             warning = DamagedSourceStamped(file.Source, decoded.Damage);
         }
         QImage& picture = decoded.Pixels;
-        RenderSettings settings = job.Settings;
-        if (job.RandomPlacement) {
-            settings.HorzPlacement = file.RandomPlace.Horz;
-            settings.VertPlacement = file.RandomPlace.Vert;
-        }
+        RenderSettings settings = PlacedSettings(file, job);
         WatermarkStyle style = job.Style;
         PrepareWatermarkText(style, settings,
                              {file.Source, picture.size(), decoded.Metadata, file.Position});
         if (std::optional<Failure> failure = DrawWatermark(picture, style, settings)) {
-            return {{}, std::move(failure), {}, {}};
+            return {{}, std::move(failure), {}, {}, {}};
         }
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup},
                             MetadataForResult(decoded.Metadata, job.Metadata, record));
         if (saved.Message) return Failed(saved.Message->Text, saved.Detail);
-        return {file.Writes, std::nullopt, {}, warning};
+        return {file.Writes, std::nullopt, {}, warning, fallback};
     } catch (const UserError& error) {
-        return {{}, Failure::From(error), {}, {}};
+        return {{}, Failure::From(error), {}, {}, {}};
     } catch (const std::bad_alloc&) {
         return Failed(QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source));
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 
 #include "core/batch/batch_plan.h"
 #include "core/errors.h"
+#include "core/export/jpeg_results.h"
 #include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
 
@@ -28,6 +29,8 @@ struct StampJob {
     // Leaves a source alone when it carries our record of this very style.
     // Implies WriteStampRecord: what such a run stamps, it marks.
     bool SkipStamped = false;
+    // How JPEG sources become JPEG and PDF results.
+    JpegResults Jpeg = JpegResults::Reencode;
 };
 
 // The record the job's results are marked with, or none when it marks none.
@@ -43,6 +46,9 @@ struct StampOutcome {
     // Something the user should know of a file that was written: a damaged
     // source stamped under a new name.
     QString Warning;
+    // Why the job's JPEG mode gave way to a re-encode for this file; empty
+    // when it applied or was Reencode.
+    QString JpegFallback;
 
     bool Succeeded() const { return !Problem.has_value(); }
 };
@@ -53,7 +59,10 @@ Failure DamagedSourceNotReplaced(const QString& source, const QString& damage);
 // The warning for a damaged source stamped under a new name.
 QString DamagedSourceStamped(const QString& source, const QString& damage);
 
-// One source through the batch step: load, draw, write. The clean picture is
+// One source through the batch step: load, draw, write. With a JPEG mode
+// other than Reencode and a JPEG or PDF format, a JPEG source is stamped in
+// the DCT domain; where that mode cannot apply, the file is re-encoded and
+// the outcome says why. The clean picture is
 // not needed once it is stamped, so the watermark is drawn straight onto the
 // decoded picture: no second picture, no copy. A source the plan refused is
 // not opened at all. With SkipStamped, a source whose result would replace

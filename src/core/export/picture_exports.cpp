@@ -80,6 +80,13 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
 
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
                            const QString& keepUntouched, const PictureMetadata& metadata) {
+    return ExportPdfFrom(
+        [&](const QString& jpegName) { WriteJpegFile(picture, jpegName, metadata); }, fileName,
+        batchForm, keepUntouched);
+}
+
+PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
+                               bool batchForm, const QString& keepUntouched) {
     const QString pdfName = ChangeFileExt(fileName, QStringLiteral(".pdf"));
     QString jpegName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
     const bool temporary =
@@ -89,7 +96,7 @@ PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool 
 
     PdfExportOutcome outcome;
     try {
-        WriteJpegFile(picture, jpegName, metadata);
+        writeJpeg(jpegName);
     } catch (...) {
         if (temporary) QFile::remove(jpegName);
         throw;

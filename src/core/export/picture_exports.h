@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/image/picture_metadata.h"
@@ -50,6 +51,14 @@ struct PdfExportOutcome {
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
                            const QString& keepUntouched = QString(),
                            const PictureMetadata& metadata = PictureMetadata());
+
+// Writes a JPEG file under exactly the name it is given; throws UserError.
+using JpegFileWriter = std::function<void(const QString& jpegName)>;
+
+// ExportPdf with a JPEG that `writeJpeg` makes: the same names, the same
+// intermediate JPEG rules, the same result codes.
+PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
+                               bool batchForm, const QString& keepUntouched = QString());
 
 // The message for a PDF result code; the batch form says nothing on success.
 std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm);

@@ -10,6 +10,7 @@ namespace marquetta {
 namespace {
 
 std::mutex xmpToolkitMutex;
+std::mutex xmpCodingMutex;
 
 void LockXmpToolkit(void* mutex, bool lock) {
     auto* m = static_cast<std::mutex*>(mutex);
@@ -29,6 +30,10 @@ void PrepareExiv2() {
         Exiv2::XmpParser::initialize(LockXmpToolkit, &xmpToolkitMutex);
         Exiv2::XmpProperties::registerNs(kStampRecordNamespace, kStampRecordPrefix);
     });
+}
+
+std::unique_lock<std::mutex> LockXmpCoding() {
+    return std::unique_lock<std::mutex>(xmpCodingMutex);
 }
 
 }  // namespace marquetta

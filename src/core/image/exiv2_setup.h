@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 namespace marquetta {
 
 // Prepares exiv2 once per process before any use: its XMP toolkit starts
@@ -8,5 +10,11 @@ namespace marquetta {
 // silenced, because a block it cannot read is left out of the result rather
 // than reported on the terminal.
 void PrepareExiv2();
+
+// exiv2 registers every namespace of a packet with its toolkit again on each
+// XMP encode, deleting it first, so a thread decoding or encoding at that
+// moment finds the namespace gone and fails. Every XMP decode and encode of
+// ours holds this lock.
+[[nodiscard]] std::unique_lock<std::mutex> LockXmpCoding();
 
 }  // namespace marquetta

@@ -157,18 +157,6 @@ struct JpegJob {
     JpegJob& operator=(const JpegJob&) = delete;
 };
 
-// The metadata a result carries, prepared before the encoder starts.
-struct JpegMetadataToWrite {
-    std::vector<JpegMarker> markers;
-    QByteArray iccProfile;
-};
-
-JpegMetadataToWrite jpegMetadataFor(const PictureMetadata& metadata, QSize size) {
-    if (metadata.IsEmpty()) return {};
-    const ResultMetadata result = PrepareResultMetadata(metadata, size);
-    return {JpegMetadataMarkersFor(result), result.IccProfile};
-}
-
 // Only this function calls setjmp; it holds no object with a destructor.
 bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows,
                 const JpegMetadataToWrite& metadata) {
@@ -184,16 +172,7 @@ bool encodeJpeg(JpegJob& job, const QImage& picture, Rgb32Rows& rows,
     jpeg_set_defaults(&job.cinfo);
     jpeg_set_quality(&job.cinfo, 100, TRUE);
     jpeg_start_compress(&job.cinfo, TRUE);
-    for (const JpegMarker& marker : metadata.markers) {
-        jpeg_write_marker(&job.cinfo, marker.Code,
-                          reinterpret_cast<const JOCTET*>(marker.Data.constData()),
-                          static_cast<unsigned>(marker.Data.size()));
-    }
-    if (!metadata.iccProfile.isEmpty()) {
-        jpeg_write_icc_profile(&job.cinfo,
-                               reinterpret_cast<const JOCTET*>(metadata.iccProfile.constData()),
-                               static_cast<unsigned>(metadata.iccProfile.size()));
-    }
+    WriteJpegResultMetadata(&job.cinfo, metadata);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         // libjpeg reads input rows and never writes them.
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(static_cast<int>(job.cinfo.next_scanline)));
@@ -268,9 +247,28 @@ void setPngMetadata(spng_ctx* ctx, const ResultMetadata& metadata) {
 
 }  // namespace
 
+JpegMetadataToWrite JpegMetadataFor(const PictureMetadata& metadata, QSize size) {
+    if (metadata.IsEmpty()) return {};
+    const ResultMetadata result = PrepareResultMetadata(metadata, size);
+    return {JpegMetadataMarkersFor(result), result.IccProfile};
+}
+
+void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& metadata) {
+    for (const JpegMarker& marker : metadata.markers) {
+        jpeg_write_marker(cinfo, marker.Code,
+                          reinterpret_cast<const JOCTET*>(marker.Data.constData()),
+                          static_cast<unsigned>(marker.Data.size()));
+    }
+    if (!metadata.iccProfile.isEmpty()) {
+        jpeg_write_icc_profile(cinfo,
+                               reinterpret_cast<const JOCTET*>(metadata.iccProfile.constData()),
+                               static_cast<unsigned>(metadata.iccProfile.size()));
+    }
+}
+
 void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata) {
     requirePicture(picture, path);
-    const JpegMetadataToWrite toWrite = jpegMetadataFor(metadata, picture.size());
+    const JpegMetadataToWrite toWrite = JpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
     SafeReplace out(EncodeNativePath(path).toStdString());
     openOutput(out, path);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <vector>
 
+#include "core/image/jpeg_metadata_markers.h"
 #include "core/image/picture_metadata.h"
 
 namespace marquetta {
@@ -20,6 +23,16 @@ namespace marquetta {
 // and IPTC (APP13).
 void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata);
 void WriteJpegFile(const QImage& picture, const QString& path);
+
+// The metadata every JPEG result of `size` pixels carries, prepared before an
+// encoder starts (preparing may throw; libjpeg's error handling must not see
+// that), then written by the encoder once its file has begun.
+struct JpegMetadataToWrite {
+    std::vector<JpegMarker> markers;
+    QByteArray iccProfile;
+};
+JpegMetadataToWrite JpegMetadataFor(const PictureMetadata& metadata, QSize size);
+void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& metadata);
 
 // 24-bit bottom-up BMP, whatever the picture's pixel format. A BMP carries no
 // metadata.

@@ -46,6 +46,7 @@ QByteArray CorrectedExif(const QByteArray& exif, QSize size) {
 }
 
 QByteArray CorrectedXmp(const QByteArray& xmp, QSize size) {
+    const auto lock = LockXmpCoding();
     Exiv2::XmpData data;
     if (Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) return {};
 

@@ -28,6 +28,7 @@ QString ValueOf(const Exiv2::XmpData& data, const char* key) {
 
 QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) {
     PrepareExiv2();
+    const auto lock = LockXmpCoding();
     Exiv2::XmpData data;
     try {
         if (!xmp.isEmpty() && Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) data.clear();
@@ -49,6 +50,7 @@ std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp) {
     // Most packets are not ours: no parse for them.
     if (!xmp.contains(kStampRecordNamespace)) return std::nullopt;
     PrepareExiv2();
+    const auto lock = LockXmpCoding();
     try {
         Exiv2::XmpData data;
         if (Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "core/watermark/render_watermark.h"
 
+#include <QTransform>
 #include <cstring>
 #include <memory>
 
@@ -56,14 +57,27 @@ std::optional<Failure> RenderWatermark(const QImage& source, QImage& view,
 
 std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& style,
                                      const RenderSettings& settings) {
+    return DrawWatermarkBand(picture, QPoint(0, 0), picture.size(), style, settings);
+}
+
+std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize wholeSize,
+                                         const WatermarkStyle& style,
+                                         const RenderSettings& settings) {
     if (picture.isNull()) return std::nullopt;
     if (UsesLayoutEffects(settings.Effects)) {
+        // The effects lay out on the picture they draw on: a band of a larger
+        // picture would get another layout.
+        if (!origin.isNull() || picture.size() != wholeSize) {
+            return Failure{
+                QStringLiteral("Layout effects cannot be drawn on a part of the picture."),
+                QString()};
+        }
         return DrawWatermarkWithEffects(picture, style, settings);
     }
     FirstFailure failure;
 
-    const GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1,
-                        picture.height() - 1};
+    const GpRect layout{settings.OffsetX, settings.OffsetY, wholeSize.width() - 1,
+                        wholeSize.height() - 1};
 
     TGPGraphics graphics(&picture);
     failure.Check(graphics.LastStatus(), [&] {
@@ -125,6 +139,12 @@ std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& styl
         failure.Check(graphics.Clear(style.BackgroundColor),
                       [] { return QStringLiteral("Cannot clear the picture."); });
     }
+    if (!origin.isNull()) {
+        failure.Check(
+            graphics.TranslateWorldTransform(static_cast<float>(-origin.x()),
+                                             static_cast<float>(-origin.y()), MatrixOrderPrepend),
+            [] { return QStringLiteral("Cannot place the picture's band."); });
+    }
     failure.Check(
         graphics.RotateWorldTransform(static_cast<float>(settings.Angle), MatrixOrderPrepend),
         [&] { return QStringLiteral("Cannot turn the text by %1 degrees.").arg(settings.Angle); });
@@ -146,6 +166,36 @@ std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& styl
                       [] { return QStringLiteral("Cannot fill the text."); });
     }
     return failure.Value();
+}
+
+QRect WatermarkFootprint(const WatermarkStyle& style, const RenderSettings& settings,
+                         QSize pictureSize) {
+    const QRect whole(QPoint(0, 0), pictureSize);
+    if (settings.ClearBackground || UsesLayoutEffects(settings.Effects)) return whole;
+    TGPFontFamily family(style.FontName);
+    TGPStringFormat format(0, LANG_NEUTRAL);
+    TGPGraphicsPath path(FillModeAlternate);
+    TGPPen pen(style.BorderColor, style.BorderSize);
+    const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
+    const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
+    const GpRect layout{settings.OffsetX, settings.OffsetY, pictureSize.width() - 1,
+                        pictureSize.height() - 1};
+    GpRectF bounds;
+    const bool measured =
+        format.SetAlign(static_cast<StringAlignment>(horz)) == Ok &&
+        format.SetLineAlign(static_cast<StringAlignment>(vert)) == Ok &&
+        path.AddPathString(style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
+                           &family, FontStyleRegular, style.FontSize, layout, &format) == Ok &&
+        path.GetBounds(&bounds, &pen) == Ok;
+    if (!measured) return whole;
+    if (bounds.Width <= 0.0f || bounds.Height <= 0.0f) return QRect();
+    // Antialiased edges blend a pixel beyond the outline; one more for the
+    // rounding of a turned outline.
+    const QRectF outline =
+        QRectF(bounds.X, bounds.Y, bounds.Width, bounds.Height).adjusted(-2.0, -2.0, 2.0, 2.0);
+    QTransform rotation;
+    rotation.rotate(settings.Angle);
+    return rotation.mapRect(outline).toAlignedRect().intersected(whole);
 }
 
 }  // namespace marquetta

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <optional>
 
 #include "core/errors.h"
@@ -27,5 +30,18 @@ namespace marquetta {
 // as RenderWatermark from a clean copy, and the same failures.
 [[nodiscard]] std::optional<Failure> DrawWatermark(QImage& picture, const WatermarkStyle& style,
                                                    const RenderSettings& settings);
+
+// DrawWatermark for a part of a larger picture: `band` holds the pixels of a
+// picture of `wholeSize` from `origin` on, and receives exactly the pixels the
+// whole picture's render gives there (same layout, same transform).
+[[nodiscard]] std::optional<Failure> DrawWatermarkBand(QImage& band, QPoint origin, QSize wholeSize,
+                                                       const WatermarkStyle& style,
+                                                       const RenderSettings& settings);
+
+// The part of a `pictureSize` picture that a render can change: every pixel
+// it draws lies inside. The whole picture where the render may reach
+// anywhere (a cleared background, layout effects) or cannot be laid out.
+QRect WatermarkFootprint(const WatermarkStyle& style, const RenderSettings& settings,
+                         QSize pictureSize);
 
 }  // namespace marquetta

@@ -98,6 +98,7 @@ QString ExifValue(const QByteArray& block, const std::vector<std::string>& keys)
 
 QString XmpValue(const QByteArray& packet, const std::vector<std::string>& keys) {
     if (packet.isEmpty() || keys.empty()) return {};
+    const auto lock = LockXmpCoding();
     Exiv2::XmpData data;
     try {
         if (Exiv2::XmpParser::decode(data, packet.toStdString()) != 0) return {};

@@ -85,6 +85,7 @@ class TFrmMain : public QMainWindow {
     QStringList UnknownVariables() const;
     // The working picture's place in the batch ({n}); 1 outside a batch run.
     void SetBatchPosition(int position) { BatchPosition = position; }
+    int CurrentBatchPosition() const { return BatchPosition; }
 
     // The view's picture: the stamped result.
     const QImage& ViewPicture() const;
@@ -98,6 +99,11 @@ class TFrmMain : public QMainWindow {
     // source's metadata while the view shows the loaded picture and the batch
     // settings keep metadata, nothing otherwise.
     PictureMetadata SaveMetadata() const;
+    // Whether SaveMetadata carries the source's metadata.
+    MetadataChoice SaveMetadataChoice() const;
+    // The settings of the last render, its texture included: what the view's
+    // watermark was drawn with, for drawing it again elsewhere.
+    const RenderSettings& LastRenderSettings() const { return lastRenderSettings_; }
     const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
     // What the last render read besides the style, and whether its place was
     // drawn at random: with the style, what a stamp record's hash covers.
@@ -234,6 +240,7 @@ class TFrmMain : public QMainWindow {
     QString TextureFileName;
     // The decoded TextureFileName, read again only when the file changes.
     TextureCache textureCache_;
+    RenderSettings lastRenderSettings_;
     QString LastPath;
     bool ClearBackground = false;
     bool BatchMode = false;

@@ -18,9 +18,12 @@ void Show(Dialogs& dialogs, QWidget* parent, const UserMessage& message, const Q
 // The source's metadata belongs to the saved picture only while the view
 // shows that picture: a blank canvas is no photo of the source's.
 PictureMetadata TFrmMain::SaveMetadata() const {
+    return MetadataForResult(SourcePictureMetadata, SaveMetadataChoice());
+}
+
+MetadataChoice TFrmMain::SaveMetadataChoice() const {
     const bool keep = !ClearBackground && (!KeepMetadataRequested || KeepMetadataRequested());
-    return MetadataForResult(SourcePictureMetadata,
-                             keep ? MetadataChoice::Keep : MetadataChoice::Strip);
+    return keep ? MetadataChoice::Keep : MetadataChoice::Strip;
 }
 
 void TFrmMain::Button1Click() {

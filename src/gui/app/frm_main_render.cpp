@@ -67,6 +67,7 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
     }
     settings.Effects = CurrentEffects();
     TabSheet3->ShowUnknownVariables(UnknownVariables());
+    lastRenderSettings_ = settings;
     // The stamp record is of the style as set, its text as written.
     drawnSettings_ = settings;
     drawnSettings_.Texture.reset();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
@@ -29,6 +30,15 @@ TForm1::TForm1(QWidget* parent)
     ComboBox1->setMinimumWidth(DesignScaled(this, 73));
     Label1->setBuddy(ComboBox1);
 
+    Label2 = new QLabel(QStringLiteral("JPEG results:"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+
+    ComboBox2 = new QComboBox;
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setEditable(false);
+    ComboBox2->addItems(JpegResultsDialogItems());
+    Label2->setBuddy(ComboBox2);
+
     CheckBox1 = new QCheckBox(QStringLiteral("Random watermarmark placing"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
@@ -46,8 +56,8 @@ TForm1::TForm1(QWidget* parent)
     Button1->setMinimumSize(DesignScaled(this, 225), DesignScaled(this, 25));
 
     // The design's order and places, grown to whatever the texts need in the
-    // font and at the scale the dialog is shown with: the format row, the two
-    // boxes, the button across the whole width.
+    // font and at the scale the dialog is shown with: the format row, the JPEG
+    // results row, the boxes, the button across the whole width.
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(Label1);
     formatRow->addStretch(1);
@@ -56,6 +66,11 @@ TForm1::TForm1(QWidget* parent)
     const int margin = DesignScaled(this, 8);
     column->setContentsMargins(margin, margin, margin, margin);
     column->addLayout(formatRow);
+    auto* jpegRow = new QHBoxLayout;
+    jpegRow->addWidget(Label2);
+    jpegRow->addStretch(1);
+    jpegRow->addWidget(ComboBox2);
+    column->addLayout(jpegRow);
     column->addWidget(CheckBox1);
     column->addWidget(CheckBox2);
     column->addWidget(CheckBox3);
@@ -64,7 +79,8 @@ TForm1::TForm1(QWidget* parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->activate();
 
-    setTabOrder(ComboBox1, CheckBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, Button1);
@@ -95,6 +111,10 @@ bool TForm1::MakeBackup() const {
 
 bool TForm1::KeepMetadata() const {
     return CheckBox3->isChecked();
+}
+
+JpegResults TForm1::JpegResultsChoice() const {
+    return static_cast<JpegResults>(std::max(0, ComboBox2->currentIndex()));
 }
 
 }  // namespace marquetta

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/export/jpeg_results.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -9,10 +11,10 @@ class QPushButton;
 
 namespace marquetta {
 
-// "Batch settings": the output format, random placement and backup naming of a
-// batch run. The options live in the controls themselves; the batch run and
-// the render read them at the moment they need them, so closing the dialog by
-// any means keeps whatever was chosen.
+// "Batch settings": the output format, how JPEG results are written, random
+// placement, backup naming and metadata of a batch run. The options live in the controls
+// themselves; the batch run and the render read them at the moment they need them, so closing the
+// dialog by any means keeps whatever was chosen.
 class TForm1 : public QDialog {
     Q_OBJECT
   public:
@@ -24,6 +26,8 @@ class TForm1 : public QDialog {
     bool MakeBackup() const;
     // Whether results carry their source's EXIF, XMP, IPTC and colour profile.
     bool KeepMetadata() const;
+    // How JPEG sources become JPEG and PDF results.
+    JpegResults JpegResultsChoice() const;
 
     void Button1Click();
 
@@ -32,6 +36,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     QCheckBox* CheckBox3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
     QPushButton* Button1 = nullptr;
 
   private:

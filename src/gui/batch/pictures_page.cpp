@@ -13,7 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <new>
+#include <optional>
 
+#include "core/batch/block_stamped_result.h"
 #include "core/batch/folder_scan.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
@@ -30,6 +32,7 @@
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/caption_panel.h"
 #include "gui/batch/design_scale.h"
+#include "gui/batch/jpeg_results_option.h"
 #include "gui/batch/keep_metadata_option.h"
 #include "gui/batch/list_sorting.h"
 
@@ -63,6 +66,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     // The render asks for a random placement only while a batch runs.
     window_.RandomPlacementRequested = [form = Form1] { return form->RandomPlacement(); };
     ConnectKeepMetadataOption(window_, *Form1);
+    ConnectJpegResultsOption(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
         if (!run_.Running()) return false;
@@ -316,15 +320,34 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
     Panel1->setToolTip(row->text(0));
 }
 
+// A JPEG mode other than re-encode stamps the source again in the DCT
+// domain with the view's style and settings, as marquetta-batch does; where
+// it cannot apply, the view's picture is written as ever, without a word.
 void PicturesPage::SaveBatchResult(const QString& fileName) {
-    PictureMetadata metadata = window_.SaveMetadata();
+    const BatchOptions options{Form1->FormatIndex(), Form1->MakeBackup()};
+    std::optional<StampRecord> stamp;
     if (ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()))) {
-        metadata.Stamp = StampRecordFor(window_.Style(), window_.DrawnSettings(),
-                                        window_.DrawnAtRandomPlace(), Form1->FormatIndex());
+        stamp = StampRecordFor(window_.Style(), window_.DrawnSettings(),
+                               window_.DrawnAtRandomPlace(), Form1->FormatIndex());
     }
-    const BatchSaveOutcome outcome = marquetta::SaveBatchResult(
-        window_.ViewPicture(), fileName, BatchOptions{Form1->FormatIndex(), Form1->MakeBackup()},
-        metadata);
+    const JpegResults mode = Form1->JpegResultsChoice();
+    std::optional<BatchSaveOutcome> written;
+    if (mode != JpegResults::Reencode) {
+        BlockStampedResult stamped = SaveBlockStampedResult(
+            fileName, mode, window_.Style(), window_.LastRenderSettings(),
+            window_.CurrentBatchPosition(), options, window_.SaveMetadataChoice(), stamp);
+        if (stamped.RenderFailure) {
+            throw UserError(QStringLiteral("Cannot stamp \"%1\": %2")
+                                .arg(fileName, stamped.RenderFailure->Message),
+                            stamped.RenderFailure->Detail);
+        }
+        if (stamped.Fallback.isEmpty()) written = stamped.Saved;
+    }
+    PictureMetadata metadata = window_.SaveMetadata();
+    metadata.Stamp = stamp;
+    const BatchSaveOutcome outcome =
+        written ? *written
+                : marquetta::SaveBatchResult(window_.ViewPicture(), fileName, options, metadata);
     if (outcome.Message)
         window_.DialogsSeam().Message(&window_, outcome.Message->Kind, outcome.Message->Text,
                                       outcome.Detail);

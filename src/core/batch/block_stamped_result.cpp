@@ -1,0 +1,35 @@
+#include "core/batch/block_stamped_result.h"
+
+#include "core/batch/output_formats.h"
+#include "core/export/jpeg_block_stamp.h"
+#include "core/watermark/text_variables.h"
+
+namespace marquetta {
+
+BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
+                                          const WatermarkStyle& style,
+                                          const RenderSettings& settings, int position,
+                                          const BatchOptions& options, MetadataChoice metadata,
+                                          const std::optional<StampRecord>& stamp) {
+    const OutputFormat* format = FindOutputFormat(options.FormatIndex);
+    if (format == nullptr || format->WriteFromJpeg == nullptr) {
+        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}};
+    }
+    JpegBlockStamp blocks(source, mode);
+    if (blocks.Fallback().isEmpty()) {
+        WatermarkStyle drawnStyle = style;
+        RenderSettings drawnSettings = settings;
+        PrepareWatermarkText(drawnStyle, drawnSettings,
+                             {source, blocks.Size(), blocks.Metadata(), position});
+        if (std::optional<Failure> failure = blocks.Stamp(drawnStyle, drawnSettings)) {
+            return {QString(), std::move(failure), {}};
+        }
+    }
+    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}};
+    const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
+    return {QString(), std::nullopt,
+            SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
+                                source, options)};
+}
+
+}  // namespace marquetta

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/batch/save_batch_result.h"
+#include "core/errors.h"
+#include "core/export/jpeg_results.h"
+#include "core/image/picture_metadata.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// What became of a batch source stamped in the DCT domain.
+struct BlockStampedResult {
+    // Why the mode gave way to a re-encode; nothing was written then.
+    QString Fallback;
+    // The render's failure; nothing was written then.
+    std::optional<Failure> RenderFailure;
+    // What the written result has to tell, as SaveBatchResult says it.
+    BatchSaveOutcome Saved;
+};
+
+// The batch result of `source` written as `options` say, with its JPEG
+// stamped in the DCT domain in `mode` (Exact or KeepQuality), its text filled
+// in for the source at `position` in the batch as the pixel path fills it,
+// carrying the
+// source's metadata as `metadata` chooses and `stamp` when there is one.
+// Where the mode cannot apply (the format is not JPEG or PDF, or the source
+// does not allow it), nothing is written and Fallback says why. Throws
+// UserError, naming the file, when the source cannot be read or a result
+// cannot be written. The window's batch run and marquetta-batch both call
+// this, so they write the same bytes.
+BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
+                                          const WatermarkStyle& style,
+                                          const RenderSettings& settings, int position,
+                                          const BatchOptions& options, MetadataChoice metadata,
+                                          const std::optional<StampRecord>& stamp = std::nullopt);
+
+}  // namespace marquetta

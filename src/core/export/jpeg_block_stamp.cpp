@@ -1,0 +1,699 @@
+#include "core/export/jpeg_block_stamp.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "core/image/exif_orientation.h"
+#include "core/image/file_name_rules.h"
+#include "core/image/jpeg_metadata_markers.h"
+#include "core/image/jpeg_scan_limit.h"
+#include "core/image/picture_file.h"
+#include "core/image/picture_writers.h"
+#include "core/image/safe_replace.h"
+#include "core/native_path.h"
+#include "core/watermark/render_watermark.h"
+
+namespace marquetta {
+
+namespace {
+
+// Baseline Huffman coding holds AC magnitudes up to 10 bits and DC
+// differences up to 11 bits; DC values within ±1023 keep every difference
+// within 11 bits.
+constexpr int kMaxAc = 1023;
+constexpr int kMinDc = -1024;
+constexpr int kMaxDc = 1023;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings are counted (num_warnings) and never printed.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) ++cinfo->err->num_warnings;
+}
+
+int ceilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+// One encoded JPEG in memory, as jpeg_mem_dest hands it out.
+struct MemoryJpeg {
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+
+    void reset() {
+        std::free(data);
+        data = nullptr;
+        size = 0;
+    }
+};
+
+}  // namespace
+
+// The libjpeg objects live here, outside the functions that call setjmp, so
+// that a longjmp never skips a destructor; the destructor frees them all.
+struct JpegBlockState {
+    QString path;
+    JpegResults mode = JpegResults::Exact;
+    QString fallback;
+    PictureMetadata metadata;
+    QByteArray bytes;
+    ErrorManager err{};
+
+    jpeg_decompress_struct source{};
+    jvirt_barray_ptr* coefficients = nullptr;
+    // The tables the result is written with, by table slot.
+    UINT16 outputTables[NUM_QUANT_TBLS][DCTSIZE2]{};
+    bool hasTable[NUM_QUANT_TBLS]{};
+
+    int width = 0;
+    int height = 0;
+    int mcuWidth = 8;
+    int mcuHeight = 8;
+
+    // The band under the mark, in whole MCUs, and what was drawn on it.
+    QRect bandMcus;
+    QImage clean;
+    QImage stamped;
+    std::vector<QPoint> changedMcus;
+
+    jpeg_compress_struct bandEncoder{};
+    jpeg_decompress_struct bandDecoder{};
+    MemoryJpeg cleanBand;
+    MemoryJpeg stampedBand;
+
+    JpegBlockState() {
+        jpeg_std_error(&err.pub);
+        err.pub.error_exit = errorExit;
+        err.pub.emit_message = emitMessage;
+        err.message[0] = '\0';
+    }
+    ~JpegBlockState() {
+        jpeg_destroy_compress(&bandEncoder);
+        jpeg_destroy_decompress(&bandDecoder);
+        jpeg_destroy_decompress(&source);
+        cleanBand.reset();
+        stampedBand.reset();
+    }
+    JpegBlockState(const JpegBlockState&) = delete;
+    JpegBlockState& operator=(const JpegBlockState&) = delete;
+
+    QString libraryMessage() const { return QString::fromLocal8Bit(err.message); }
+};
+
+namespace {
+
+using Impl = JpegBlockState;
+
+// Only the functions below call setjmp; they hold no object with a destructor.
+
+bool readSourceHeader(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.source.err = &s.err.pub;
+    jpeg_create_decompress(&s.source);
+    jpeg_mem_src(&s.source, reinterpret_cast<const unsigned char*>(s.bytes.constData()),
+                 static_cast<unsigned long>(s.bytes.size()));
+    KeepJpegMetadataMarkers(&s.source, JpegMetadataMarkers::All);
+    jpeg_read_header(&s.source, TRUE);
+    return true;
+}
+
+bool readSourceCoefficients(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.coefficients = jpeg_read_coefficients(&s.source);
+    return true;
+}
+
+// True when every coefficient of `count` blocks fits baseline coding once
+// multiplied by `scale`; the blocks are changed in place when `dequantise`.
+// Written so that the compiler turns the inner loop into vector code: it runs
+// over every block of the picture.
+bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const int (&scale)[DCTSIZE2], bool dequantise) {
+    int outside = 0;
+    for (JDIMENSION b = 0; b < count; ++b) {
+        JCOEF* block = blocks[b];
+        const int dc = block[0] * scale[0];
+        outside |= static_cast<int>(dc < kMinDc) | static_cast<int>(dc > kMaxDc);
+        if (dequantise) {
+            block[0] = static_cast<JCOEF>(dc);
+            for (int k = 1; k < DCTSIZE2; ++k) {
+                const int value = block[k] * scale[k];
+                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+                block[k] = static_cast<JCOEF>(value);
+            }
+        } else {
+            for (int k = 1; k < DCTSIZE2; ++k) {
+                const int value = block[k];
+                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+            }
+        }
+    }
+    return outside == 0;
+}
+
+// Turns the source's coefficients into the result's (dequantised for Exact)
+// and checks that baseline coding can hold every one; `fits` is false when
+// one cannot be held.
+bool fitCoefficients(Impl& s, bool& fits) {
+    if (setjmp(s.err.jump)) return false;
+    fits = true;
+    const bool dequantise = s.mode == JpegResults::Exact;
+    for (int c = 0; c < s.source.num_components && fits; ++c) {
+        jpeg_component_info* comp = &s.source.comp_info[c];
+        int scale[DCTSIZE2];
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            scale[k] = dequantise ? comp->quant_table->quantval[k] : 1;
+        }
+        for (JDIMENSION row = 0; row < comp->height_in_blocks && fits; ++row) {
+            JBLOCKARRAY rows = (*s.source.mem->access_virt_barray)(
+                reinterpret_cast<j_common_ptr>(&s.source), s.coefficients[c], row, 1, dequantise);
+            fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
+        }
+    }
+    return true;
+}
+
+// Sets the result's tables and the source's sampling on an encoder whose
+// colour space is already the source's.
+void useResultLayout(const Impl& s, j_compress_ptr cinfo) {
+    for (int n = 0; n < NUM_QUANT_TBLS; ++n) {
+        if (!s.hasTable[n]) continue;
+        if (cinfo->quant_tbl_ptrs[n] == nullptr) {
+            cinfo->quant_tbl_ptrs[n] =
+                jpeg_alloc_quant_table(reinterpret_cast<j_common_ptr>(cinfo));
+        }
+        std::memcpy(cinfo->quant_tbl_ptrs[n]->quantval, s.outputTables[n],
+                    sizeof s.outputTables[n]);
+        cinfo->quant_tbl_ptrs[n]->sent_table = FALSE;
+    }
+    for (int c = 0; c < s.source.num_components; ++c) {
+        cinfo->comp_info[c].h_samp_factor = s.source.comp_info[c].h_samp_factor;
+        cinfo->comp_info[c].v_samp_factor = s.source.comp_info[c].v_samp_factor;
+        cinfo->comp_info[c].quant_tbl_no = s.source.comp_info[c].quant_tbl_no;
+    }
+}
+
+// Copies one MCU's blocks of component `c`: `to` and `from` are the block
+// coordinates of the MCU's first block in each array; blocks past the
+// destination's last real block (an MCU cut by the picture's edge) are left.
+void copyMcuBlocks(j_common_ptr toInfo, jvirt_barray_ptr toArray, const jpeg_component_info* toComp,
+                   QPoint to, j_common_ptr fromInfo, jvirt_barray_ptr fromArray, QPoint from) {
+    const int h = toComp->h_samp_factor;
+    const int v = toComp->v_samp_factor;
+    for (int j = 0; j < v; ++j) {
+        const int toRow = to.y() + j;
+        if (toRow >= static_cast<int>(toComp->height_in_blocks)) break;
+        JBLOCKARRAY dst = (*toInfo->mem->access_virt_barray)(
+            toInfo, toArray, static_cast<JDIMENSION>(toRow), 1, TRUE);
+        JBLOCKARRAY src = (*fromInfo->mem->access_virt_barray)(
+            fromInfo, fromArray, static_cast<JDIMENSION>(from.y() + j), 1, FALSE);
+        const int count = std::min(h, static_cast<int>(toComp->width_in_blocks) - to.x());
+        if (count > 0) {
+            std::memcpy(dst[0][to.x()], src[0][from.x()], sizeof(JBLOCK) * count);
+        }
+    }
+}
+
+// Writes the band's clean coefficients as a small JPEG of the result's
+// tables, so that libjpeg decodes exactly the source's pixels there.
+bool encodeCleanBand(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.bandEncoder.err = &s.err.pub;
+    jpeg_create_compress(&s.bandEncoder);
+    jpeg_mem_dest(&s.bandEncoder, &s.cleanBand.data, &s.cleanBand.size);
+    jpeg_copy_critical_parameters(&s.source, &s.bandEncoder);
+    const QRect band = s.bandMcus;
+    const int x0 = band.left() * s.mcuWidth;
+    const int y0 = band.top() * s.mcuHeight;
+    const int bandWidth = std::min(s.width, (band.right() + 1) * s.mcuWidth) - x0;
+    const int bandHeight = std::min(s.height, (band.bottom() + 1) * s.mcuHeight) - y0;
+    s.bandEncoder.image_width = static_cast<JDIMENSION>(bandWidth);
+    s.bandEncoder.image_height = static_cast<JDIMENSION>(bandHeight);
+    useResultLayout(s, &s.bandEncoder);
+    auto* common = reinterpret_cast<j_common_ptr>(&s.bandEncoder);
+    jvirt_barray_ptr* arrays = static_cast<jvirt_barray_ptr*>((*common->mem->alloc_small)(
+        common, JPOOL_IMAGE, sizeof(jvirt_barray_ptr) * s.source.num_components));
+    jpeg_component_info bandComps[MAX_COMPONENTS];
+    for (int c = 0; c < s.source.num_components; ++c) {
+        const jpeg_component_info& comp = s.source.comp_info[c];
+        bandComps[c] = comp;
+        bandComps[c].width_in_blocks =
+            static_cast<JDIMENSION>(ceilDiv(bandWidth * comp.h_samp_factor, s.mcuWidth));
+        bandComps[c].height_in_blocks =
+            static_cast<JDIMENSION>(ceilDiv(bandHeight * comp.v_samp_factor, s.mcuHeight));
+        arrays[c] = (*common->mem->request_virt_barray)(
+            common, JPOOL_IMAGE, TRUE, static_cast<JDIMENSION>(band.width() * comp.h_samp_factor),
+            static_cast<JDIMENSION>(band.height() * comp.v_samp_factor),
+            static_cast<JDIMENSION>(comp.v_samp_factor));
+    }
+    (*common->mem->realize_virt_arrays)(common);
+    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
+    for (int c = 0; c < s.source.num_components; ++c) {
+        const int h = s.source.comp_info[c].h_samp_factor;
+        const int v = s.source.comp_info[c].v_samp_factor;
+        for (int my = 0; my < band.height(); ++my) {
+            for (int mx = 0; mx < band.width(); ++mx) {
+                copyMcuBlocks(common, arrays[c], &bandComps[c], QPoint(mx * h, my * v),
+                              sourceCommon, s.coefficients[c],
+                              QPoint((band.left() + mx) * h, (band.top() + my) * v));
+            }
+        }
+    }
+    jpeg_write_coefficients(&s.bandEncoder, arrays);
+    jpeg_finish_compress(&s.bandEncoder);
+    jpeg_destroy_compress(&s.bandEncoder);
+    return true;
+}
+
+// Decodes the clean band into s.clean, which is already allocated.
+bool decodeCleanBand(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.bandDecoder.err = &s.err.pub;
+    jpeg_create_decompress(&s.bandDecoder);
+    jpeg_mem_src(&s.bandDecoder, s.cleanBand.data, s.cleanBand.size);
+    jpeg_read_header(&s.bandDecoder, TRUE);
+    s.bandDecoder.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&s.bandDecoder);
+    while (s.bandDecoder.output_scanline < s.bandDecoder.output_height) {
+        JSAMPROW row = s.clean.scanLine(static_cast<int>(s.bandDecoder.output_scanline));
+        jpeg_read_scanlines(&s.bandDecoder, &row, 1);
+    }
+    jpeg_finish_decompress(&s.bandDecoder);
+    jpeg_destroy_decompress(&s.bandDecoder);
+    return true;
+}
+
+// Encodes the stamped band with the result's tables and the source's
+// sampling: its MCUs line up with the source's, and each MCU's coefficients
+// depend only on its own pixels.
+bool encodeStampedBand(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.bandEncoder.err = &s.err.pub;
+    jpeg_create_compress(&s.bandEncoder);
+    jpeg_mem_dest(&s.bandEncoder, &s.stampedBand.data, &s.stampedBand.size);
+    s.bandEncoder.image_width = static_cast<JDIMENSION>(s.stamped.width());
+    s.bandEncoder.image_height = static_cast<JDIMENSION>(s.stamped.height());
+    s.bandEncoder.input_components = 4;
+    s.bandEncoder.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&s.bandEncoder);
+    jpeg_set_colorspace(&s.bandEncoder, s.source.jpeg_color_space);
+    useResultLayout(s, &s.bandEncoder);
+    jpeg_start_compress(&s.bandEncoder, TRUE);
+    while (s.bandEncoder.next_scanline < s.bandEncoder.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(
+            s.stamped.constScanLine(static_cast<int>(s.bandEncoder.next_scanline)));
+        jpeg_write_scanlines(&s.bandEncoder, &row, 1);
+    }
+    jpeg_finish_compress(&s.bandEncoder);
+    jpeg_destroy_compress(&s.bandEncoder);
+    return true;
+}
+
+// Takes the changed MCUs' blocks from the stamped band into the result.
+bool takeChangedMcus(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    s.bandDecoder.err = &s.err.pub;
+    jpeg_create_decompress(&s.bandDecoder);
+    jpeg_mem_src(&s.bandDecoder, s.stampedBand.data, s.stampedBand.size);
+    jpeg_read_header(&s.bandDecoder, TRUE);
+    jvirt_barray_ptr* band = jpeg_read_coefficients(&s.bandDecoder);
+    auto* bandCommon = reinterpret_cast<j_common_ptr>(&s.bandDecoder);
+    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
+    for (const QPoint& mcu : s.changedMcus) {
+        for (int c = 0; c < s.source.num_components; ++c) {
+            const jpeg_component_info* comp = &s.source.comp_info[c];
+            const int h = comp->h_samp_factor;
+            const int v = comp->v_samp_factor;
+            copyMcuBlocks(
+                sourceCommon, s.coefficients[c], comp, QPoint(mcu.x() * h, mcu.y() * v), bandCommon,
+                band[c],
+                QPoint((mcu.x() - s.bandMcus.left()) * h, (mcu.y() - s.bandMcus.top()) * v));
+        }
+    }
+    jpeg_finish_decompress(&s.bandDecoder);
+    jpeg_destroy_decompress(&s.bandDecoder);
+    return true;
+}
+
+// The Huffman table that suits the symbol frequencies `freq` (index 256 is
+// kept for a pseudo-symbol, so that no code is all ones), with codes of at
+// most 16 bits: the procedure of the JPEG standard's annex K.
+void makeOptimalTable(JHUFF_TBL* table, long (&freq)[257]) {
+    constexpr int kLongest = 300;
+    int bits[kLongest + 2] = {};
+    int codesize[257] = {};
+    int others[257];
+    std::fill(std::begin(others), std::end(others), -1);
+    freq[256] = 1;
+    for (;;) {
+        int c1 = -1;
+        int c2 = -1;
+        long least = std::numeric_limits<long>::max();
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[i] != 0 && freq[i] <= least) {
+                least = freq[i];
+                c1 = i;
+            }
+        }
+        least = std::numeric_limits<long>::max();
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[i] != 0 && freq[i] <= least && i != c1) {
+                least = freq[i];
+                c2 = i;
+            }
+        }
+        if (c2 < 0) break;
+        freq[c1] += freq[c2];
+        freq[c2] = 0;
+        ++codesize[c1];
+        while (others[c1] >= 0) {
+            c1 = others[c1];
+            ++codesize[c1];
+        }
+        others[c1] = c2;
+        ++codesize[c2];
+        while (others[c2] >= 0) {
+            c2 = others[c2];
+            ++codesize[c2];
+        }
+    }
+    for (int i = 0; i <= 256; ++i) {
+        if (codesize[i] != 0) ++bits[std::min(codesize[i], kLongest)];
+    }
+    // Codes longer than 16 bits give their place to shorter ones.
+    for (int i = kLongest; i > 16; --i) {
+        while (bits[i] > 0) {
+            int j = i - 2;
+            while (bits[j] == 0) --j;
+            bits[i] -= 2;
+            bits[i - 1] += 1;
+            bits[j + 1] += 2;
+            bits[j] -= 1;
+        }
+    }
+    int longest = 16;
+    while (bits[longest] == 0) --longest;
+    bits[longest] -= 1;  // the pseudo-symbol's code
+    table->bits[0] = 0;
+    for (int i = 1; i <= 16; ++i) table->bits[i] = static_cast<UINT8>(bits[i]);
+    int next = 0;
+    for (int length = 1; length <= kLongest; ++length) {
+        for (int symbol = 0; symbol <= 255; ++symbol) {
+            if (codesize[symbol] == length) table->huffval[next++] = static_cast<UINT8>(symbol);
+        }
+    }
+    table->sent_table = FALSE;
+}
+
+// Adds the symbol frequencies a Huffman table was made for: a code of L bits
+// stands for a frequency of 2^-L. Every symbol baseline coding may need keeps
+// a frequency, so that a replaced block finds a code for each of its symbols.
+void addTableFrequencies(const JHUFF_TBL* table, bool dc, long (&freq)[257]) {
+    if (dc) {
+        for (int size = 0; size <= 11; ++size) freq[size] = std::max(freq[size], 1L);
+    } else {
+        freq[0x00] = std::max(freq[0x00], 1L);
+        freq[0xF0] = std::max(freq[0xF0], 1L);
+        for (int run = 0; run < 16; ++run) {
+            for (int size = 1; size <= 10; ++size) {
+                freq[run * 16 + size] = std::max(freq[run * 16 + size], 1L);
+            }
+        }
+    }
+    if (table == nullptr) return;
+    int next = 0;
+    for (int length = 1; length <= 16; ++length) {
+        for (int n = 0; n < table->bits[length] && next < 256; ++n) {
+            freq[table->huffval[next++]] += 1L << (24 - length);
+        }
+    }
+}
+
+// A keep-quality result of a sequential Huffman source is coded with tables
+// made from the source's own: its untouched blocks are the source's, so the
+// result is about the source's size, without a pass that counts symbols.
+void useSourceHuffmanTables(const Impl& s, j_compress_ptr cinfo) {
+    if (s.mode != JpegResults::KeepQuality || s.source.progressive_mode || s.source.arith_code) {
+        return;
+    }
+    long dc[NUM_HUFF_TBLS][257] = {};
+    long ac[NUM_HUFF_TBLS][257] = {};
+    for (int c = 0; c < s.source.num_components; ++c) {
+        const jpeg_component_info& from = s.source.comp_info[c];
+        const jpeg_component_info& to = cinfo->comp_info[c];
+        addTableFrequencies(s.source.dc_huff_tbl_ptrs[from.dc_tbl_no], true, dc[to.dc_tbl_no]);
+        addTableFrequencies(s.source.ac_huff_tbl_ptrs[from.ac_tbl_no], false, ac[to.ac_tbl_no]);
+    }
+    auto* common = reinterpret_cast<j_common_ptr>(cinfo);
+    for (int n = 0; n < NUM_HUFF_TBLS; ++n) {
+        if (dc[n][0] != 0) {
+            if (cinfo->dc_huff_tbl_ptrs[n] == nullptr) {
+                cinfo->dc_huff_tbl_ptrs[n] = jpeg_alloc_huff_table(common);
+            }
+            makeOptimalTable(cinfo->dc_huff_tbl_ptrs[n], dc[n]);
+        }
+        if (ac[n][0] != 0) {
+            if (cinfo->ac_huff_tbl_ptrs[n] == nullptr) {
+                cinfo->ac_huff_tbl_ptrs[n] = jpeg_alloc_huff_table(common);
+            }
+            makeOptimalTable(cinfo->ac_huff_tbl_ptrs[n], ac[n]);
+        }
+    }
+}
+
+// Everything the result's encoder needs that must survive a longjmp.
+struct ResultJob {
+    const Impl* stamp;
+    const JpegMetadataToWrite* metadata;
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    MemoryJpeg out;
+
+    ResultJob(const Impl& s, const JpegMetadataToWrite& m) : stamp(&s), metadata(&m) {
+        std::memset(&cinfo, 0, sizeof cinfo);
+        cinfo.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = errorExit;
+        err.pub.emit_message = emitMessage;
+        err.message[0] = '\0';
+    }
+    ~ResultJob() {
+        jpeg_destroy_compress(&cinfo);
+        out.reset();
+    }
+    ResultJob(const ResultJob&) = delete;
+    ResultJob& operator=(const ResultJob&) = delete;
+};
+
+// The whole result: the source's frame with the result's tables, the
+// standard Huffman tables, baseline; then the metadata every JPEG result
+// carries.
+bool encodeResult(ResultJob& job) {
+    if (setjmp(job.err.jump)) return false;
+    const Impl& s = *job.stamp;
+    jpeg_create_compress(&job.cinfo);
+    jpeg_mem_dest(&job.cinfo, &job.out.data, &job.out.size);
+    // Reads the source's parameters only; the source object is not changed.
+    auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
+    jpeg_copy_critical_parameters(source, &job.cinfo);
+    useResultLayout(s, &job.cinfo);
+    useSourceHuffmanTables(s, &job.cinfo);
+    jpeg_write_coefficients(&job.cinfo, s.coefficients);
+    WriteJpegResultMetadata(&job.cinfo, *job.metadata);
+    jpeg_finish_compress(&job.cinfo);
+    return true;
+}
+
+bool isJpegName(const QString& path) {
+    const QString extension = ExtractFileExt(path).toLower();
+    return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
+}
+
+QByteArray readWholeFile(const QString& path) {
+    const PictureFile file(path);
+    RequireJpegScanLimit(file);
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    const qint64 got = file.readAtOrThrow(0, bytes.data(), bytes.size());
+    bytes.truncate(got);
+    return bytes;
+}
+
+}  // namespace
+
+JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
+    : impl_(std::make_unique<JpegBlockState>()) {
+    Impl& s = *impl_;
+    s.path = source;
+    s.mode = mode;
+    if (!isJpegName(source)) {
+        s.fallback = QStringLiteral("the source is not a JPEG");
+        return;
+    }
+    s.bytes = readWholeFile(source);
+    if (!s.bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"))) {
+        s.fallback = QStringLiteral("the source is not a JPEG");
+        return;
+    }
+    if (!readSourceHeader(s)) throwDamaged(source, s.libraryMessage());
+    s.metadata = ReadJpegMetadata(&s.source);
+    s.width = static_cast<int>(s.source.image_width);
+    s.height = static_cast<int>(s.source.image_height);
+    const J_COLOR_SPACE colours = s.source.jpeg_color_space;
+    if (colours == JCS_CMYK || colours == JCS_YCCK) {
+        s.fallback = QStringLiteral("the source stores CMYK colours");
+        return;
+    }
+    if (colours != JCS_YCbCr && colours != JCS_GRAYSCALE && colours != JCS_RGB) {
+        s.fallback = QStringLiteral("the source's colour space is not supported");
+        return;
+    }
+    if (s.source.data_precision != 8) {
+        s.fallback = QStringLiteral("the source has %1-bit samples").arg(s.source.data_precision);
+        return;
+    }
+    if (!fitsPictureLimit(s.width, s.height)) throwTooLarge(source, s.width, s.height);
+    const int orientation = ExifOrientation(s.metadata.Exif);
+    if (orientation != 1) {
+        s.fallback =
+            QStringLiteral("the source is stored turned (EXIF orientation %1)").arg(orientation);
+        return;
+    }
+    if (!readSourceCoefficients(s)) throwDamaged(source, s.libraryMessage());
+    if (s.err.pub.num_warnings > 0) {
+        s.fallback = QStringLiteral("the source is damaged");
+        return;
+    }
+    s.mcuWidth = DCTSIZE * s.source.max_h_samp_factor;
+    s.mcuHeight = DCTSIZE * s.source.max_v_samp_factor;
+    for (int n = 0; n < NUM_QUANT_TBLS; ++n) {
+        const JQUANT_TBL* table = s.source.quant_tbl_ptrs[n];
+        s.hasTable[n] = table != nullptr;
+        if (table == nullptr) continue;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            s.outputTables[n][k] = mode == JpegResults::Exact ? 1 : table->quantval[k];
+        }
+    }
+    bool fits = true;
+    if (!fitCoefficients(s, fits)) throwDamaged(source, s.libraryMessage());
+    if (!fits) {
+        s.fallback = QStringLiteral(
+            "a block of the source holds coefficients beyond what baseline coding can store");
+    }
+}
+
+JpegBlockStamp::~JpegBlockStamp() = default;
+
+const QString& JpegBlockStamp::Fallback() const {
+    return impl_->fallback;
+}
+
+const PictureMetadata& JpegBlockStamp::Metadata() const {
+    return impl_->metadata;
+}
+
+QSize JpegBlockStamp::Size() const {
+    return QSize(impl_->width, impl_->height);
+}
+
+int JpegBlockStamp::ReplacedMcus() const {
+    return static_cast<int>(impl_->changedMcus.size());
+}
+
+std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
+                                             const RenderSettings& settings) {
+    Impl& s = *impl_;
+    if (!s.fallback.isEmpty()) return std::nullopt;
+    const QSize whole(s.width, s.height);
+    const QRect footprint = WatermarkFootprint(style, settings, whole);
+    if (footprint.isEmpty()) return std::nullopt;
+
+    // The footprint's MCUs plus one MCU all round: the smooth chroma
+    // upsampling of a decode reads neighbouring samples, so the band's own
+    // edge decodes differently from the whole picture's.
+    const int columns = ceilDiv(s.width, s.mcuWidth);
+    const int rows = ceilDiv(s.height, s.mcuHeight);
+    const QRect inner(QPoint(footprint.left() / s.mcuWidth, footprint.top() / s.mcuHeight),
+                      QPoint(footprint.right() / s.mcuWidth, footprint.bottom() / s.mcuHeight));
+    s.bandMcus = inner.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, columns, rows));
+    const QPoint origin(s.bandMcus.left() * s.mcuWidth, s.bandMcus.top() * s.mcuHeight);
+    const QSize bandSize(std::min(s.width, (s.bandMcus.right() + 1) * s.mcuWidth) - origin.x(),
+                         std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
+
+    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.clean = QImage(bandSize, QImage::Format_RGB32);
+    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.stamped = s.clean.copy();
+    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (std::optional<Failure> failure =
+            DrawWatermarkBand(s.stamped, origin, whole, style, settings)) {
+        return failure;
+    }
+
+    s.changedMcus.clear();
+    for (int my = s.bandMcus.top(); my <= s.bandMcus.bottom(); ++my) {
+        for (int mx = s.bandMcus.left(); mx <= s.bandMcus.right(); ++mx) {
+            const QRect cell = QRect(mx * s.mcuWidth - origin.x(), my * s.mcuHeight - origin.y(),
+                                     s.mcuWidth, s.mcuHeight)
+                                   .intersected(s.clean.rect());
+            const size_t bytes = static_cast<size_t>(cell.width()) * 4;
+            bool changed = false;
+            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
+                changed = std::memcmp(s.clean.constScanLine(y) + cell.left() * 4,
+                                      s.stamped.constScanLine(y) + cell.left() * 4, bytes) != 0;
+            }
+            if (!changed) continue;
+            if (!inner.contains(mx, my)) {
+                // The render drew beyond the bounds it gave: the band cannot
+                // be trusted to hold the whole mark.
+                s.fallback = QStringLiteral("the watermark reaches beyond its measured bounds");
+                s.changedMcus.clear();
+                return std::nullopt;
+            }
+            s.changedMcus.emplace_back(mx, my);
+        }
+    }
+    s.clean = QImage();
+    if (s.changedMcus.empty()) return std::nullopt;
+    if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.stamped = QImage();
+    if (!takeChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
+    return std::nullopt;
+}
+
+void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata) const {
+    const JpegMetadataToWrite toWrite =
+        JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
+    ResultJob job(*impl_, toWrite);
+    if (!encodeResult(job)) {
+        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
+                            .arg(path, QString::fromLocal8Bit(job.err.message)));
+    }
+    SafeReplace out(EncodeNativePath(path).toStdString());
+    if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
+        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
+                            .arg(path, QString::fromStdString(out.error())));
+    }
+}
+
+}  // namespace marquetta

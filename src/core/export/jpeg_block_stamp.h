@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/export/jpeg_results.h"
+#include "core/image/picture_metadata.h"
+#include "core/watermark/watermark_style.h"
+
+namespace marquetta {
+
+// The libjpeg state of one block stamp.
+struct JpegBlockState;
+
+// A JPEG source stamped in the DCT domain: the blocks the watermark does not
+// change are carried over from the source's coefficients; only the band
+// under the mark is decoded, drawn on with the whole picture's render and
+// encoded again, and only the MCUs whose pixels changed are taken from it.
+//
+// Where the mode cannot apply to a source (not a JPEG, CMYK or YCCK colours,
+// a turned EXIF orientation, a damaged file, coefficients a baseline file
+// cannot hold), Fallback() says why and the caller re-encodes instead.
+class JpegBlockStamp {
+  public:
+    // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
+    // UserError, naming the file, when it cannot be read at all.
+    JpegBlockStamp(const QString& source, JpegResults mode);
+    ~JpegBlockStamp();
+
+    JpegBlockStamp(const JpegBlockStamp&) = delete;
+    JpegBlockStamp& operator=(const JpegBlockStamp&) = delete;
+
+    // Why the mode gives way to a re-encode; empty while it applies.
+    const QString& Fallback() const;
+    // The source's metadata, as the re-encode path reads it.
+    const PictureMetadata& Metadata() const;
+    // The picture's size; valid while the mode applies.
+    QSize Size() const;
+
+    // Draws the watermark into the blocks it changes. A render failure comes
+    // back as it does from DrawWatermark; Fallback() may be set afterwards.
+    [[nodiscard]] std::optional<Failure> Stamp(const WatermarkStyle& style,
+                                               const RenderSettings& settings);
+
+    // Writes the result to exactly `path` (replaced safely) with `metadata`
+    // fitted as the re-encode writer fits it. Throws UserError.
+    void Write(const QString& path, const PictureMetadata& metadata) const;
+
+    // How many MCUs Stamp() replaced; for tests and figures.
+    int ReplacedMcus() const;
+
+  private:
+    std::unique_ptr<JpegBlockState> impl_;
+};
+
+}  // namespace marquetta

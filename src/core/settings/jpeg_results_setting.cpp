@@ -1,0 +1,22 @@
+#include "core/settings/jpeg_results_setting.h"
+
+#include "core/settings/stored_controls.h"
+
+namespace marquetta {
+
+namespace {
+
+const QString kJpegResultsKey = QStringLiteral("JpegResults");
+
+}  // namespace
+
+JpegResults ReadJpegResults(const IniFile& settings) {
+    const QString name = settings.ReadString(kOptionsSection, kJpegResultsKey, QString());
+    return JpegResultsByName(name.trimmed()).value_or(JpegResults::Reencode);
+}
+
+void WriteJpegResults(IniFile& settings, JpegResults mode) {
+    settings.WriteString(kOptionsSection, kJpegResultsKey, JpegResultsName(mode));
+}
+
+}  // namespace marquetta

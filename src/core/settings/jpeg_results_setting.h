@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/export/jpeg_results.h"
+#include "core/settings/ini_file.h"
+
+namespace marquetta {
+
+// How batch results of JPEG sources are written ("JPEG results" of the batch
+// settings), stored by name as "JpegResults" in the "Options" section. A file
+// without the key, or with a name that is not a mode's, re-encodes.
+JpegResults ReadJpegResults(const IniFile& settings);
+// Throws UserError as IniFile's writes do.
+void WriteJpegResults(IniFile& settings, JpegResults mode);
+
+}  // namespace marquetta

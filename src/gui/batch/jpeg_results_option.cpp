@@ -1,0 +1,24 @@
+#include "gui/batch/jpeg_results_option.h"
+
+#include <QComboBox>
+
+#include "core/settings/jpeg_results_setting.h"
+#include "gui/app/error_boundary.h"
+#include "gui/app/frm_main.h"
+#include "gui/batch/batch_settings_dialog.h"
+
+namespace marquetta {
+
+void ConnectJpegResultsOption(TFrmMain& window, TForm1& dialog) {
+    dialog.ComboBox2->setCurrentIndex(
+        static_cast<int>(ReadJpegResults(IniFile(window.SettingsFileName()))));
+    QObject::connect(
+        dialog.ComboBox2, &QComboBox::currentIndexChanged, &dialog, [&window, &dialog](int index) {
+            if (index < 0) return;
+            IniFile settings(window.SettingsFileName());
+            ShowingErrors(window.DialogsSeam(), &dialog,
+                          [&] { WriteJpegResults(settings, static_cast<JpegResults>(index)); });
+        });
+}
+
+}  // namespace marquetta
