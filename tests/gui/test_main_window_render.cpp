@@ -18,7 +18,7 @@
 #include "core/watermark/font_list.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/about/about.h"
-#include "gui/app/render_tags.h"
+#include "core/settings/render_tags.h"
 #include "main_window_fixture.h"
 
 using marquetta::MakeArgb;

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/image/picture_metadata.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/window_geometry_keys.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/texture_cache.h"
 #include "core/watermark/watermark_style.h"
@@ -123,6 +125,10 @@ class TFrmMain : public QMainWindow {
     // Asked by "Save image as ...": true when results keep their source's
     // metadata. Unset means yes.
     std::function<bool()> KeepMetadataRequested;
+    // What else the window's settings file keeps (the dialogs' choices): each
+    // writer adds its keys when the window closes, after the window's own, in
+    // the same replacement of the file.
+    void AddSettingsWriter(std::function<void(IniWrites&)> writer);
 
   Q_SIGNALS:
     // After every render, once the view's picture holds the new result.
@@ -189,6 +195,10 @@ class TFrmMain : public QMainWindow {
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
     void FormClose();
+    void RestoreStyleKeys(const IniContent& settings);
+    // The stored size and place, fitted to the screen it was on; false when
+    // the file holds none.
+    bool RestoreGeometry(const QMargins& frame);
 
     std::shared_ptr<Dialogs> dialogs_;
     std::shared_ptr<RandomSource> random_;
@@ -196,6 +206,8 @@ class TFrmMain : public QMainWindow {
     bool shown_ = false;
     RenderSettings drawnSettings_;
     bool drawnAtRandomPlace_ = false;
+    std::optional<WindowGeometry> storedGeometry_;
+    std::vector<std::function<void(IniWrites&)>> settingsWriters_;
     // Each stored control in its settings table row's place.
     std::array<QWidget*, kStoredControlCount> storedControls_{};
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/settings/render_tags.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
-#include "gui/app/render_tags.h"
 #include "gui/app/spin_edit.h"
 
 namespace marquetta {
