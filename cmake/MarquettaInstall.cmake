@@ -11,6 +11,7 @@ install(FILES ${MARQUETTA_DATA}/${MARQUETTA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${MARQUETTA_DATA}/icons/${MARQUETTA_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${MARQUETTA_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/marquetta/translations)
 install(FILES ${MARQUETTA_DATA}/marquetta-batch.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME marquetta-batch)

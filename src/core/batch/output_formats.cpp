@@ -1,5 +1,7 @@
 #include "core/batch/output_formats.h"
 
+#include <QCoreApplication>
+
 #include "core/export/picture_exports.h"
 
 namespace marquetta {
@@ -33,12 +35,18 @@ WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm
 }
 
 constexpr OutputFormat kFormats[] = {
-    {BatchFormat::Jpg, "*.jpg", "JPEG image file (*.jpg)|*.jpg", "jpg", ".jpg", false, WriteJpeg},
-    {BatchFormat::Jpeg, "*.jpeg", "JPEG image file (*.jpeg)|*.jpeg", "jpeg", ".jpg", false,
+    {BatchFormat::Jpg, "*.jpg",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpg)|*.jpg"), "jpg", ".jpg", false,
      WriteJpeg},
-    {BatchFormat::Bmp, "*.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", ".bmp", false, WriteBmp},
-    {BatchFormat::Png, "*.png", "PNG (*.png)|*.png", "png", ".png", false, WritePng},
-    {BatchFormat::Pdf, "*.pdf", "PDF (*.pdf)|*.pdf", "pdf", ".pdf", true, WritePdf},
+    {BatchFormat::Jpeg, "*.jpeg",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpeg)|*.jpeg"), "jpeg", ".jpg",
+     false, WriteJpeg},
+    {BatchFormat::Bmp, "*.bmp", QT_TRANSLATE_NOOP("marquetta::Batch", "Bitmaps (*.bmp)|*.bmp"),
+     "bmp", ".bmp", false, WriteBmp},
+    {BatchFormat::Png, "*.png", QT_TRANSLATE_NOOP("marquetta::Batch", "PNG (*.png)|*.png"), "png",
+     ".png", false, WritePng},
+    {BatchFormat::Pdf, "*.pdf", QT_TRANSLATE_NOOP("marquetta::Batch", "PDF (*.pdf)|*.pdf"), "pdf",
+     ".pdf", true, WritePdf},
 };
 
 }  // namespace
@@ -71,7 +79,8 @@ QStringList BatchDialogItems() {
 
 QString SaveDialogFilter() {
     QStringList entries;
-    for (const OutputFormat& format : kFormats) entries << QLatin1String(format.SaveEntry);
+    for (const OutputFormat& format : kFormats)
+        entries << QCoreApplication::translate("marquetta::Batch", format.SaveEntry);
     return entries.join(QLatin1Char('|'));
 }
 

@@ -46,9 +46,9 @@ void TFrmMain::FormCreate() {
     // Both dialogs and the picture list start in the executable's folder.
     LastPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     OpenDialog1.InitialDir = LastPath;
-    OpenDialog1.Filter = QStringLiteral(
-        "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
-        "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    OpenDialog1.Filter =
+        tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
+           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
     SaveDialog1.Filter = SaveDialogFilter();

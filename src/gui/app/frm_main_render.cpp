@@ -60,8 +60,7 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
             settings.Texture = textureCache_.Get(TextureFileName);
         } catch (const UserError& error) {
             textureFailure =
-                Failure{QStringLiteral("The texture cannot be used: %1").arg(error.message()),
-                        error.detail()};
+                Failure{tr("The texture cannot be used: %1").arg(error.message()), error.detail()};
         }
     }
     const std::optional<Failure> renderFailure = marquetta::RenderWatermark(
