@@ -50,8 +50,8 @@ done
 # holds the German texts.
 lconvert=/usr/lib/qt6/bin/lconvert
 if [[ -x $lconvert && -f $prefix/share/marquetta/translations/marquetta_de.qm ]]; then
-    "$lconvert" -i "$prefix/share/marquetta/translations/marquetta_de.qm" -of ts -o - 2>/dev/null |
-        grep -q "<translation>Wasserzeichen-Einstellungen</translation>" ||
+    german=$("$lconvert" -i "$prefix/share/marquetta/translations/marquetta_de.qm" -of ts -o - 2>&1)
+    grep -qF "<translation>Wasserzeichen-Einstellungen</translation>" <<<"$german" ||
         fail "the installed German translation does not translate the window"
 fi
 
