@@ -564,11 +564,11 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     </message>
     <message>
         <source>Use mouse to set watermark position</source>
-        <translation>Position des Wasserzeichens mit der Maus setzen</translation>
+        <translation>Position mit der Maus setzen</translation>
     </message>
     <message>
         <source>Use texture fill</source>
-        <translation>Texturfüllung verwenden</translation>
+        <translation>Mit Textur füllen</translation>
     </message>
     <message>
         <source>Text:</source>
@@ -588,7 +588,7 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     </message>
     <message>
         <source>Rotate (angle):</source>
-        <translation>Drehen (Winkel):</translation>
+        <translation>Drehung (Grad):</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -636,7 +636,7 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     </message>
     <message>
         <source>Save image as ...</source>
-        <translation>Bild speichern unter ...</translation>
+        <translation>Speichern unter ...</translation>
     </message>
     <message>
         <source>Apply changes</source>
@@ -693,6 +693,22 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     <message>
         <source>Saved %1 (%2)</source>
         <translation>%1 gespeichert (%2)</translation>
+    </message>
+    <message>
+        <source> Font properties </source>
+        <translation> Schrift </translation>
+    </message>
+    <message>
+        <source> Border color </source>
+        <translation> Randfarbe </translation>
+    </message>
+    <message>
+        <source> Inner color </source>
+        <translation> Füllfarbe </translation>
+    </message>
+    <message>
+        <source> Fon color </source>
+        <translation> Hintergrundfarbe </translation>
     </message>
 </context>
 </TS>

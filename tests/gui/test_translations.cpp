@@ -1,7 +1,9 @@
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QXmlStreamReader>
 
@@ -99,6 +101,35 @@ class TranslationsTest : public QObject {
         QCOMPARE(system.language() == QLocale::German, german);
         QCOMPARE(marquetta::InstallTranslations(system, kBuiltTranslations), german);
         CompareCaptions(german ? kGerman : kEnglish);
+    }
+
+    // The watermark page is as wide as designed in any language: no text is
+    // cut and the page needs no sideways scrolling.
+    void textsFitTheWatermarkPage_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale::c();
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+    void textsFitTheWatermarkPage() {
+        QFETCH(QLocale, locale);
+        marquetta::InstallTranslations(locale, kBuiltTranslations);
+        MainWindowFixture f;
+        QVERIFY(f.Open());
+        auto* page = f.Child<QWidget>("TabSheet1");
+        f.Child<QTabWidget>("PageControl1")->setCurrentWidget(page);
+        auto* scroller = page->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QVERIFY2(scroller->widget()->minimumSizeHint().width() <= scroller->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(scroller->widget()->minimumSizeHint().width())
+                                .arg(scroller->viewport()->width())));
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control))
+                continue;
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                     qPrintable(control->objectName() + QLatin1Char(' ') +
+                                control->property("text").toString()));
+        }
     }
 
     // Every text has its German translation, with the same placeholders.

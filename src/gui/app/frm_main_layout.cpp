@@ -200,7 +200,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     textRow->addWidget(EdtString, 1);
     column->addLayout(textRow);
 
-    auto* fontGroup = MakeGroup("GPBFontProperties", QStringLiteral(" Font properties "));
+    auto* fontGroup = MakeGroup("GPBFontProperties", tr(" Font properties "));
     CBXFontNames = new QComboBox;
     CBXFontNames->setObjectName(QStringLiteral("CBXFontNames"));
     CBXFontNames->setEditable(false);
@@ -232,7 +232,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
         strip->setCursor(Qt::CrossCursor);
     }
 
-    auto* borderGroup = MakeGroup("GPBBorderColor", QStringLiteral(" Border color "));
+    auto* borderGroup = MakeGroup("GPBBorderColor", tr(" Border color "));
     FillColourGroup(borderGroup,
                     {{tr("Opacity"), UDBorderAlpha},
                      {tr("Red"), UDBorderRed},
@@ -241,7 +241,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
                     nullptr, MakeStripPanel("Panel2", Image2));
     column->addWidget(borderGroup);
 
-    auto* innerGroup = MakeGroup("GPBInnerColor", QStringLiteral(" Inner color "));
+    auto* innerGroup = MakeGroup("GPBInnerColor", tr(" Inner color "));
     FillColourGroup(innerGroup,
                     {{tr("Opacity"), UDInnerAlpha},
                      {tr("Red"), UDInnerRed},
@@ -256,7 +256,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     SpeedButton5->setIcon(ThemeIcon(this, "edit-clear", QStyle::SP_DialogResetButton));
     SpeedButton5->setAutoRaise(true);
     SpeedButton5->setFocusPolicy(Qt::NoFocus);
-    auto* backgroundGroup = MakeGroup("GroupBox1", QStringLiteral(" Fon color "));
+    auto* backgroundGroup = MakeGroup("GroupBox1", tr(" Fon color "));
     FillColourGroup(backgroundGroup,
                     {{tr("Red"), SpinEdit2}, {tr("Green"), SpinEdit3}, {tr("Blue"), SpinEdit4}},
                     SpeedButton5, MakeStripPanel("Panel4", Image4));
