@@ -271,6 +271,10 @@
         <source>not enough memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
+    <message>
+        <source>The stamp record cannot be written as XMP.</source>
+        <translation>Der Stempelvermerk kann nicht als XMP geschrieben werden.</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::PicturesPage</name>
