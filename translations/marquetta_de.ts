@@ -456,6 +456,34 @@
         <source>Cannot fill the text.</source>
         <translation>Der Text kann nicht gefüllt werden.</translation>
     </message>
+    <message>
+        <source>The relative size %1 % is outside 1 to 100 %.</source>
+        <translation>Die relative Größe %1 % liegt außerhalb von 1 bis 100 %.</translation>
+    </message>
+    <message>
+        <source>The gap between tiles, %1 %, is outside 0 to %2 %.</source>
+        <translation>Der Abstand zwischen den Kacheln, %1 %, liegt außerhalb von 0 bis %2 %.</translation>
+    </message>
+    <message>
+        <source>The shadow&apos;s blur of %1 pixels is outside 0 to %2.</source>
+        <translation>Die Unschärfe des Schattens von %1 Pixeln liegt außerhalb von 0 bis %2.</translation>
+    </message>
+    <message>
+        <source>The shadow&apos;s offset %1,%2 is beyond %3 pixels.</source>
+        <translation>Der Versatz des Schattens %1,%2 geht über %3 Pixel hinaus.</translation>
+    </message>
+    <message>
+        <source>The mark is too small to tile the %1 × %2 picture: more than %3 copies.</source>
+        <translation>Das Zeichen ist zu klein, um das Bild mit %1 × %2 Pixeln zu kacheln: mehr als %3 Kopien.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the tiled mark.</source>
+        <translation>Das gekachelte Zeichen kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the shadow.</source>
+        <translation>Der Schatten kann nicht gezeichnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::Settings</name>
