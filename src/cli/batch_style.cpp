@@ -7,6 +7,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_location.h"
 #include "core/settings/stamp_record_setting.h"
+#include "core/settings/style_keys.h"
 #include "core/watermark/font_list.h"
 #include "core/watermark/texture_file.h"
 
@@ -86,20 +87,23 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
                 QStringLiteral("the font \"%1\" is not installed").arg(*overrides.Font));
         }
     } else {
-        style.FontName = PreferredFontName(InstalledFontNames());
+        // The settings' font when it is installed, else the window's choice.
+        QStringList families = InstalledFontNames();
+        families.removeAll(QStringLiteral("Default"));
+        style.FontName = StartFontName(families, style.FontName);
         if (style.FontName.isEmpty()) {
             throw UsageError(QStringLiteral("no default font is installed; name one with --font"));
         }
     }
 
-    if (overrides.Texture) {
+    if (overrides.Texture) render.TextureFileName = *overrides.Texture;
+    if (!render.TextureFileName.isEmpty()) {
         // Decoded once for every file; one that cannot be read is told before any file is written.
         try {
-            render.Texture = DecodeTextureFile(*overrides.Texture);
+            render.Texture = DecodeTextureFile(render.TextureFileName);
         } catch (const UserError& error) {
             throw UsageError(QStringLiteral("the texture cannot be used: %1").arg(error.message()));
         }
-        render.TextureFileName = *overrides.Texture;
     }
     return batch;
 }

@@ -13,9 +13,10 @@ QString DefaultSettingsFile();
 
 // The style of a run: the settings file (`settingsFile`, or marquetta.ini
 // beside the program when not given and present), then the command line's
-// values over it, then the font: the one given, or the window's choice. Throws
-// UsageError for a settings file given but missing, a font that is not
-// installed and a texture that cannot be read.
+// values over it, then the font: the one given, else the settings' font when
+// it is installed, else the window's choice. Throws UsageError for a settings
+// file given but missing, a font given that is not installed and a texture
+// (given or from the settings) that cannot be read.
 BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
                              const StyleOverrides& overrides, bool randomPlacement);
 

@@ -399,18 +399,21 @@ QString HelpText() {
                "program)\n") +
            option(StyleOptionId::Text) +
            QStringLiteral(
-               "  --font FAMILY          installed font family (default: the window's choice)\n") +
+               "  --font FAMILY          installed font family (default: the settings' font,\n"
+               "                         else the window's choice)\n") +
            option(StyleOptionId::Size) + option(StyleOptionId::Border) +
            option(StyleOptionId::BorderColor) + option(StyleOptionId::FillColor) +
            option(StyleOptionId::Angle) +
            QStringLiteral(
                "  --place WHERE          top-left, top, top-right, left, center, right,\n"
-               "                         bottom-left, bottom or bottom-right (default: center)\n") +
+               "                         bottom-left, bottom or bottom-right (default: the\n"
+               "                         settings' cell, else center)\n") +
            option(StyleOptionId::Offset) +
            QStringLiteral(
-               "  --texture FILE         fills the text with a tiled picture\n"
-               "  --quality low|medium|high         (default: high)\n"
-               "  --smoothing none|antialias|high   (default: antialias)\n"
+               "  --texture FILE         fills the text with a tiled picture (default: the\n"
+               "                         settings' texture, else a solid fill)\n"
+               "  --quality low|medium|high         (default: the settings', else high)\n"
+               "  --smoothing none|antialias|high   (default: the settings', else antialias)\n"
                "  --expand-variables     fills the text's variables for each picture: {file},\n"
                "                         {ext}, {folder}, {date}, {date:FORMAT}, {exif:TAG},\n"
                "                         {width}, {height}, {n} (place in the batch), {br}\n"

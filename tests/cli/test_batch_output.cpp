@@ -5,6 +5,7 @@
 
 #include "cli/cli_process.h"
 #include "core/errors.h"
+#include "core/watermark/font_list.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/texture_file.h"
 
@@ -183,6 +184,42 @@ class TestBatchOutput : public QObject {
             << QByteArray() << QStringList{"--tile",      "--shadow",       "--no-tile",
                                            "--no-shadow", "--rotate-about", "corner"}
             << 0 << true << Adjust([](auto&, auto&) {});
+        QTest::newRow("kept cell, quality, smoothing and texture, png")
+            << QByteArray(
+                   "[Options]\nCheckBox3=1\nHorzPlacement=2\nVertPlacement=0\n"
+                   "RenderQuality=1\nRenderSmoothing=1\nTextureFile=" +
+                   QFile::encodeName(texture_) + "\n")
+            << QStringList() << 3 << false << Adjust([this](WatermarkStyle& s, RenderSettings& r) {
+                   s.RenderQuality = CompositingQualityHighSpeed;
+                   s.RenderSmoothing = SmoothingModeNone;
+                   r.HorzPlacement = StringAlignmentFar;
+                   r.VertPlacement = StringAlignmentNear;
+                   r.TextureFileName = texture_;
+                   r.Texture = DecodeTextureFile(texture_);
+               });
+        QTest::newRow("kept texture that is gone gives the solid fill")
+            << QByteArray("[Options]\nCheckBox3=1\nTextureFile=" +
+                          QFile::encodeName(shared_.path(QStringLiteral("gone.png"))) + "\n")
+            << QStringList() << 0 << true << Adjust([](auto&, auto&) {});
+        QTest::newRow("kept texture of an unchecked box is not used")
+            << QByteArray("[Options]\nCheckBox3=0\nTextureFile=" + QFile::encodeName(texture_) +
+                          "\n")
+            << QStringList() << 0 << true << Adjust([](auto&, auto&) {});
+        QTest::newRow("options override the kept keys")
+            << QByteArray(
+                   "[Options]\nHorzPlacement=2\nVertPlacement=2\nRenderQuality=1\n"
+                   "RenderSmoothing=3\n")
+            << QStringList{"--place", "top-left", "--quality", "medium", "--smoothing", "antialias"}
+            << 3 << false << Adjust([](WatermarkStyle& s, RenderSettings& r) {
+                   s.RenderQuality = CompositingQualityAssumeLinear;
+                   r.HorzPlacement = StringAlignmentNear;
+                   r.VertPlacement = StringAlignmentNear;
+               });
+        QTest::newRow("kept values no window offers read as missing")
+            << QByteArray(
+                   "[Options]\nHorzPlacement=3\nVertPlacement=0\nRenderQuality=0\n"
+                   "RenderSmoothing=x\nTextureFile=\n")
+            << QStringList() << 3 << false << Adjust([](auto&, auto&) {});
     }
     void equalsTheWindowsBatchStep() {
         QFETCH(QByteArray, ini);
@@ -207,6 +244,42 @@ class TestBatchOutput : public QObject {
         adjust(style, render);
         clitest::stampInProcess(window.path("a.jpg"), style, render, format, backup);
         clitest::stampInProcess(window.path("s.bmp"), style, render, format, backup);
+        clitest::compareFolders(command.path(), window.path());
+    }
+
+    // Without --font the settings' font is used when it is installed, else
+    // the window's choice; --font still wins.
+    void keptFontIsUsedWithoutTheOption_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("kept font") << QByteArray("[Options]\nFontName=liberation serif\n")
+                                   << QStringList() << "Liberation Serif";
+        QTest::newRow("kept font not installed")
+            << QByteArray("[Options]\nFontName=No Such Family\n") << QStringList()
+            << PreferredFontName(InstalledFontNames());
+        QTest::newRow("option over the kept font")
+            << QByteArray("[Options]\nFontName=Liberation Serif\n")
+            << QStringList{"--font", "DejaVu Sans"} << "DejaVu Sans";
+    }
+    void keptFontIsUsedWithoutTheOption() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, options);
+        QFETCH(QString, font);
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Liberation Serif")));
+        testutils::Sandbox command;
+        testutils::Sandbox window;
+        testutils::Sandbox settings;
+        writeSources(command);
+        writeSources(window);
+        const QString iniFile = settings.write(QStringLiteral("marquetta.ini"), ini);
+        const clitest::Finished finished =
+            clitest::run(QStringList{"--settings", iniFile, "--format", "png"}
+                         << options << command.path("a.jpg"));
+        QVERIFY2(finished.Status == 0, qPrintable(finished.Err));
+        WatermarkStyle style = clitest::startStyle();
+        style.FontName = font;
+        clitest::stampInProcess(window.path("a.jpg"), style, RenderSettings(), 3, false);
         clitest::compareFolders(command.path(), window.path());
     }
 

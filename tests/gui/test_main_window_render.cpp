@@ -14,11 +14,11 @@
 #include <optional>
 
 #include "core/errors.h"
+#include "core/settings/render_tags.h"
 #include "core/settings/stored_controls.h"
 #include "core/watermark/font_list.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/about/about.h"
-#include "gui/app/render_tags.h"
 #include "main_window_fixture.h"
 
 using marquetta::MakeArgb;

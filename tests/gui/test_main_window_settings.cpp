@@ -36,6 +36,12 @@ QVariant StartValueOf(const StoredControl& control) {
     return control.StartString();
 }
 
+// The keys a window writes after "Path", in order.
+const QStringList kKeptKeys{
+    "FontName",    "HorzPlacement", "VertPlacement",        "RenderQuality",  "RenderSmoothing",
+    "TextureFile", "BatchFormat",   "BatchRandomPlacement", "BatchBackup",    "WindowLeft",
+    "WindowTop",   "WindowWidth",   "WindowHeight",         "WindowMaximized"};
+
 // The keys of the lines of one section, in file order.
 QStringList KeysOf(const QByteArray& file, const QByteArray& section) {
     QStringList keys;
@@ -271,7 +277,8 @@ class MainWindowSettingsTest : public QObject {
         QStringList expected;
         for (const StoredControl& stored : marquetta::StoredControls())
             expected << stored.KeyName();
-        expected << QStringLiteral("Path");
+        // The keys kept beside the controls follow "Path".
+        expected << QStringLiteral("Path") << kKeptKeys;
         const QByteArray file = testutils::readAll(SettingsFile());
         QVERIFY(file.startsWith("[Options]\n"));
         QCOMPARE(KeysOf(file, "Options"), expected);
@@ -294,16 +301,17 @@ class MainWindowSettingsTest : public QObject {
             after.startsWith("; written by hand\r\n[Other]\r\nUDFontSize=1\r\n\r\n"
                              "[Options]\r\nUnknown=keep me\r\nUDFontSize=41\r\n"
                              "UDBorderAlpha=255\r\n"));
+        QVERIFY(after.contains("\r\nPath=" + QFile::encodeName(f_->window->CurrentLastPath()) +
+                               "\r\nFontName="));
         // The layout and effects have a section of their own, new files get
         // it at their end; everything before it stays as it was.
-        const QByteArray tail = "Path=" + QFile::encodeName(f_->window->CurrentLastPath()) +
-                                "\r\n\r\n[Last]\r\nx=y\r\n[LayoutEffects]\r\n";
+        const QByteArray tail = "\r\nWindowMaximized=0\r\n\r\n[Last]\r\nx=y\r\n[LayoutEffects]\r\n";
         QVERIFY(after.contains(tail));
         const QByteArray effects = after.mid(after.indexOf(tail) + tail.size());
         QVERIFY(!effects.contains('['));
         QCOMPARE(effects.count("\r\n"), 14);
         QStringList keys = KeysOf(QByteArray(after).replace("\r", ""), "Options");
-        QCOMPARE(keys.size(), 22);
+        QCOMPARE(keys.size(), 22 + kKeptKeys.size());
         QCOMPARE(keys.mid(0, 2),
                  QStringList({QStringLiteral("Unknown"), QStringLiteral("UDFontSize")}));
     }

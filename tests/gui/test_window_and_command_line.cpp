@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "gui/app/layout_effects_page.h"
+#include "gui/app/string_grid.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
 #include "jpeg_fixtures.h"
@@ -50,24 +52,30 @@ class WindowAndCommandLineTest : public QObject {
         QTest::addColumn<QString>("formatName");
         QTest::addColumn<QString>("extension");
         // The batch dialog's "JPEG results", which the command line reads
-        // from the settings file.
+        // from the settings file; the font, the cell, the quality and the
+        // smoothing come from the settings file too, with no option naming
+        // them.
         QTest::addColumn<int>("jpegResults");
+        QTest::addColumn<bool>("keptStyle");
         QTest::newRow("png") << 3 << "png"
-                             << ".png" << 0;
+                             << ".png" << 0 << false;
         QTest::newRow("jpg") << 0 << "jpg"
-                             << ".jpg" << 0;
+                             << ".jpg" << 0 << false;
         QTest::newRow("jpg, exact") << 0 << "jpg"
-                                    << ".jpg" << 1;
+                                    << ".jpg" << 1 << false;
         QTest::newRow("jpeg, keep quality") << 1 << "jpeg"
-                                            << ".jpg" << 2;
+                                            << ".jpg" << 2 << false;
         QTest::newRow("pdf, exact") << 4 << "pdf"
-                                    << ".pdf" << 1;
+                                    << ".pdf" << 1 << false;
+        QTest::newRow("kept font, cell, quality and smoothing") << 3 << "png"
+                                                                << ".png" << 0 << true;
     }
     void commandLineWritesTheWindowsBytes() {
         QFETCH(int, format);
         QFETCH(QString, formatName);
         QFETCH(QString, extension);
         QFETCH(int, jpegResults);
+        QFETCH(bool, keptStyle);
         testutils::Sandbox photos;
         const QString inWindow = photos.path(QStringLiteral("window"));
         const QString onServer = photos.path(QStringLiteral("server"));
@@ -83,6 +91,17 @@ class WindowAndCommandLineTest : public QObject {
         f_.Spin("UDInnerAlpha")->SetValue(160);
         f_.Spin("SpinEdit6")->SetValue(15);
         f_.Spin("SpinEdit1")->SetValue(12);
+        QStringList fontOptions{QStringLiteral("--font"), QStringLiteral("DejaVu Sans")};
+        if (keptStyle) {
+            auto* fonts = f_.Child<QComboBox>("CBXFontNames");
+            fonts->setCurrentIndex(fonts->findText(QStringLiteral("Liberation Serif")));
+            QVERIFY(fonts->currentIndex() >= 0);
+            QTest::mouseClick(f_.Child<marquetta::TStringGrid>("StringGrid1"), Qt::LeftButton, {},
+                              QPoint(0 * 11 + 5, 2 * 11 + 5));
+            f_.Child<QAction>("MIRenderQualityLow")->trigger();
+            f_.Child<QAction>("MIRenderSmoothNone")->trigger();
+            fontOptions.clear();
+        }
         auto* page = f_.window->findChild<marquetta::PicturesPage*>();
         page->BatchSettings()->ComboBox1->setCurrentIndex(format);
         page->BatchSettings()->ComboBox2->setCurrentIndex(jpegResults);
@@ -94,11 +113,12 @@ class WindowAndCommandLineTest : public QObject {
         f_.window->close();
 
         QProcess command;
-        command.start(
-            kCommand,
-            {QStringLiteral("--settings"), f_.sandbox.path(QStringLiteral("marquetta.ini")),
-             QStringLiteral("--font"), QStringLiteral("DejaVu Sans"), QStringLiteral("--format"),
-             formatName, QStringLiteral("--jobs"), QStringLiteral("2"), onServer});
+        command.start(kCommand,
+                      QStringList{QStringLiteral("--settings"),
+                                  f_.sandbox.path(QStringLiteral("marquetta.ini"))}
+                          << fontOptions
+                          << QStringList{QStringLiteral("--format"), formatName,
+                                         QStringLiteral("--jobs"), QStringLiteral("2"), onServer});
         QVERIFY(command.waitForFinished(60000));
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs a build into a scratch prefix and checks what a user's system gets:
 # both programs, the desktop entry, the AppStream file, the icon, the bash
-# completion and (when help2man made it) the manual page.
+# completion, the window's German translation and (when help2man made it) the
+# manual page.
 # Usage: check_install.sh BUILD_DIR with-man|without-man
 set -uo pipefail
 
@@ -35,6 +36,7 @@ expected=(
     share/man/man1/marquetta.1.gz
     share/doc/marquetta/copyright
     share/doc/marquetta/changelog.gz
+    share/marquetta/translations/marquetta_de.qm
 )
 [[ $man == with-man ]] && expected+=(share/man/man1/marquetta-batch.1.gz)
 for file in "${expected[@]}"; do
@@ -43,6 +45,15 @@ done
 for program in marquetta marquetta-batch; do
     [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
+
+# The translation is where the installed window looks (bin/../share/...) and
+# holds the German texts.
+lconvert=/usr/lib/qt6/bin/lconvert
+if [[ -x $lconvert && -f $prefix/share/marquetta/translations/marquetta_de.qm ]]; then
+    german=$("$lconvert" -i "$prefix/share/marquetta/translations/marquetta_de.qm" -of ts -o - 2>&1)
+    grep -qF "<translation>Wasserzeichen-Einstellungen</translation>" <<<"$german" ||
+        fail "the installed German translation does not translate the window"
+fi
 
 version=$("$prefix/bin/marquetta-batch" --version) || fail "marquetta-batch --version failed"
 [[ $version == "marquetta-batch "[0-9]* ]] || fail "marquetta-batch --version said: $version"

@@ -1,6 +1,7 @@
 #include "core/batch/batch_plan.h"
 
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -105,8 +106,10 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         const QString sourceKey = FileKey(file.Source);
         const auto [first, isFirst] = firstSourceOf.try_emplace(sourceKey, index);
         if (!isFirst) {
-            file.Refusal = QStringLiteral("%1 is not processed: it is the same picture as %2.")
-                               .arg(Quoted(file.Source), Quoted(sources[first->second]));
+            file.Refusal =
+                QCoreApplication::translate("marquetta::Batch",
+                                            "%1 is not processed: it is the same picture as %2.")
+                    .arg(Quoted(file.Source), Quoted(sources[first->second]));
         }
         for (const QString& written : file.Writes) {
             const QString writtenKey = FileKey(written);
@@ -114,10 +117,11 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
             Use& use = uses[writtenKey];
             if (use.Name.isEmpty()) use.Name = written;
             if (file.Refusal.isEmpty() && !use.Writers.isEmpty()) {
-                file.Refusal =
-                    QStringLiteral("%1 is not processed: it would overwrite %2, the result of %3.")
-                        .arg(Quoted(file.Source), Quoted(written),
-                             Quoted(sources[use.Writers.first()]));
+                file.Refusal = QCoreApplication::translate(
+                                   "marquetta::Batch",
+                                   "%1 is not processed: it would overwrite %2, the result of %3.")
+                                   .arg(Quoted(file.Source), Quoted(written),
+                                        Quoted(sources[use.Writers.first()]));
             }
             if (!use.Writers.contains(index)) use.Writers << index;
         }

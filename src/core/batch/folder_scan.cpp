@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <cmath>
 
 #include "core/native_path.h"
@@ -54,14 +55,20 @@ QString FormatFileSize(double bytes, const QLocale& locale) {
     QLocale grouped = locale;
     grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     const auto text = [&grouped](double value, int decimals, const char* unit) {
-        return grouped.toString(toTwelveDigits(value), 'f', decimals) + QLatin1String(unit);
+        return grouped.toString(toTwelveDigits(value), 'f', decimals) +
+               QCoreApplication::translate("marquetta::Batch", unit);
     };
     constexpr double kKilo = 1024.0;
-    if (bytes < 1e3) return text(bytes, 0, " bytes");
-    if (bytes < 1e5) return text(bytes / kKilo, 0, " Kb");
-    if (bytes < 1e9) return text(bytes / (kKilo * kKilo), 2, " Mb");
-    if (bytes < 1e12) return text(bytes / (kKilo * kKilo * kKilo), 2, " Gb");
-    if (bytes < 1e15) return text(bytes / (kKilo * kKilo * kKilo * kKilo), 2, " Tb");
+    if (bytes < 1e3) return text(bytes, 0, QT_TRANSLATE_NOOP("marquetta::Batch", " bytes"));
+    if (bytes < 1e5) return text(bytes / kKilo, 0, QT_TRANSLATE_NOOP("marquetta::Batch", " Kb"));
+    if (bytes < 1e9)
+        return text(bytes / (kKilo * kKilo), 2, QT_TRANSLATE_NOOP("marquetta::Batch", " Mb"));
+    if (bytes < 1e12)
+        return text(bytes / (kKilo * kKilo * kKilo), 2,
+                    QT_TRANSLATE_NOOP("marquetta::Batch", " Gb"));
+    if (bytes < 1e15)
+        return text(bytes / (kKilo * kKilo * kKilo * kKilo), 2,
+                    QT_TRANSLATE_NOOP("marquetta::Batch", " Tb"));
     return QStringLiteral("0");
 }
 

@@ -1,5 +1,7 @@
 #include "core/batch/output_formats.h"
 
+#include <QCoreApplication>
+
 #include "core/export/picture_exports.h"
 #include "core/image/file_name_rules.h"
 
@@ -46,13 +48,18 @@ WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, 
 }
 
 constexpr OutputFormat kFormats[] = {
-    {BatchFormat::Jpg, "*.jpg", "JPEG image file (*.jpg)|*.jpg", "jpg", ".jpg", false, WriteJpeg,
-     WriteJpegFrom},
-    {BatchFormat::Jpeg, "*.jpeg", "JPEG image file (*.jpeg)|*.jpeg", "jpeg", ".jpg", false,
+    {BatchFormat::Jpg, "*.jpg",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpg)|*.jpg"), "jpg", ".jpg", false,
      WriteJpeg, WriteJpegFrom},
-    {BatchFormat::Bmp, "*.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", ".bmp", false, WriteBmp, nullptr},
-    {BatchFormat::Png, "*.png", "PNG (*.png)|*.png", "png", ".png", false, WritePng, nullptr},
-    {BatchFormat::Pdf, "*.pdf", "PDF (*.pdf)|*.pdf", "pdf", ".pdf", true, WritePdf, WritePdfFrom},
+    {BatchFormat::Jpeg, "*.jpeg",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpeg)|*.jpeg"), "jpeg", ".jpg",
+     false, WriteJpeg, WriteJpegFrom},
+    {BatchFormat::Bmp, "*.bmp", QT_TRANSLATE_NOOP("marquetta::Batch", "Bitmaps (*.bmp)|*.bmp"),
+     "bmp", ".bmp", false, WriteBmp, nullptr},
+    {BatchFormat::Png, "*.png", QT_TRANSLATE_NOOP("marquetta::Batch", "PNG (*.png)|*.png"), "png",
+     ".png", false, WritePng, nullptr},
+    {BatchFormat::Pdf, "*.pdf", QT_TRANSLATE_NOOP("marquetta::Batch", "PDF (*.pdf)|*.pdf"), "pdf",
+     ".pdf", true, WritePdf, WritePdfFrom},
 };
 
 }  // namespace
@@ -85,7 +92,8 @@ QStringList BatchDialogItems() {
 
 QString SaveDialogFilter() {
     QStringList entries;
-    for (const OutputFormat& format : kFormats) entries << QLatin1String(format.SaveEntry);
+    for (const OutputFormat& format : kFormats)
+        entries << QCoreApplication::translate("marquetta::Batch", format.SaveEntry);
     return entries.join(QLatin1Char('|'));
 }
 

@@ -1,6 +1,7 @@
 #include "core/batch/stamp_file.h"
 
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <QImage>
 #include <exception>
 #include <new>
@@ -85,8 +86,10 @@ Failure DamagedSourceNotReplaced(const QString& source, const QString& damage) {
     return {QStringLiteral("\"%1\" is damaged (%2): it is not replaced by a stamped copy of what "
                            "could be read.")
                 .arg(source, damage),
-            QStringLiteral("Stamp it under a new name (\"Make backup\" or another format) to "
-                           "keep the original.")};
+            QCoreApplication::translate(
+                "marquetta::Batch",
+                "Stamp it under a new name (\"Make backup\" or another format) to "
+                "keep the original.")};
 }
 
 QString DamagedSourceStamped(const QString& source, const QString& damage) {
@@ -143,7 +146,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
     } catch (const UserError& error) {
         return {{}, Failure::From(error), {}, {}, {}};
     } catch (const std::bad_alloc&) {
-        return Failed(QStringLiteral("Not enough memory to stamp \"%1\".").arg(file.Source));
+        return Failed(
+            QCoreApplication::translate("marquetta::Batch", "Not enough memory to stamp \"%1\".")
+                .arg(file.Source));
     } catch (const std::exception& error) {
         return Failed(QStringLiteral("\"%1\" could not be stamped: %2")
                           .arg(file.Source, QString::fromLocal8Bit(error.what())));

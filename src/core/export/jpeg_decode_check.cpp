@@ -1,5 +1,6 @@
 #include "core/export/jpeg_decode_check.h"
 
+#include <QCoreApplication>
 #include <new>
 
 #include "core/errors.h"
@@ -13,11 +14,13 @@ std::optional<QString> JpegDecodeProblem(const QString& fileName) {
         const PictureFile file(fileName);
         const QString damage = checkJpegScans(file);
         if (damage.isEmpty()) return std::nullopt;
-        return QStringLiteral("%1 is damaged: %2").arg(quotedPath(fileName), damage);
+        return QCoreApplication::translate("marquetta::Export", "%1 is damaged: %2")
+            .arg(quotedPath(fileName), damage);
     } catch (const UserError& error) {
         return error.message();
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Not enough memory to check %1").arg(quotedPath(fileName));
+        return QCoreApplication::translate("marquetta::Export", "Not enough memory to check %1")
+            .arg(quotedPath(fileName));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/export/picture_exports.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,8 @@ QString CreateTemporaryJpegName() {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/marquetta-XXXXXX.jpg"));
     file.setAutoRemove(false);
     if (!file.open()) {
-        throw UserError(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
+        throw UserError(QCoreApplication::translate("marquetta::Export",
+                                                    "Cannot create a temporary file in \"%1\": %2")
                             .arg(QDir::tempPath(), file.errorString()));
     }
     return file.fileName();
@@ -35,12 +37,17 @@ QString PdfFailureDetail(int code, const QString& pdfName, const QString& jpegNa
         case kPdfWritten:
             return QString();
         case kPdfCannotCreate:
-            return QStringLiteral("\"%1\" cannot be created.").arg(pdfName);
+            return QCoreApplication::translate("marquetta::Export", "\"%1\" cannot be created.")
+                .arg(pdfName);
         case kPdfWriteFailed:
-            return QStringLiteral("Writing \"%1\" failed; an earlier file of that name is kept.")
+            return QCoreApplication::translate(
+                       "marquetta::Export",
+                       "Writing \"%1\" failed; an earlier file of that name is kept.")
                 .arg(pdfName);
         default:
-            return QStringLiteral("\"%1\" cannot be embedded in \"%2\".").arg(jpegName, pdfName);
+            return QCoreApplication::translate("marquetta::Export",
+                                               "\"%1\" cannot be embedded in \"%2\".")
+                .arg(jpegName, pdfName);
     }
 }
 
@@ -64,7 +71,9 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
         } catch (const UserError& error) {
             return {false, error.message()};
         } catch (const std::bad_alloc&) {
-            return {false, QStringLiteral("Not enough memory to write \"%1\"").arg(output)};
+            return {false, QCoreApplication::translate("marquetta::Export",
+                                                       "Not enough memory to write \"%1\"")
+                               .arg(output)};
         }
     }
     TGPImage image(picture);
@@ -72,7 +81,9 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
     LookupEncoderClsid("image/png", encoder);
     if (image.SaveImageToFile(output, encoder) != Ok) {
         return {false, image.LastErrorText().isEmpty()
-                           ? QStringLiteral("\"%1\" could not be written.").arg(output)
+                           ? QCoreApplication::translate("marquetta::Export",
+                                                         "\"%1\" could not be written.")
+                                 .arg(output)
                            : image.LastErrorText()};
     }
     return {true, QString()};
@@ -112,18 +123,26 @@ std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm) {
     switch (resultCode) {
         case kPdfWritten:
             if (batchForm) return std::nullopt;
-            return UserMessage{MessageKind::Information, QStringLiteral("PDF creation completed!")};
+            return UserMessage{
+                MessageKind::Information,
+                QCoreApplication::translate("marquetta::Export", "PDF creation completed!")};
         case kPdfWriteFailed:
-            return UserMessage{MessageKind::Error, QStringLiteral("Error write to PDF!")};
+            return UserMessage{MessageKind::Error, QCoreApplication::translate(
+                                                       "marquetta::Export", "Error write to PDF!")};
         case kPdfCannotCreate:
-            return UserMessage{MessageKind::Error, QStringLiteral("Impossible sort files!")};
+            return UserMessage{
+                MessageKind::Error,
+                QCoreApplication::translate("marquetta::Export", "Impossible sort files!")};
         default:
-            return UserMessage{MessageKind::Error, QStringLiteral("Problem with insertion image!")};
+            return UserMessage{
+                MessageKind::Error,
+                QCoreApplication::translate("marquetta::Export", "Problem with insertion image!")};
     }
 }
 
 UserMessage PngFailureMessage() {
-    return {MessageKind::Error, QStringLiteral("Error write to PNG format.")};
+    return {MessageKind::Error,
+            QCoreApplication::translate("marquetta::Export", "Error write to PNG format.")};
 }
 
 }  // namespace marquetta

@@ -1,5 +1,6 @@
 #include "core/gdip/gdip_image.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -39,7 +40,9 @@ void TGPImage::Decode(DecodeFn decode, const QString& name) {
         lastErrorText_ = error.message();
     } catch (const std::bad_alloc&) {
         lastStatus_ = OutOfMemory;
-        lastErrorText_ = QStringLiteral("Not enough memory to decode \"%1\"").arg(name);
+        lastErrorText_ =
+            QCoreApplication::translate("marquetta::Render", "Not enough memory to decode \"%1\"")
+                .arg(name);
     }
 }
 
@@ -93,11 +96,14 @@ std::unique_ptr<TGPImage> TGPImage::GetImageThumbnail(unsigned width, unsigned h
 }
 
 Status TGPImage::SaveImageToFile(const QString& fileName, const Clsid& encoder) {
-    if (!handle_) return Fail(InvalidParameter, QStringLiteral("There is no picture to save"));
+    if (!handle_)
+        return Fail(InvalidParameter, QCoreApplication::translate("marquetta::Render",
+                                                                  "There is no picture to save"));
     const ImageCodecInfo* codec = FindEncoder(encoder);
     if (codec == nullptr) {
-        return Fail(UnknownImageFormat,
-                    QStringLiteral("No encoder to write \"%1\" with").arg(fileName));
+        return Fail(UnknownImageFormat, QCoreApplication::translate(
+                                            "marquetta::Render", "No encoder to write \"%1\" with")
+                                            .arg(fileName));
     }
     try {
         codec->Encode(handle_->picture, fileName);
@@ -105,7 +111,9 @@ Status TGPImage::SaveImageToFile(const QString& fileName, const Clsid& encoder) 
     } catch (const UserError& error) {
         return Fail(Win32Error, error.message());
     } catch (const std::bad_alloc&) {
-        return Fail(OutOfMemory, QStringLiteral("Not enough memory to write \"%1\"").arg(fileName));
+        return Fail(OutOfMemory, QCoreApplication::translate("marquetta::Render",
+                                                             "Not enough memory to write \"%1\"")
+                                     .arg(fileName));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/image/bmp_decoder.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -95,7 +96,8 @@ class BmpReader {
         const qint64 got = file_.readAtOrThrow(0, head, sizeof head);
         if (got < 18 || head[0] != 'B' || head[1] != 'M') {
             throw UserError(
-                QStringLiteral("%1 is not a BMP picture").arg(quotedPath(file_.path())));
+                QCoreApplication::translate("marquetta::Pictures", "%1 is not a BMP picture")
+                    .arg(quotedPath(file_.path())));
         }
         h_.dataOffset = le32(head + 10);
         const quint32 infoSize = le32(head + 14);
@@ -104,14 +106,18 @@ class BmpReader {
         int paletteEntrySize = 4;
         qint64 declaredColours = 0;
         if (infoSize == 12) {
-            if (got < 14 + 12) damaged(QStringLiteral("the header is cut short"));
+            if (got < 14 + 12)
+                damaged(
+                    QCoreApplication::translate("marquetta::Pictures", "the header is cut short"));
             h_.width = le16(info + 4);
             h_.height = le16(info + 6);
             h_.bitCount = le16(info + 10);
             paletteEntrySize = 3;
         } else if (infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
                    infoSize == 108 || infoSize == 124) {
-            if (got < 14 + 40) damaged(QStringLiteral("the header is cut short"));
+            if (got < 14 + 40)
+                damaged(
+                    QCoreApplication::translate("marquetta::Pictures", "the header is cut short"));
             h_.width = static_cast<qint32>(le32(info + 4));
             const qint64 height = static_cast<qint32>(le32(info + 8));
             h_.topDown = height < 0;
@@ -125,21 +131,27 @@ class BmpReader {
                 if (infoSize == 40) {
                     paletteOffset += 4 * maskCount;
                     if (got < 14 + 40 + 4 * maskCount) {
-                        damaged(QStringLiteral("the colour masks are cut short"));
+                        damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                            "the colour masks are cut short"));
                     }
                 }
                 for (int i = 0; i < 3; ++i) {
                     if (!h_.channels[i].set(le32(masks + 4 * i))) {
-                        damaged(QStringLiteral("its colour masks are not valid"));
+                        damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                            "its colour masks are not valid"));
                     }
                 }
             }
         } else {
-            damaged(QStringLiteral("unknown header size %1").arg(infoSize));
+            damaged(QCoreApplication::translate("marquetta::Pictures", "unknown header size %1")
+                        .arg(infoSize));
         }
 
         if (h_.width <= 0 || h_.height <= 0) {
-            damaged(QStringLiteral("%1 × %2 is not a picture size").arg(h_.width).arg(h_.height));
+            damaged(
+                QCoreApplication::translate("marquetta::Pictures", "%1 × %2 is not a picture size")
+                    .arg(h_.width)
+                    .arg(h_.height));
         }
         const bool supported =
             (h_.compression == kRgb &&
@@ -150,12 +162,13 @@ class BmpReader {
             ((h_.compression == kBitFields || h_.compression == kAlphaBitFields) &&
              (h_.bitCount == 16 || h_.bitCount == 32));
         if (!supported) {
-            throw UserError(
-                QStringLiteral("Cannot open %1: BMP pictures with %2 bits per pixel and "
-                               "compression %3 are not supported")
-                    .arg(quotedPath(file_.path()))
-                    .arg(h_.bitCount)
-                    .arg(h_.compression));
+            throw UserError(QCoreApplication::translate(
+                                "marquetta::Pictures",
+                                "Cannot open %1: BMP pictures with %2 bits per pixel and "
+                                "compression %3 are not supported")
+                                .arg(quotedPath(file_.path()))
+                                .arg(h_.bitCount)
+                                .arg(h_.compression));
         }
         if (h_.compression == kRgb && h_.bitCount == 16) {
             h_.channels[0].set(0x7C00);
@@ -174,12 +187,15 @@ class BmpReader {
         const qint64 count = declared > 0 && declared < full ? declared : full;
         // The palette ends where the pixels start; a shorter one is damage.
         const qint64 room = (h_.dataOffset - offset) / entrySize;
-        if (room < 1) damaged(QStringLiteral("the colour table is missing"));
+        if (room < 1)
+            damaged(
+                QCoreApplication::translate("marquetta::Pictures", "the colour table is missing"));
         const qint64 usable = std::min(count, room);
         std::vector<uchar> bytes(static_cast<size_t>(usable * entrySize));
         if (file_.readAtOrThrow(offset, bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size())) {
-            damaged(QStringLiteral("the colour table is cut short"));
+            damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                "the colour table is cut short"));
         }
         // Indexes beyond the table show black.
         h_.palette.assign(static_cast<size_t>(full), qRgb(0, 0, 0));
@@ -194,11 +210,13 @@ class BmpReader {
     void checkDataSize() const {
         const qint64 available = file_.size() - h_.dataOffset;
         if (h_.dataOffset < 14 || available <= 0) {
-            damaged(QStringLiteral("it holds no pixel data"));
+            damaged(QCoreApplication::translate("marquetta::Pictures", "it holds no pixel data"));
         }
         if (h_.compression == kRle8 || h_.compression == kRle4) {
             if (h_.width * h_.height / kMaxPixelsPerCompressedByte > available) {
-                damaged(QStringLiteral("%1 bytes of compressed data cannot hold %2 × %3 pixels")
+                damaged(QCoreApplication::translate(
+                            "marquetta::Pictures",
+                            "%1 bytes of compressed data cannot hold %2 × %3 pixels")
                             .arg(available)
                             .arg(h_.width)
                             .arg(h_.height));
@@ -208,7 +226,8 @@ class BmpReader {
         // The last row may lack its padding.
         const qint64 needed = stride() * (h_.height - 1) + (h_.width * h_.bitCount + 7) / 8;
         if (available < needed) {
-            damaged(QStringLiteral("the pixel data is cut short (%1 of %2 bytes)")
+            damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                "the pixel data is cut short (%1 of %2 bytes)")
                         .arg(available)
                         .arg(needed));
         }
@@ -277,7 +296,8 @@ class BmpReader {
         const qint64 size = file_.size() - h_.dataOffset;
         std::vector<uchar> data(static_cast<size_t>(size));
         if (file_.readAtOrThrow(h_.dataOffset, data.data(), size) != size) {
-            damaged(QStringLiteral("the file changed while it was read"));
+            damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                "the file changed while it was read"));
         }
         // Pixels the data skips keep the first colour of the table.
         image.fill(h_.palette[0]);

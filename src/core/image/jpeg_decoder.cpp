@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -266,7 +267,7 @@ QString damageOf(const Job& job) {
             break;
     }
     if (job.src.readErrno != 0) {
-        throw UserError(QStringLiteral("Cannot read %1: %2")
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
                             .arg(quotedPath(file.path()), causeFromErrno(job.src.readErrno)));
     }
     throwDamaged(file.path(), QString::fromLocal8Bit(job.err.message));

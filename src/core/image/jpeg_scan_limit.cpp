@@ -1,5 +1,6 @@
 #include "core/image/jpeg_scan_limit.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
@@ -118,7 +119,8 @@ int nextMarker(ByteWalker& walker) {
 
 QString scanMessage(const QString& name, const JpegScanCensus& census) {
     const int allowance = JpegScanAllowance(census.Width, census.Height);
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "marquetta::Pictures",
                "%1 cannot be opened: it holds more than %2 scans for a picture of "
                "%3 × %4 pixels, far more than any camera or program writes")
         .arg(quotedPath(name))

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 
@@ -28,7 +29,9 @@ enum class Kind { Jpeg, Bmp, Other };
 Kind sniff(const PictureFile& file) {
     uchar head[3] = {};
     const qint64 got = file.readAtOrThrow(0, head, sizeof head);
-    if (got == 0) throw UserError(QStringLiteral("%1 is empty").arg(quotedPath(file.path())));
+    if (got == 0)
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is empty")
+                            .arg(quotedPath(file.path())));
     if (got == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Kind::Jpeg;
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
     return Kind::Other;
@@ -38,12 +41,12 @@ Kind sniff(const PictureFile& file) {
 // set to our own cap (its default refuses ordinary large photos).
 QImage decodeWithQt(const PictureFile& file) {
     if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {
-        throw UserError(QStringLiteral("Cannot read %1: %2")
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
                             .arg(quotedPath(file.path()), causeFromErrno(errno)));
     }
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        throw UserError(QStringLiteral("Cannot read %1: %2")
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
                             .arg(quotedPath(file.path()), device.errorString()));
     }
     return DecodePictureStream(device, file.path());
@@ -81,16 +84,19 @@ DecodedPicture LoadDecodedPicture(const QString& path) {
     const QString extension = ExtractFileExt(path).toLower();
     const bool jpeg = extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
     if (!jpeg && extension != QLatin1String(".bmp")) {
-        throw UserError(
-            QStringLiteral("Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
-                           "can be opened")
-                .arg(quotedPath(path)));
+        throw UserError(QCoreApplication::translate(
+                            "marquetta::Pictures",
+                            "Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
+                            "can be opened")
+                            .arg(quotedPath(path)));
     }
     const PictureFile file(path);
     const Kind kind = sniff(file);
     if (jpeg) {
         if (kind != Kind::Jpeg) {
-            throw UserError(QStringLiteral("%1 is not a JPEG picture").arg(quotedPath(path)));
+            throw UserError(
+                QCoreApplication::translate("marquetta::Pictures", "%1 is not a JPEG picture")
+                    .arg(quotedPath(path)));
         }
         DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
         QImage upright = uprightJpeg(decoded, path);
@@ -111,7 +117,8 @@ QImage DecodePictureStream(QIODevice& device, const QString& name) {
     QImageReader reader(&device);
     reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
     if (!reader.canRead()) {
-        throw UserError(QStringLiteral("%1 is not a picture").arg(quotedPath(name)));
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is not a picture")
+                            .arg(quotedPath(name)));
     }
     const QSize size = reader.size();
     if (size.isValid() && !fitsPictureLimit(size.width(), qAbs(size.height()))) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +18,8 @@ namespace marquetta {
 namespace {
 
 [[noreturn]] void throwCannotOpen(const QString& path, const QString& cause) {
-    throw UserError(QStringLiteral("Cannot open %1: %2").arg(quotedPath(path), cause));
+    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot open %1: %2")
+                        .arg(quotedPath(path), cause));
 }
 
 }  // namespace
@@ -29,14 +31,15 @@ QString quotedPath(const QString& path) {
 QString causeFromErrno(int err) {
     switch (err) {
         case ENOENT:
-            return QStringLiteral("no such file");
+            return QCoreApplication::translate("marquetta::Pictures", "no such file");
         case EACCES:
         case EPERM:
-            return QStringLiteral("permission denied");
+            return QCoreApplication::translate("marquetta::Pictures", "permission denied");
         case ENOTDIR:
-            return QStringLiteral("a folder in the path is not a folder");
+            return QCoreApplication::translate("marquetta::Pictures",
+                                               "a folder in the path is not a folder");
         case EISDIR:
-            return QStringLiteral("it is a folder");
+            return QCoreApplication::translate("marquetta::Pictures", "it is a folder");
         default:
             break;
     }
@@ -46,22 +49,27 @@ QString causeFromErrno(int err) {
 }
 
 void throwDamaged(const QString& path, const QString& cause) {
-    throw UserError(QStringLiteral("%1 is damaged: %2").arg(quotedPath(path), cause));
+    throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is damaged: %2")
+                        .arg(quotedPath(path), cause));
 }
 
 void throwTooLarge(const QString& path, qint64 width, qint64 height) {
-    throw UserError(QStringLiteral("%1 is too large (%2 × %3 pixels; at most %4 megapixels)")
-                        .arg(quotedPath(path))
-                        .arg(width)
-                        .arg(height)
-                        .arg(kMaxPicturePixels / 1'000'000));
+    throw UserError(
+        QCoreApplication::translate("marquetta::Pictures",
+                                    "%1 is too large (%2 × %3 pixels; at most %4 megapixels)")
+            .arg(quotedPath(path))
+            .arg(width)
+            .arg(height)
+            .arg(kMaxPicturePixels / 1'000'000));
 }
 
 void throwNoMemory(const QString& path, qint64 width, qint64 height) {
-    throw UserError(QStringLiteral("Cannot open %1: not enough memory for %2 × %3 pixels")
-                        .arg(quotedPath(path))
-                        .arg(width)
-                        .arg(height));
+    throw UserError(
+        QCoreApplication::translate("marquetta::Pictures",
+                                    "Cannot open %1: not enough memory for %2 × %3 pixels")
+            .arg(quotedPath(path))
+            .arg(width)
+            .arg(height));
 }
 
 bool fitsPictureLimit(qint64 width, qint64 height) {
@@ -71,7 +79,8 @@ bool fitsPictureLimit(qint64 width, qint64 height) {
 
 PictureFile::PictureFile(const QString& path) : path_(path) {
     const QByteArray name = EncodeNativePath(path);
-    if (name.isEmpty()) throwCannotOpen(path, QStringLiteral("no file name"));
+    if (name.isEmpty())
+        throwCannotOpen(path, QCoreApplication::translate("marquetta::Pictures", "no file name"));
     // O_NONBLOCK makes opening a named pipe return at once; fstat then refuses it.
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) throwCannotOpen(path, causeFromErrno(errno));
@@ -83,8 +92,11 @@ PictureFile::PictureFile(const QString& path) : path_(path) {
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd_);
-        throwCannotOpen(path, S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder")
-                                                    : QStringLiteral("it is not a regular file"));
+        throwCannotOpen(
+            path,
+            S_ISDIR(info.st_mode)
+                ? QCoreApplication::translate("marquetta::Pictures", "it is a folder")
+                : QCoreApplication::translate("marquetta::Pictures", "it is not a regular file"));
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -113,8 +125,8 @@ qint64 PictureFile::readAt(qint64 offset, void* data, qint64 size) const {
 qint64 PictureFile::readAtOrThrow(qint64 offset, void* data, qint64 size) const {
     const qint64 n = readAt(offset, data, size);
     if (n < 0) {
-        throw UserError(
-            QStringLiteral("Cannot read %1: %2").arg(quotedPath(path_), causeFromErrno(errno)));
+        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
+                            .arg(quotedPath(path_), causeFromErrno(errno)));
     }
     return n;
 }

@@ -6,6 +6,7 @@
 // clang-format on
 #include <spng.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <csetjmp>
@@ -26,7 +27,8 @@ namespace {
 [[noreturn]] void throwWriteError(const QString& path, const QString& cause) {
     QString text = cause;
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
-    throw UserError(QStringLiteral("Cannot write \"%1\": %2").arg(path, text));
+    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot write \"%1\": %2")
+                        .arg(path, text));
 }
 
 [[noreturn]] void throwWriteError(const QString& path, const std::string& cause) {
@@ -34,7 +36,9 @@ namespace {
 }
 
 void requirePicture(const QImage& picture, const QString& path) {
-    if (picture.isNull()) throwWriteError(path, QStringLiteral("the picture is empty"));
+    if (picture.isNull())
+        throwWriteError(path,
+                        QCoreApplication::translate("marquetta::Pictures", "the picture is empty"));
 }
 
 // Hands out the picture's rows as 32-bit BGRA bytes (QRgb in memory). The
@@ -293,7 +297,9 @@ void WriteBmpFile(const QImage& picture, const QString& path) {
     constexpr qint64 kHeaderSize = 14 + 40;
     const qint64 fileSize = kHeaderSize + stride * height;
     if (fileSize > std::numeric_limits<quint32>::max()) {
-        throwWriteError(path, QStringLiteral("the picture is too large for a BMP file"));
+        throwWriteError(path,
+                        QCoreApplication::translate("marquetta::Pictures",
+                                                    "the picture is too large for a BMP file"));
     }
 
     uchar header[kHeaderSize] = {};
@@ -353,7 +359,9 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
     SafeReplace out(EncodeNativePath(path).toStdString());
     openOutput(out, path);
     SpngContext png;
-    if (!png.ctx) throwWriteError(path, QStringLiteral("not enough memory"));
+    if (!png.ctx)
+        throwWriteError(path,
+                        QCoreApplication::translate("marquetta::Pictures", "not enough memory"));
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(picture.height());

@@ -1,5 +1,6 @@
 #include "core/image/stamp_record.h"
 
+#include <QCoreApplication>
 #include <exiv2/exiv2.hpp>
 #include <new>
 #include <string>
@@ -41,7 +42,8 @@ QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) 
     data[kStampStyleHashKey] = Utf8(record.StyleHash);
     std::string packet;
     if (Exiv2::XmpParser::encode(packet, data, Exiv2::XmpParser::useCompactFormat) != 0) {
-        throw UserError(QStringLiteral("The stamp record cannot be written as XMP."));
+        throw UserError(QCoreApplication::translate("marquetta::Pictures",
+                                                    "The stamp record cannot be written as XMP."));
     }
     return QByteArray::fromStdString(packet);
 }

@@ -1,5 +1,6 @@
 #include "core/settings/ini_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <utility>
 
@@ -67,11 +68,14 @@ void IniWrites::WriteString(const QString& section, const QString& key, const QS
 
 void IniWrites::Commit() const {
     const auto failure = [this](const QString& cause) {
-        return UserError(QStringLiteral("Unable to write to ") + fileName_, cause);
+        return UserError(
+            QCoreApplication::translate("marquetta::Settings", "Unable to write to ") + fileName_,
+            cause);
     };
     QByteArray bytes;
     if (ini::LoadFile(fileName_, bytes) == ini::FileState::Unreadable) {
-        throw failure(QStringLiteral("The file cannot be read"));
+        throw failure(
+            QCoreApplication::translate("marquetta::Settings", "The file cannot be read"));
     }
     const QByteArray updated = ini::Document(std::move(bytes)).WithWrites(writes_);
     SafeReplace replace(EncodeNativePath(fileName_).toStdString());

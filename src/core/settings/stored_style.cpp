@@ -3,6 +3,7 @@
 #include "core/settings/layout_effects_settings.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
+#include "core/settings/style_keys.h"
 
 namespace marquetta {
 
@@ -44,8 +45,11 @@ BatchStyle StyleFromSettings(const IniContent& settings) {
     style.BackgroundColor =
         MakeArgb(255, SpinEdit<Stored::SpinEdit2>(settings), SpinEdit<Stored::SpinEdit3>(settings),
                  SpinEdit<Stored::SpinEdit4>(settings));
-    style.RenderQuality = CompositingQualityHighQuality;
-    style.RenderSmoothing = SmoothingModeAntiAlias;
+    const StoredStyleKeys keys = ReadStyleKeys(settings);
+    const StyleKeys start;
+    style.FontName = keys.FontName.value_or(QString());
+    style.RenderQuality = keys.RenderQuality.value_or(start.RenderQuality);
+    style.RenderSmoothing = keys.RenderSmoothing.value_or(start.RenderSmoothing);
 
     RenderSettings& render = batch.Settings;
     render.OffsetX = SpinEdit<Stored::SpinEdit1>(settings);
@@ -55,6 +59,11 @@ BatchStyle StyleFromSettings(const IniContent& settings) {
     render.Angle = angle > kFullTurn || angle < -kFullTurn ? 0 : angle;
     const bool fitToWindow = CheckBox<Stored::CheckBox1>(settings, false);
     render.MousePlacement = CheckBox<Stored::CheckBox2>(settings, fitToWindow);
+    const bool textureFill = CheckBox<Stored::CheckBox3>(settings, render.MousePlacement);
+    const Placement cell = keys.Cell.value_or(start.Cell);
+    render.HorzPlacement = cell.Horz;
+    render.VertPlacement = cell.Vert;
+    render.TextureFileName = RestoreTexture(textureFill, keys.TextureFileName).FileName;
     render.Effects = ReadLayoutEffects(settings).Effects;
     return batch;
 }

@@ -1,5 +1,6 @@
 #include "core/watermark/effects_render.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -36,16 +37,19 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
     if (percent != 0.0) {
         checked.relativeSize = std::isfinite(percent) && percent >= 1.0 && percent <= 100.0;
         if (!checked.relativeSize) {
-            failure.Set(
-                QStringLiteral("The relative size %1 % is outside 1 to 100 %.").arg(percent));
+            failure.Set(QCoreApplication::translate("marquetta::Render",
+                                                    "The relative size %1 % is outside 1 to 100 %.")
+                            .arg(percent));
         }
     }
     if (effects.Tiled) {
         checked.tiled = effects.TileGapPercent >= 0 && effects.TileGapPercent <= kLargestTileGap;
         if (!checked.tiled) {
-            failure.Set(QStringLiteral("The gap between tiles, %1 %, is outside 0 to %2 %.")
-                            .arg(effects.TileGapPercent)
-                            .arg(kLargestTileGap));
+            failure.Set(
+                QCoreApplication::translate("marquetta::Render",
+                                            "The gap between tiles, %1 %, is outside 0 to %2 %.")
+                    .arg(effects.TileGapPercent)
+                    .arg(kLargestTileGap));
         }
     }
     if (effects.Shadow) {
@@ -54,11 +58,14 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
             ShadowOffsetFits(effects.ShadowOffsetX) && ShadowOffsetFits(effects.ShadowOffsetY);
         checked.shadow = blurFits && offsetFits;
         if (!blurFits) {
-            failure.Set(QStringLiteral("The shadow's blur of %1 pixels is outside 0 to %2.")
-                            .arg(effects.ShadowBlur)
-                            .arg(kLargestShadowBlur));
+            failure.Set(
+                QCoreApplication::translate("marquetta::Render",
+                                            "The shadow's blur of %1 pixels is outside 0 to %2.")
+                    .arg(effects.ShadowBlur)
+                    .arg(kLargestShadowBlur));
         } else if (!offsetFits) {
-            failure.Set(QStringLiteral("The shadow's offset %1,%2 is beyond %3 pixels.")
+            failure.Set(QCoreApplication::translate(
+                            "marquetta::Render", "The shadow's offset %1,%2 is beyond %3 pixels.")
                             .arg(effects.ShadowOffsetX)
                             .arg(effects.ShadowOffsetY)
                             .arg(kFurthestShadow));
@@ -238,65 +245,87 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
 
     TGPGraphics graphics(&picture);
     failure.Check(graphics.LastStatus(), [&] {
-        return QStringLiteral("Cannot draw on the %1 × %2 picture.")
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot draw on the %1 × %2 picture.")
             .arg(picture.width())
             .arg(picture.height());
     });
     const auto quality = static_cast<CompositingQuality>(style.RenderQuality);
     const auto smoothing = static_cast<SmoothingMode>(style.RenderSmoothing);
     failure.Check(graphics.SetCompositingQuality(quality), [&] {
-        return QStringLiteral("Unknown render quality %1.").arg(style.RenderQuality);
+        return QCoreApplication::translate("marquetta::Render", "Unknown render quality %1.")
+            .arg(style.RenderQuality);
     });
     failure.Check(graphics.SetSmoothingMode(smoothing), [&] {
-        return QStringLiteral("Unknown smoothing %1.").arg(style.RenderSmoothing);
+        return QCoreApplication::translate("marquetta::Render", "Unknown smoothing %1.")
+            .arg(style.RenderSmoothing);
     });
 
     TGPGraphicsPath path(FillModeAlternate);
-    failure.Check(path.LastStatus(), [] { return QStringLiteral("Cannot make the text's path."); });
+    failure.Check(path.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot make the text's path.");
+    });
     TGPPen pen(style.BorderColor, style.BorderSize);
     failure.Check(pen.LastStatus(), [&] {
-        return QStringLiteral("Cannot draw an outline %1 pixels wide.").arg(style.BorderSize);
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot draw an outline %1 pixels wide.")
+            .arg(style.BorderSize);
     });
     TGPSolidBrush solidBrush(style.InnerColor);
-    failure.Check(solidBrush.LastStatus(),
-                  [] { return QStringLiteral("Cannot make the fill colour's brush."); });
+    failure.Check(solidBrush.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot make the fill colour's brush.");
+    });
     const bool textured = !settings.TextureFileName.isEmpty();
     std::unique_ptr<TGPImage> texture;
     std::unique_ptr<TGPTextureBrush> textureBrush;
     if (textured && !settings.Texture) {
-        failure.Set(QStringLiteral("The texture \"%1\" has not been loaded.")
+        failure.Set(QCoreApplication::translate("marquetta::Render",
+                                                "The texture \"%1\" has not been loaded.")
                         .arg(settings.TextureFileName));
     } else if (textured) {
         texture = std::make_unique<TGPImage>(*settings.Texture);
         textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
         failure.Check(textureBrush->LastStatus(), [&] {
-            return QStringLiteral("The texture \"%1\" holds no picture.")
+            return QCoreApplication::translate("marquetta::Render",
+                                               "The texture \"%1\" holds no picture.")
                 .arg(settings.TextureFileName);
         });
     }
     TGPFontFamily family(style.FontName);
     failure.Check(family.LastStatus(), [&] {
         if (family.LastStatus() == GdiplusNotInitialized) {
-            return QStringLiteral("No font can be used before the graphics layer has started.");
+            return QCoreApplication::translate(
+                "marquetta::Render", "No font can be used before the graphics layer has started.");
         }
         return style.FontName.isEmpty()
-                   ? QStringLiteral("No font is chosen for the watermark.")
-                   : QStringLiteral("The font \"%1\" is not installed.").arg(style.FontName);
+                   ? QCoreApplication::translate("marquetta::Render",
+                                                 "No font is chosen for the watermark.")
+                   : QCoreApplication::translate("marquetta::Render",
+                                                 "The font \"%1\" is not installed.")
+                         .arg(style.FontName);
     });
     // A text sized to a share of the picture keeps to one line per line of
     // its own: wrapping at the picture's edge would undo the size.
     TGPStringFormat format(effects.relativeSize ? StringFormatFlagsNoWrap : 0, LANG_NEUTRAL);
-    failure.Check(format.LastStatus(), [] { return QStringLiteral("Cannot lay out the text."); });
+    failure.Check(format.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot lay out the text.");
+    });
     const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
     const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
-    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)),
-                  [&] { return QStringLiteral("Unknown horizontal placement %1.").arg(horz); });
-    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)),
-                  [&] { return QStringLiteral("Unknown vertical placement %1.").arg(vert); });
+    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)), [&] {
+        return QCoreApplication::translate("marquetta::Render", "Unknown horizontal placement %1.")
+            .arg(horz);
+    });
+    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)), [&] {
+        return QCoreApplication::translate("marquetta::Render", "Unknown vertical placement %1.")
+            .arg(vert);
+    });
 
     if (settings.ClearBackground) {
-        failure.Check(graphics.Clear(style.BackgroundColor),
-                      [] { return QStringLiteral("Cannot clear the picture."); });
+        failure.Check(graphics.Clear(style.BackgroundColor), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot clear the picture.");
+        });
     }
 
     GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1, picture.height() - 1};
@@ -317,7 +346,9 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
         });
     }
     failure.Check(addText(emSize), [&] {
-        return QStringLiteral("Cannot lay out the text at a size of %1 pixels.").arg(emSize);
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot lay out the text at a size of %1 pixels.")
+            .arg(emSize);
     });
 
     const QRectF markBounds = DrawnBounds(path, pen);
@@ -337,32 +368,41 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
         pattern.Reach = shadow ? shadow->Reach() : 0.0;
         const TileShifts tiles = LayTiles(pattern, picture.size());
         if (tiles.TooMany) {
-            failure.Set(QStringLiteral("The mark is too small to tile the %1 × %2 picture: more "
-                                       "than %3 copies.")
+            failure.Set(QCoreApplication::translate(
+                            "marquetta::Render",
+                            "The mark is too small to tile the %1 × %2 picture: more "
+                            "than %3 copies.")
                             .arg(picture.width())
                             .arg(picture.height())
                             .arg(kMostTileCopies));
         }
         failure.Check(
-            DrawTiles(graphics, paint, markBounds, tiles, angle, shadow.get(), picture.size()),
-            [] { return QStringLiteral("Cannot draw the tiled mark."); });
+            DrawTiles(graphics, paint, markBounds, tiles, angle, shadow.get(), picture.size()), [] {
+                return QCoreApplication::translate("marquetta::Render",
+                                                   "Cannot draw the tiled mark.");
+            });
         return failure.Value();
     }
 
     MarkPlacement placement{angle, QPointF(), QPointF()};
     if (settings.Effects.RotateAboutText) placement = TurnedInPlace(markBounds, angle, horz, vert);
     if (shadow) {
-        failure.Check(shadow->DrawOne(graphics, paint, placement, markBounds),
-                      [] { return QStringLiteral("Cannot draw the shadow."); });
+        failure.Check(shadow->DrawOne(graphics, paint, placement, markBounds), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot draw the shadow.");
+        });
     }
     failure.Check(placement.PrependTo(graphics), [&] {
-        return QStringLiteral("Cannot turn the text by %1 degrees.").arg(settings.Angle);
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot turn the text by %1 degrees.")
+            .arg(settings.Angle);
     });
-    failure.Check(graphics.StrokePath(&pen, &path),
-                  [] { return QStringLiteral("Cannot draw the text's outline."); });
+    failure.Check(graphics.StrokePath(&pen, &path), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot draw the text's outline.");
+    });
     if (fill != nullptr) {
-        failure.Check(graphics.FillPathInterior(fill, &path),
-                      [] { return QStringLiteral("Cannot fill the text."); });
+        failure.Check(graphics.FillPathInterior(fill, &path), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot fill the text.");
+        });
     }
     return failure.Value();
 }

@@ -1,5 +1,6 @@
 #include "core/watermark/render_watermark.h"
 
+#include <QCoreApplication>
 #include <QTransform>
 #include <cstring>
 #include <memory>
@@ -81,63 +82,87 @@ std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize w
 
     TGPGraphics graphics(&picture);
     failure.Check(graphics.LastStatus(), [&] {
-        return QStringLiteral("Cannot draw on the %1 × %2 picture.")
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot draw on the %1 × %2 picture.")
             .arg(picture.width())
             .arg(picture.height());
     });
     failure.Check(
-        graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality)),
-        [&] { return QStringLiteral("Unknown render quality %1.").arg(style.RenderQuality); });
+        graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality)), [&] {
+            return QCoreApplication::translate("marquetta::Render", "Unknown render quality %1.")
+                .arg(style.RenderQuality);
+        });
     failure.Check(
-        graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing)),
-        [&] { return QStringLiteral("Unknown smoothing %1.").arg(style.RenderSmoothing); });
+        graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing)), [&] {
+            return QCoreApplication::translate("marquetta::Render", "Unknown smoothing %1.")
+                .arg(style.RenderSmoothing);
+        });
 
     TGPGraphicsPath path(FillModeAlternate);
-    failure.Check(path.LastStatus(), [] { return QStringLiteral("Cannot make the text's path."); });
+    failure.Check(path.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot make the text's path.");
+    });
     TGPPen pen(style.BorderColor, style.BorderSize);
     failure.Check(pen.LastStatus(), [&] {
-        return QStringLiteral("Cannot draw an outline %1 pixels wide.").arg(style.BorderSize);
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot draw an outline %1 pixels wide.")
+            .arg(style.BorderSize);
     });
     TGPSolidBrush solidBrush(style.InnerColor);
-    failure.Check(solidBrush.LastStatus(),
-                  [] { return QStringLiteral("Cannot make the fill colour's brush."); });
+    failure.Check(solidBrush.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render",
+                                           "Cannot make the fill colour's brush.");
+    });
     const bool textured = !settings.TextureFileName.isEmpty();
     std::unique_ptr<TGPImage> texture;
     std::unique_ptr<TGPTextureBrush> textureBrush;
     if (textured && !settings.Texture) {
-        failure.Set(QStringLiteral("The texture \"%1\" has not been loaded.")
+        failure.Set(QCoreApplication::translate("marquetta::Render",
+                                                "The texture \"%1\" has not been loaded.")
                         .arg(settings.TextureFileName));
     } else if (textured) {
         // The brush shares the decoded pixels; nothing of the texture is copied.
         texture = std::make_unique<TGPImage>(*settings.Texture);
         textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
         failure.Check(textureBrush->LastStatus(), [&] {
-            return QStringLiteral("The texture \"%1\" holds no picture.")
+            return QCoreApplication::translate("marquetta::Render",
+                                               "The texture \"%1\" holds no picture.")
                 .arg(settings.TextureFileName);
         });
     }
     TGPFontFamily family(style.FontName);
     failure.Check(family.LastStatus(), [&] {
         if (family.LastStatus() == GdiplusNotInitialized) {
-            return QStringLiteral("No font can be used before the graphics layer has started.");
+            return QCoreApplication::translate(
+                "marquetta::Render", "No font can be used before the graphics layer has started.");
         }
         return style.FontName.isEmpty()
-                   ? QStringLiteral("No font is chosen for the watermark.")
-                   : QStringLiteral("The font \"%1\" is not installed.").arg(style.FontName);
+                   ? QCoreApplication::translate("marquetta::Render",
+                                                 "No font is chosen for the watermark.")
+                   : QCoreApplication::translate("marquetta::Render",
+                                                 "The font \"%1\" is not installed.")
+                         .arg(style.FontName);
     });
     TGPStringFormat format(0, LANG_NEUTRAL);
-    failure.Check(format.LastStatus(), [] { return QStringLiteral("Cannot lay out the text."); });
+    failure.Check(format.LastStatus(), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot lay out the text.");
+    });
 
     const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
     const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
-    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)),
-                  [&] { return QStringLiteral("Unknown horizontal placement %1.").arg(horz); });
-    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)),
-                  [&] { return QStringLiteral("Unknown vertical placement %1.").arg(vert); });
+    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)), [&] {
+        return QCoreApplication::translate("marquetta::Render", "Unknown horizontal placement %1.")
+            .arg(horz);
+    });
+    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)), [&] {
+        return QCoreApplication::translate("marquetta::Render", "Unknown vertical placement %1.")
+            .arg(vert);
+    });
 
     if (settings.ClearBackground) {
-        failure.Check(graphics.Clear(style.BackgroundColor),
-                      [] { return QStringLiteral("Cannot clear the picture."); });
+        failure.Check(graphics.Clear(style.BackgroundColor), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot clear the picture.");
+        });
     }
     if (!origin.isNull()) {
         failure.Check(
@@ -146,24 +171,32 @@ std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize w
             [] { return QStringLiteral("Cannot place the picture's band."); });
     }
     failure.Check(
-        graphics.RotateWorldTransform(static_cast<float>(settings.Angle), MatrixOrderPrepend),
-        [&] { return QStringLiteral("Cannot turn the text by %1 degrees.").arg(settings.Angle); });
+        graphics.RotateWorldTransform(static_cast<float>(settings.Angle), MatrixOrderPrepend), [&] {
+            return QCoreApplication::translate("marquetta::Render",
+                                               "Cannot turn the text by %1 degrees.")
+                .arg(settings.Angle);
+        });
 
-    failure.Check(path.ResetPath(), [] { return QStringLiteral("Cannot make the text's path."); });
+    failure.Check(path.ResetPath(), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot make the text's path.");
+    });
     failure.Check(
         path.AddPathString(style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
                            &family, FontStyleRegular, style.FontSize, layout, &format),
         [&] {
-            return QStringLiteral("Cannot lay out the text at a size of %1 pixels.")
+            return QCoreApplication::translate("marquetta::Render",
+                                               "Cannot lay out the text at a size of %1 pixels.")
                 .arg(style.FontSize);
         });
-    failure.Check(graphics.StrokePath(&pen, &path),
-                  [] { return QStringLiteral("Cannot draw the text's outline."); });
+    failure.Check(graphics.StrokePath(&pen, &path), [] {
+        return QCoreApplication::translate("marquetta::Render", "Cannot draw the text's outline.");
+    });
     const TGPBrush* fill =
         textured ? static_cast<const TGPBrush*>(textureBrush.get()) : &solidBrush;
     if (fill != nullptr) {
-        failure.Check(graphics.FillPathInterior(fill, &path),
-                      [] { return QStringLiteral("Cannot fill the text."); });
+        failure.Check(graphics.FillPathInterior(fill, &path), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot fill the text.");
+        });
     }
     return failure.Value();
 }

@@ -1,5 +1,6 @@
 #include "core/watermark/texture_file.h"
 
+#include <QCoreApplication>
 #include <new>
 
 #include "core/errors.h"
@@ -11,7 +12,9 @@ std::shared_ptr<const QImage> DecodeTextureFile(const QString& fileName) {
     try {
         return std::make_shared<const QImage>(DecodeAnyPicture(fileName));
     } catch (const std::bad_alloc&) {
-        throw UserError(QStringLiteral("Not enough memory to decode \"%1\"").arg(fileName));
+        throw UserError(
+            QCoreApplication::translate("marquetta::Render", "Not enough memory to decode \"%1\"")
+                .arg(fileName));
     }
 }
 

@@ -28,11 +28,13 @@ const QColor kMaroon(128, 0, 0);
 
 // The description breaks after "through an" whatever the font's widths.
 const char kDescription[] =
-    "Marquetta stamps text watermarks on pictures through an\n"
-    "outlined, filled vector path: one picture or a whole batch.";
-const char kNoticeLine1[] = "Copyright \u00A9 2026 The Marquetta developers.";
-const char kNoticeLine2[] = "Free to use; no warranty.";
-const char kAuthor[] = "The Marquetta developers";
+    QT_TRANSLATE_NOOP("marquetta::TForm34",
+                      "Marquetta stamps text watermarks on pictures through an\n"
+                      "outlined, filled vector path: one picture or a whole batch.");
+const char kNoticeLine1[] =
+    QT_TRANSLATE_NOOP("marquetta::TForm34", "Copyright \u00A9 2026 The Marquetta developers.");
+const char kNoticeLine2[] = QT_TRANSLATE_NOOP("marquetta::TForm34", "Free to use; no warranty.");
+const char kAuthor[] = QT_TRANSLATE_NOOP("marquetta::TForm34", "The Marquetta developers");
 
 // The design's font "MS Sans Serif" is not found on this system; the next
 // family keeps its look and narrow widths, so the texts fit their places.
@@ -131,23 +133,21 @@ TForm34::TForm34(QWidget* parent, UrlOpener opener, std::shared_ptr<Dialogs> dia
     if (!opener_) opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (!dialogs_) dialogs_ = std::make_shared<QtDialogs>();
     setObjectName(QStringLiteral("Form34"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFont(windowFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     Image1 = new AboutPicture(picture_, this);
     Image1->setGeometry(rect());
     Label1 = makeLabel(
-        this, "Label1", QStringLiteral("Marquetta"), QRect(8, 16, 0, 0),
+        this, "Label1", tr("Marquetta"), QRect(8, 16, 0, 0),
         designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 20, true));
     Label3 = makeLabel(this, "Label3", QString(), QRect(8, 56, 0, 0), windowFont(true));
-    Label4 = makeLabel(this, "Label4", QLatin1String(kAuthor), QRect(192, 56, 0, 0), windowFont());
-    Label5 =
-        makeLabel(this, "Label5", QStringLiteral("Web-site: ") + QLatin1String(kAboutWebAddress),
-                  QRect(16, 88, 0, 0), windowFont());
-    Label6 =
-        makeLabel(this, "Label6", QStringLiteral("E-mail: ") + QLatin1String(kAboutEmailAddress),
-                  QRect(16, 104, 0, 0), windowFont());
+    Label4 = makeLabel(this, "Label4", tr(kAuthor), QRect(192, 56, 0, 0), windowFont());
+    Label5 = makeLabel(this, "Label5", tr("Web-site: ") + QLatin1String(kAboutWebAddress),
+                       QRect(16, 88, 0, 0), windowFont());
+    Label6 = makeLabel(this, "Label6", tr("E-mail: ") + QLatin1String(kAboutEmailAddress),
+                       QRect(16, 104, 0, 0), windowFont());
     Label7 = makeLabel(this, "Label7", QString(), QRect(8, 153, 361, 40), windowFont());
     Label7->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label7->setWordWrap(false);
@@ -161,16 +161,14 @@ TForm34::TForm34(QWidget* parent, UrlOpener opener, std::shared_ptr<Dialogs> dia
     QPalette panelPalette = Panel2->palette();
     panelPalette.setColor(QPalette::Window, Qt::white);
     Panel2->setPalette(panelPalette);
-    SpeedButton1 = new QPushButton(QStringLiteral("Close"), Panel2);
+    SpeedButton1 = new QPushButton(tr("Close"), Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFlat(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->move(1, 1);
 
-    Label8 = makeLabel(this, "Label8", QString::fromUtf8(kNoticeLine1), QRect(8, 200, 0, 0),
-                       windowFont());
-    Label9 =
-        makeLabel(this, "Label9", QLatin1String(kNoticeLine2), QRect(8, 216, 0, 0), windowFont());
+    Label8 = makeLabel(this, "Label8", tr(kNoticeLine1), QRect(8, 200, 0, 0), windowFont());
+    Label9 = makeLabel(this, "Label9", tr(kNoticeLine2), QRect(8, 216, 0, 0), windowFont());
 
     for (QLabel* link : {Label5, Label6}) {
         link->setCursor(Qt::PointingHandCursor);
@@ -184,9 +182,9 @@ TForm34::TForm34(QWidget* parent, UrlOpener opener, std::shared_ptr<Dialogs> dia
 }
 
 void TForm34::FormCreate() {
-    Label7->setText(QLatin1String(kDescription));
+    Label7->setText(tr(kDescription));
     SpeedButton1->resize(Panel2->width() - 2, Panel2->height() - 2);
-    Label3->setText(QStringLiteral("Version: ") + QLatin1String(MARQUETTA_VERSION));
+    Label3->setText(tr("Version: ") + QLatin1String(MARQUETTA_VERSION));
     Label3->adjustSize();
     FormResize();
 }
@@ -204,9 +202,9 @@ void TForm34::FormResize() {
 // the address is told instead, so that it can be used by hand.
 void TForm34::open(const QUrl& address) {
     if (opener_(address)) return;
-    dialogs_->Message(this, MessageKind::Warning,
-                      QStringLiteral("Cannot open %1: no program on this system opens it.")
-                          .arg(address.toString()));
+    dialogs_->Message(
+        this, MessageKind::Warning,
+        tr("Cannot open %1: no program on this system opens it.").arg(address.toString()));
 }
 
 void TForm34::Label5Click() {

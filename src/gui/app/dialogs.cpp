@@ -1,5 +1,6 @@
 #include "gui/app/dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -69,15 +70,15 @@ void QtDialogs::Message(QWidget* parent, MessageKind kind, const QString& text,
     switch (kind) {
         case MessageKind::Information:
             box.setIcon(QMessageBox::Information);
-            box.setWindowTitle(QStringLiteral("Information"));
+            box.setWindowTitle(QCoreApplication::translate("marquetta::QtDialogs", "Information"));
             break;
         case MessageKind::Warning:
             box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle(QStringLiteral("Warning"));
+            box.setWindowTitle(QCoreApplication::translate("marquetta::QtDialogs", "Warning"));
             break;
         case MessageKind::Error:
             box.setIcon(QMessageBox::Critical);
-            box.setWindowTitle(QStringLiteral("Error"));
+            box.setWindowTitle(QCoreApplication::translate("marquetta::QtDialogs", "Error"));
             break;
     }
     box.setText(text);

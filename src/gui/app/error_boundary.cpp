@@ -1,5 +1,6 @@
 #include "gui/app/error_boundary.h"
 
+#include <QCoreApplication>
 #include <exception>
 #include <new>
 
@@ -15,7 +16,9 @@ bool ShowingErrors(Dialogs& dialogs, QWidget* parent, const std::function<void()
     } catch (const UserError& error) {
         dialogs.Message(parent, MessageKind::Error, error.message(), error.detail());
     } catch (const std::bad_alloc&) {
-        dialogs.Message(parent, MessageKind::Error, QStringLiteral("Not enough memory."));
+        dialogs.Message(
+            parent, MessageKind::Error,
+            QCoreApplication::translate("marquetta::ErrorBoundary", "Not enough memory."));
     } catch (const std::exception& error) {
         dialogs.Message(parent, MessageKind::Error, QString::fromLocal8Bit(error.what()));
     }

@@ -46,9 +46,9 @@ void TFrmMain::FormCreate() {
     // Both dialogs and the picture list start in the executable's folder.
     LastPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     OpenDialog1.InitialDir = LastPath;
-    OpenDialog1.Filter = QStringLiteral(
-        "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
-        "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    OpenDialog1.Filter =
+        tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
+           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
     SaveDialog1.Filter = SaveDialogFilter();
@@ -98,11 +98,13 @@ void TFrmMain::showEvent(QShowEvent* event) {
     shown_ = true;
     // The designed size is in design pixels scaled to the screen's density;
     // on a small screen or at a large scale it is more than the screen has.
-    if (const QScreen* screen = this->screen()) {
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // A size and place kept from the last run fit the same way.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QScreen* screen = this->screen();
+    if (!RestoreGeometry(frame) && screen != nullptr) {
         const WindowFit fit = FitWindow(size(), minimumSize(), screen->availableGeometry(), frame);
         if (fit.Minimum != minimumSize()) setMinimumSize(fit.Minimum);
         resize(fit.Size);

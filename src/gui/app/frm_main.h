@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/image/picture_metadata.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/window_geometry_keys.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/text_variables.h"
 #include "core/watermark/texture_cache.h"
@@ -142,6 +144,10 @@ class TFrmMain : public QMainWindow {
     // Asked by "Save image as ...": true when results keep their source's
     // metadata. Unset means yes.
     std::function<bool()> KeepMetadataRequested;
+    // What else the window's settings file keeps (the dialogs' choices): each
+    // writer adds its keys when the window closes, after the window's own, in
+    // the same replacement of the file.
+    void AddSettingsWriter(std::function<void(IniWrites&)> writer);
 
   Q_SIGNALS:
     // After every render, once the view's picture holds the new result.
@@ -208,11 +214,18 @@ class TFrmMain : public QMainWindow {
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
     void FormClose();
-    // Every style key: the stored controls and the layout and effects; the
-    // settings file and style files are read and written through these. A
-    // key the file does not hold sets its control's start value.
+    // Every style key: the stored controls, the font, cell, quality,
+    // smoothing and texture, and the layout and effects; the settings file and
+    // style files are read and written through these. A control key the file
+    // does not hold sets its control's start value.
     void ReadStyleKeys(const IniContent& ini);
     void WriteStyleKeys(IniWrites& ini) const;
+    void WriteControlKeys(IniWrites& ini) const;
+    void WriteKeptStyleKeys(IniWrites& ini) const;
+    void RestoreStyleKeys(const IniContent& settings);
+    // The stored size and place, fitted to the screen it was on; false when
+    // the file holds none.
+    bool RestoreGeometry(const QMargins& frame);
 
     // The "Layout and effects" page and named styles (frm_main_effects.cpp).
     QWidget* BuildEffectsPage();
@@ -226,6 +239,8 @@ class TFrmMain : public QMainWindow {
     bool shown_ = false;
     RenderSettings drawnSettings_;
     bool drawnAtRandomPlace_ = false;
+    std::optional<WindowGeometry> storedGeometry_;
+    std::vector<std::function<void(IniWrites&)>> settingsWriters_;
     // Each stored control in its settings table row's place.
     std::array<QWidget*, kStoredControlCount> storedControls_{};
 

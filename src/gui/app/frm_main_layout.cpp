@@ -116,7 +116,7 @@ int TFrmMain::Scaled(int designPixels) const {
 
 void TFrmMain::BuildControls() {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Marquetta 1.2 Free"));
+    setWindowTitle(tr("Marquetta 1.2 Free"));
     setMinimumSize(800, 500);
     resize(Scaled(1088), Scaled(715));
     // The design's type is 13 pixels high; it scales with the rest.
@@ -149,8 +149,8 @@ void TFrmMain::BuildControls() {
     auto* picturesLayout = new QVBoxLayout(TabSheet2);
     picturesLayout->setContentsMargins(0, 0, 0, 0);
     picturesLayout->addWidget(new PicturesPage(*this));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Watermark preferences"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Pictures"));
+    PageControl1->addTab(TabSheet1, tr("Watermark preferences"));
+    PageControl1->addTab(TabSheet2, tr("Pictures"));
     PageControl1->addTab(BuildEffectsPage(), tr("Layout and effects"));
     // Three titles need more than the designed width in most fonts; a tab
     // scrolled out of sight would hide a page, so the pages widen instead.
@@ -182,12 +182,11 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     SpinEdit2 = MakeSpinEdit<Stored::SpinEdit2>(stored);
     SpinEdit3 = MakeSpinEdit<Stored::SpinEdit3>(stored);
     SpinEdit4 = MakeSpinEdit<Stored::SpinEdit4>(stored);
-    CheckBox1 = MakeCheckBox<Stored::CheckBox1>(stored, QStringLiteral("Fit to Window"));
+    CheckBox1 = MakeCheckBox<Stored::CheckBox1>(stored, tr("Fit to Window"));
     SpinEdit1 = MakeSpinEdit<Stored::SpinEdit1>(stored);
     SpinEdit5 = MakeSpinEdit<Stored::SpinEdit5>(stored);
-    CheckBox2 = MakeCheckBox<Stored::CheckBox2>(
-        stored, QStringLiteral("Use mouse to set watermark position"));
-    CheckBox3 = MakeCheckBox<Stored::CheckBox3>(stored, QStringLiteral("Use texture fill"));
+    CheckBox2 = MakeCheckBox<Stored::CheckBox2>(stored, tr("Use mouse to set watermark position"));
+    CheckBox3 = MakeCheckBox<Stored::CheckBox3>(stored, tr("Use texture fill"));
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -205,11 +204,11 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     column->setSpacing(3);
 
     auto* textRow = new QHBoxLayout;
-    textRow->addWidget(MakeLabel(QStringLiteral("Text:"), EdtString));
+    textRow->addWidget(MakeLabel(tr("Text:"), EdtString));
     textRow->addWidget(EdtString, 1);
     column->addLayout(textRow);
 
-    auto* fontGroup = MakeGroup("GPBFontProperties", QStringLiteral(" Font properties "));
+    auto* fontGroup = MakeGroup("GPBFontProperties", tr(" Font properties "));
     CBXFontNames = new QComboBox;
     CBXFontNames->setObjectName(QStringLiteral("CBXFontNames"));
     CBXFontNames->setEditable(false);
@@ -219,11 +218,11 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     fontGrid->setContentsMargins(6, 0, 6, 4);
     fontGrid->setHorizontalSpacing(6);
     fontGrid->setVerticalSpacing(1);
-    fontGrid->addWidget(MakeLabel(QStringLiteral("Name:"), CBXFontNames), 0, 0);
+    fontGrid->addWidget(MakeLabel(tr("Name:"), CBXFontNames), 0, 0);
     fontGrid->addWidget(CBXFontNames, 0, 1, 1, 2);
-    fontGrid->addWidget(MakeLabel(QStringLiteral("Size"), UDFontSize), 1, 0);
-    fontGrid->addWidget(MakeLabel(QStringLiteral("Border"), UDBorderSize), 1, 1);
-    fontGrid->addWidget(MakeLabel(QStringLiteral("Rotate (angle):"), SpinEdit6), 1, 2);
+    fontGrid->addWidget(MakeLabel(tr("Size"), UDFontSize), 1, 0);
+    fontGrid->addWidget(MakeLabel(tr("Border"), UDBorderSize), 1, 1);
+    fontGrid->addWidget(MakeLabel(tr("Rotate (angle):"), SpinEdit6), 1, 2);
     fontGrid->addWidget(UDFontSize, 2, 0);
     fontGrid->addWidget(UDBorderSize, 2, 1);
     fontGrid->addWidget(SpinEdit6, 2, 2);
@@ -241,41 +240,39 @@ QWidget* TFrmMain::BuildWatermarkPage() {
         strip->setCursor(Qt::CrossCursor);
     }
 
-    auto* borderGroup = MakeGroup("GPBBorderColor", QStringLiteral(" Border color "));
+    auto* borderGroup = MakeGroup("GPBBorderColor", tr(" Border color "));
     FillColourGroup(borderGroup,
-                    {{QStringLiteral("Opacity"), UDBorderAlpha},
-                     {QStringLiteral("Red"), UDBorderRed},
-                     {QStringLiteral("Green"), UDBorderGreen},
-                     {QStringLiteral("Blue"), UDBorderBlue}},
+                    {{tr("Opacity"), UDBorderAlpha},
+                     {tr("Red"), UDBorderRed},
+                     {tr("Green"), UDBorderGreen},
+                     {tr("Blue"), UDBorderBlue}},
                     nullptr, MakeStripPanel("Panel2", Image2));
     column->addWidget(borderGroup);
 
-    auto* innerGroup = MakeGroup("GPBInnerColor", QStringLiteral(" Inner color "));
+    auto* innerGroup = MakeGroup("GPBInnerColor", tr(" Inner color "));
     FillColourGroup(innerGroup,
-                    {{QStringLiteral("Opacity"), UDInnerAlpha},
-                     {QStringLiteral("Red"), UDInnerRed},
-                     {QStringLiteral("Green"), UDInnerGreen},
-                     {QStringLiteral("Blue"), UDInnerBlue}},
+                    {{tr("Opacity"), UDInnerAlpha},
+                     {tr("Red"), UDInnerRed},
+                     {tr("Green"), UDInnerGreen},
+                     {tr("Blue"), UDInnerBlue}},
                     nullptr, MakeStripPanel("Panel3", Image3));
     column->addWidget(innerGroup);
 
     SpeedButton5 = new QToolButton;
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
-    SpeedButton5->setToolTip(QStringLiteral("Clear paint box"));
+    SpeedButton5->setToolTip(tr("Clear paint box"));
     SpeedButton5->setIcon(ThemeIcon(this, "edit-clear", QStyle::SP_DialogResetButton));
     SpeedButton5->setAutoRaise(true);
     SpeedButton5->setFocusPolicy(Qt::NoFocus);
-    auto* backgroundGroup = MakeGroup("GroupBox1", QStringLiteral(" Fon color "));
+    auto* backgroundGroup = MakeGroup("GroupBox1", tr(" Fon color "));
     FillColourGroup(backgroundGroup,
-                    {{QStringLiteral("Red"), SpinEdit2},
-                     {QStringLiteral("Green"), SpinEdit3},
-                     {QStringLiteral("Blue"), SpinEdit4}},
+                    {{tr("Red"), SpinEdit2}, {tr("Green"), SpinEdit3}, {tr("Blue"), SpinEdit4}},
                     SpeedButton5, MakeStripPanel("Panel4", Image4));
     column->addWidget(backgroundGroup);
 
     SpeedButton6 = new QToolButton;
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    SpeedButton6->setToolTip(QStringLiteral("About ..."));
+    SpeedButton6->setToolTip(tr("About ..."));
     SpeedButton6->setIcon(ThemeIcon(this, "help-about", QStyle::SP_MessageBoxInformation));
     SpeedButton6->setAutoRaise(true);
     SpeedButton6->setFocusPolicy(Qt::NoFocus);
@@ -291,17 +288,17 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     auto* placementRow = new QGridLayout;
     placementRow->setHorizontalSpacing(6);
     placementRow->setVerticalSpacing(2);
-    placementRow->addWidget(MakeLabel(QStringLiteral("Position:"), StringGrid1), 0, 0);
+    placementRow->addWidget(MakeLabel(tr("Position:"), StringGrid1), 0, 0);
     placementRow->addWidget(StringGrid1, 1, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-    placementRow->addWidget(MakeLabel(QStringLiteral("X-Offset:"), SpinEdit1), 0, 1);
+    placementRow->addWidget(MakeLabel(tr("X-Offset:"), SpinEdit1), 0, 1);
     placementRow->addWidget(SpinEdit1, 1, 1);
-    placementRow->addWidget(MakeLabel(QStringLiteral("Y-Offset:"), SpinEdit5), 0, 2);
+    placementRow->addWidget(MakeLabel(tr("Y-Offset:"), SpinEdit5), 0, 2);
     placementRow->addWidget(SpinEdit5, 1, 2);
     placementRow->setColumnStretch(1, 1);
     placementRow->setColumnStretch(2, 1);
     column->addLayout(placementRow);
 
-    Button4 = new QPushButton(QStringLiteral("Load texture ..."));
+    Button4 = new QPushButton(tr("Load texture ..."));
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setEnabled(false);
     auto* textureRow = new QHBoxLayout;
@@ -310,10 +307,10 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     textureRow->addWidget(Button4);
     column->addLayout(textureRow);
 
-    Button1 = new QPushButton(QStringLiteral("Open image ..."));
+    Button1 = new QPushButton(tr("Open image ..."));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setIcon(ThemeIcon(this, "document-open", QStyle::SP_DialogOpenButton));
-    Button2 = new QPushButton(QStringLiteral("Save image as ..."));
+    Button2 = new QPushButton(tr("Save image as ..."));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setIcon(ThemeIcon(this, "document-save-as", QStyle::SP_DialogSaveButton));
     auto* fileRow = new QHBoxLayout;
@@ -321,7 +318,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     fileRow->addWidget(Button2);
     column->addLayout(fileRow);
 
-    BtnApply = new QPushButton(QStringLiteral("Apply changes"));
+    BtnApply = new QPushButton(tr("Apply changes"));
     BtnApply->setObjectName(QStringLiteral("BtnApply"));
     BtnApply->setAutoDefault(false);
     column->addWidget(BtnApply);
@@ -344,28 +341,25 @@ void TFrmMain::BuildRenderMenu() {
         return action;
     };
 
-    QMenu* quality = PMRenderProperties->addMenu(QStringLiteral("Render quality"));
+    QMenu* quality = PMRenderProperties->addMenu(tr("Render quality"));
     quality->menuAction()->setObjectName(QStringLiteral("MIRenderQuality"));
     auto* qualityGroup = new QActionGroup(this);
-    MIRenderQualityLow =
-        addRadio(quality, qualityGroup, "MIRenderQualityLow", QStringLiteral("Low"), 1, false);
-    MIRenderQualityMedium = addRadio(quality, qualityGroup, "MIRenderQualityMedium",
-                                     QStringLiteral("Medium"), 2, false);
+    MIRenderQualityLow = addRadio(quality, qualityGroup, "MIRenderQualityLow", tr("Low"), 1, false);
+    MIRenderQualityMedium =
+        addRadio(quality, qualityGroup, "MIRenderQualityMedium", tr("Medium"), 2, false);
     MIRenderQualityHigh =
-        addRadio(quality, qualityGroup, "MIRenderQualityHigh", QStringLiteral("High"), 3, true);
+        addRadio(quality, qualityGroup, "MIRenderQualityHigh", tr("High"), 3, true);
 
-    QMenu* smooth = PMRenderProperties->addMenu(QStringLiteral("Smooth"));
+    QMenu* smooth = PMRenderProperties->addMenu(tr("Smooth"));
     smooth->menuAction()->setObjectName(QStringLiteral("MIRenderSmooth"));
     auto* smoothGroup = new QActionGroup(this);
-    MIRenderSmoothNone =
-        addRadio(smooth, smoothGroup, "MIRenderSmoothNone", QStringLiteral("None"), 1, false);
+    MIRenderSmoothNone = addRadio(smooth, smoothGroup, "MIRenderSmoothNone", tr("None"), 1, false);
     MIRenderSmoothAAS =
-        addRadio(smooth, smoothGroup, "MIRenderSmoothAAS", QStringLiteral("Antialias"), 2, true);
-    MIRenderSmoothHigh =
-        addRadio(smooth, smoothGroup, "MIRenderSmoothHigh", QStringLiteral("High"), 3, false);
+        addRadio(smooth, smoothGroup, "MIRenderSmoothAAS", tr("Antialias"), 2, true);
+    MIRenderSmoothHigh = addRadio(smooth, smoothGroup, "MIRenderSmoothHigh", tr("High"), 3, false);
 
     PMRenderProperties->addSeparator()->setObjectName(QStringLiteral("N2"));
-    Clearpaintbox1 = PMRenderProperties->addAction(QStringLiteral("Clear paintbox"));
+    Clearpaintbox1 = PMRenderProperties->addAction(tr("Clear paintbox"));
     Clearpaintbox1->setObjectName(QStringLiteral("Clearpaintbox1"));
 }
 

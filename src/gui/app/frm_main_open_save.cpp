@@ -37,7 +37,7 @@ void TFrmMain::Button2Click() {
     // nor made its first canvas (it is made when the window is first shown):
     // the view then holds no picture either.
     if (SourceBitmap.isNull() || ViewPicture().isNull()) {
-        dialogs_->Message(this, MessageKind::Information, QStringLiteral("Nothing to save."));
+        dialogs_->Message(this, MessageKind::Information, tr("Nothing to save."));
         return;
     }
     const std::optional<SaveChoice> choice = dialogs_->SaveFile(this, SaveDialog1);

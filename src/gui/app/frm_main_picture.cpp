@@ -27,7 +27,7 @@ void TFrmMain::UseWorkingPicture(DecodedPicture picture, const QString& fileName
 void TFrmMain::OpenWorkingPicture(const QString& fileName) {
     LoadWorkingPicture(fileName);
     // One pass over the placeholders: a "%" in the file name stays as it is.
-    setWindowTitle(QStringLiteral("Marquetta (%1 - %2x%3)")
+    setWindowTitle(tr("Marquetta (%1 - %2x%3)")
                        .arg(ExtractFileName(fileName), QString::number(SourceBitmap.width()),
                             QString::number(SourceBitmap.height())));
     ClearBackground = false;
@@ -35,8 +35,8 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
     // Told after the render, so that the user sees what the damage did.
     if (!SourcePictureDamage.isEmpty()) {
         dialogs_->Message(this, MessageKind::Warning,
-                          QStringLiteral("%1 is damaged: %2. It opened as far as it could be "
-                                         "read; the rest of the picture may be grey or garbled.")
+                          tr("%1 is damaged: %2. It opened as far as it could be "
+                             "read; the rest of the picture may be grey or garbled.")
                               .arg(quotedPath(fileName), SourcePictureDamage));
     }
 }

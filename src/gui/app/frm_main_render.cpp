@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/settings/render_tags.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
 #include "gui/app/layout_effects_page.h"
-#include "gui/app/render_tags.h"
 #include "gui/app/spin_edit.h"
 
 namespace marquetta {
@@ -61,8 +61,7 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
             settings.Texture = textureCache_.Get(TextureFileName);
         } catch (const UserError& error) {
             textureFailure =
-                Failure{QStringLiteral("The texture cannot be used: %1").arg(error.message()),
-                        error.detail()};
+                Failure{tr("The texture cannot be used: %1").arg(error.message()), error.detail()};
         }
     }
     settings.Effects = CurrentEffects();

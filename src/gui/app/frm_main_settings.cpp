@@ -1,16 +1,23 @@
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effects_settings.h"
+#include "core/settings/render_tags.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
+#include "core/settings/style_keys.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/layout_effects_page.h"
 #include "gui/app/spin_edit.h"
+#include "gui/app/string_grid.h"
 
 namespace marquetta {
 
@@ -20,6 +27,19 @@ namespace {
 QString WithoutTrailingSeparator(QString folder) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     return folder;
+}
+
+QStringList ItemsOf(const QComboBox& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) items << list.itemText(i);
+    return items;
+}
+
+// Checks the menu item whose tag stands for the value, as a click would
+// leave it, without running the click's handler.
+void CheckItemWithTag(std::initializer_list<QAction*> items, int tag) {
+    for (QAction* item : items)
+        if (item->data().toInt() == tag) item->setChecked(true);
 }
 
 }  // namespace
@@ -41,6 +61,57 @@ void TFrmMain::LoadSettings() {
         OpenDialog1.InitialDir = LastPath;
         SaveDialog1.InitialDir = LastPath;
     }
+
+    storedGeometry_ = ReadWindowGeometry(ini);
+}
+
+// The style beyond the controls. The view is drawn again when the window is
+// first shown, so nothing here needs a render of its own.
+void TFrmMain::RestoreStyleKeys(const IniContent& settings) {
+    const StoredStyleKeys keys = marquetta::ReadStyleKeys(settings);
+    if (keys.FontName) {
+        CBXFontNames->setCurrentIndex(
+            CBXFontNames->findText(StartFontName(ItemsOf(*CBXFontNames), keys.FontName)));
+    }
+    if (keys.Cell) {
+        HorzPlacement = keys.Cell->Horz;
+        VertPlacement = keys.Cell->Vert;
+        StringGrid1->SelectCell(HorzPlacement, VertPlacement);
+    }
+    if (keys.RenderQuality) {
+        WatermarkStyle.RenderQuality = *keys.RenderQuality;
+        CheckItemWithTag({MIRenderQualityLow, MIRenderQualityMedium, MIRenderQualityHigh},
+                         TagOfCompositingQuality(*keys.RenderQuality));
+    }
+    if (keys.RenderSmoothing) {
+        WatermarkStyle.RenderSmoothing = *keys.RenderSmoothing;
+        CheckItemWithTag({MIRenderSmoothNone, MIRenderSmoothAAS, MIRenderSmoothHigh},
+                         TagOfSmoothingMode(*keys.RenderSmoothing));
+    }
+    // Unchecking the box runs its handler, which leaves the fill solid.
+    const RestoredTexture texture = RestoreTexture(CheckBox3->isChecked(), keys.TextureFileName);
+    CheckBox3->setChecked(texture.Checked);
+    if (!texture.FileName.isEmpty()) TextureFileName = texture.FileName;
+}
+
+bool TFrmMain::RestoreGeometry(const QMargins& frame) {
+    if (!storedGeometry_) return false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRect> areas;
+    for (const QScreen* screen : screens) areas << screen->availableGeometry();
+    const int holding = ScreenHolding(storedGeometry_->Client.marginsAdded(frame), areas);
+    const QScreen* screen = holding >= 0 ? screens[holding] : this->screen();
+    if (screen == nullptr) return false;
+    const RestoredWindow restored =
+        RestoreOnScreen(storedGeometry_->Client, minimumSize(), screen->availableGeometry(), frame);
+    if (restored.Minimum != minimumSize()) setMinimumSize(restored.Minimum);
+    setGeometry(restored.Client);
+    if (storedGeometry_->Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void TFrmMain::AddSettingsWriter(std::function<void(IniWrites&)> writer) {
+    settingsWriters_.push_back(std::move(writer));
 }
 
 // Every key goes into the file in one replacement, so that a crash or a full
@@ -50,8 +121,12 @@ void TFrmMain::LoadSettings() {
 // program.
 void TFrmMain::FormClose() {
     IniWrites ini(settingsFileName_);
-    WriteStyleKeys(ini);
+    WriteControlKeys(ini);
     ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
+    WriteKeptStyleKeys(ini);
+    for (const auto& writer : settingsWriters_) writer(ini);
+    // A window never shown has no place of its own yet.
+    if (shown_) WriteWindowGeometry(ini, {normalGeometry(), isMaximized()});
     ShowingErrors(*dialogs_, this, [&] { ini.Commit(); });
 }
 
@@ -71,10 +146,16 @@ void TFrmMain::ReadStyleKeys(const IniContent& ini) {
             edit->setText(ReadEditFieldValue(ini, stored).value_or(stored.StartString()));
         }
     }
+    RestoreStyleKeys(ini);
     TabSheet3->SetStored(ReadLayoutEffects(ini));
 }
 
 void TFrmMain::WriteStyleKeys(IniWrites& ini) const {
+    WriteControlKeys(ini);
+    WriteKeptStyleKeys(ini);
+}
+
+void TFrmMain::WriteControlKeys(IniWrites& ini) const {
     for (const StoredControl& stored : marquetta::StoredControls()) {
         const QWidget* control = storedControls_[static_cast<std::size_t>(stored.Id)];
         const QString key = stored.KeyName();
@@ -86,6 +167,18 @@ void TFrmMain::WriteStyleKeys(IniWrites& ini) const {
             ini.WriteString(kOptionsSection, key, edit->text());
         }
     }
+}
+
+// The style beyond the controls: font, cell, quality, smoothing, texture and
+// the layout and effects.
+void TFrmMain::WriteKeptStyleKeys(IniWrites& ini) const {
+    StyleKeys style;
+    style.FontName = CBXFontNames->currentIndex() >= 0 ? CBXFontNames->currentText() : QString();
+    style.Cell = {HorzPlacement, VertPlacement};
+    style.RenderQuality = WatermarkStyle.RenderQuality;
+    style.RenderSmoothing = WatermarkStyle.RenderSmoothing;
+    style.TextureFileName = TextureFileName;
+    marquetta::WriteStyleKeys(ini, style);
     WriteLayoutEffects(ini, TabSheet3->Stored());
 }
 

@@ -22,7 +22,7 @@ void TFrmMain::InstallStatusLine() {
 }
 
 void TFrmMain::ShowSavedNote(const QString& fileName) {
-    statusBar()->showMessage(QStringLiteral("Saved %1 (%2)")
+    statusBar()->showMessage(tr("Saved %1 (%2)")
                                  .arg(QDir::toNativeSeparators(fileName),
                                       FormatFileSize(static_cast<double>(QueryFileSize(fileName)))),
                              kNoteMilliseconds);

@@ -15,6 +15,8 @@ class TStringGrid : public QWidget {
 
     int Col() const { return col_; }
     int Row() const { return row_; }
+    // Highlights a cell as code does, without the signals of a user's choice.
+    void SelectCell(int col, int row) { MoveCurrent(col, row); }
 
     // The cell under a point of the grid: column and row, each -1 when the
     // point lies in no cell. A grid line belongs to the cell before it.

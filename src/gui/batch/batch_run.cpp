@@ -138,8 +138,10 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
     if (!reasons.isEmpty()) {
         window_.DialogsSeam().Message(
             &window_, MessageKind::Warning,
-            QStringLiteral("%1 selected picture(s) will be skipped: their results would "
-                           "overwrite the results of pictures before them.")
+            QCoreApplication::translate(
+                "marquetta::BatchRun",
+                "%1 selected picture(s) will be skipped: their results would "
+                "overwrite the results of pictures before them.")
                 .arg(reasons.size()),
             reasons.join(QLatin1Char('\n')));
     }
@@ -166,13 +168,16 @@ void BatchRun::ProcessRow(int index, int processed) {
     window_.ResetClearBackground();
     window_.CaptureStyle();
     if (const std::optional<Failure> failure = window_.RenderWatermark()) {
-        throw UserError(QStringLiteral("Cannot stamp \"%1\": %2").arg(fileName, failure->Message),
-                        failure->Detail);
+        throw UserError(
+            QCoreApplication::translate("marquetta::BatchRun", "Cannot stamp \"%1\": %2")
+                .arg(fileName, failure->Message),
+            failure->Detail);
     }
     page_.SaveBatchResult(fileName);
     const int selected = static_cast<int>(page_.ListView1->selectedItems().size());
-    window_.setWindowTitle(QStringLiteral("Marquetta (%1 of %2 processed)")
-                               .arg(QString::number(processed), QString::number(selected)));
+    window_.setWindowTitle(
+        QCoreApplication::translate("marquetta::BatchRun", "Marquetta (%1 of %2 processed)")
+            .arg(QString::number(processed), QString::number(selected)));
     page_.ShowProgress(processed, selected);
 }
 

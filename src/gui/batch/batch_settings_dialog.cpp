@@ -17,10 +17,10 @@ TForm1::TForm1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Batch settings"));
+    setWindowTitle(tr("Batch settings"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Save result images as:"));
+    Label1 = new QLabel(tr("Save result images as:"));
     Label1->setObjectName(QStringLiteral("Label1"));
 
     ComboBox1 = new QComboBox;
@@ -30,7 +30,7 @@ TForm1::TForm1(QWidget* parent)
     ComboBox1->setMinimumWidth(DesignScaled(this, 73));
     Label1->setBuddy(ComboBox1);
 
-    Label2 = new QLabel(QStringLiteral("JPEG results:"));
+    Label2 = new QLabel(tr("JPEG results:"));
     Label2->setObjectName(QStringLiteral("Label2"));
 
     ComboBox2 = new QComboBox;
@@ -39,17 +39,17 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->addItems(JpegResultsDialogItems());
     Label2->setBuddy(ComboBox2);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Random watermarmark placing"));
+    CheckBox1 = new QCheckBox(tr("Random watermarmark placing"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
-    CheckBox2 = new QCheckBox(QStringLiteral("Make backup"));
+    CheckBox2 = new QCheckBox(tr("Make backup"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
 
-    CheckBox3 = new QCheckBox(QStringLiteral("Keep metadata"));
+    CheckBox3 = new QCheckBox(tr("Keep metadata"));
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setChecked(true);
 
-    Button1 = new QPushButton(QStringLiteral("Apply"));
+    Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     // The design's width and height at least; the texts may ask for more.

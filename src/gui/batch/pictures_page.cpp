@@ -29,6 +29,7 @@
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
+#include "gui/batch/batch_dialog_settings.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/caption_panel.h"
 #include "gui/batch/design_scale.h"
@@ -67,6 +68,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     window_.RandomPlacementRequested = [form = Form1] { return form->RandomPlacement(); };
     ConnectKeepMetadataOption(window_, *Form1);
     ConnectJpegResultsOption(window_, *Form1);
+    ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
         if (!run_.Running()) return false;
@@ -107,24 +109,20 @@ QWidget* PicturesPage::BuildToolBar() {
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::NoFrame);
     Panel5->setFixedHeight(DesignScaled(this, 41));
-    SpeedButton1 =
-        MakeSpeedButton(Panel5, "SpeedButton1", QStringLiteral("Add files ..."), ImageList1[1], 16);
-    SpeedButton2 = MakeSpeedButton(Panel5, "SpeedButton2", QStringLiteral("Add folder ..."),
-                                   ImageList1[2], 64);
-    SpeedButton3 =
-        MakeSpeedButton(Panel5, "SpeedButton3", QStringLiteral("Delete file"), ImageList1[3], 112);
-    SpeedButton4 =
-        MakeSpeedButton(Panel5, "SpeedButton4", QStringLiteral("Clear list"), ImageList1[4], 160);
+    SpeedButton1 = MakeSpeedButton(Panel5, "SpeedButton1", tr("Add files ..."), ImageList1[1], 16);
+    SpeedButton2 = MakeSpeedButton(Panel5, "SpeedButton2", tr("Add folder ..."), ImageList1[2], 64);
+    SpeedButton3 = MakeSpeedButton(Panel5, "SpeedButton3", tr("Delete file"), ImageList1[3], 112);
+    SpeedButton4 = MakeSpeedButton(Panel5, "SpeedButton4", tr("Clear list"), ImageList1[4], 160);
     Bevel1 = new QFrame(Panel5);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(DesignScaled(this, 208), DesignScaled(this, 8), 2, DesignScaled(this, 25));
     SpeedButton7 =
-        MakeSpeedButton(Panel5, "SpeedButton7", QStringLiteral("Batch processing settings ..."),
+        MakeSpeedButton(Panel5, "SpeedButton7", tr("Batch processing settings ..."),
                         ThemeIcon(this, "configure", QStyle::SP_FileDialogListView), 240);
     SpeedButton8 =
-        MakeSpeedButton(Panel5, "SpeedButton8", QStringLiteral("Start batch images processing"),
+        MakeSpeedButton(Panel5, "SpeedButton8", tr("Start batch images processing"),
                         ThemeIcon(this, "media-playback-start", QStyle::SP_MediaPlay), 288);
     return Panel5;
 }
@@ -137,13 +135,13 @@ QWidget* PicturesPage::BuildRunStrip() {
     row->setContentsMargins(DesignScaled(this, 16), 0, DesignScaled(this, 8), 0);
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setFormat(QStringLiteral("%v of %m"));
+    ProgressBar1->setFormat(tr("%v of %m"));
     row->addWidget(ProgressBar1, 1);
 
-    Stop1 = new QAction(ThemeIcon(this, "media-playback-stop", QStyle::SP_MediaStop),
-                        QStringLiteral("Stop"), this);
+    Stop1 =
+        new QAction(ThemeIcon(this, "media-playback-stop", QStyle::SP_MediaStop), tr("Stop"), this);
     Stop1->setObjectName(QStringLiteral("Stop1"));
-    Stop1->setToolTip(QStringLiteral("Stop batch images processing"));
+    Stop1->setToolTip(tr("Stop batch images processing"));
     Stop1->setShortcut(Qt::Key_Escape);
     Stop1->setShortcutContext(Qt::WindowShortcut);
     // On the window, so Esc works whatever page or control has the focus.
@@ -161,7 +159,7 @@ void PicturesPage::BuildListView() {
     ListView1 = new QTreeWidget;
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Size")});
+    ListView1->setHeaderLabels({tr("File Name"), tr("File Size")});
     ListView1->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(0, DesignScaled(this, 215));
@@ -179,7 +177,7 @@ void PicturesPage::BuildListView() {
 }
 
 QWidget* PicturesPage::BuildPreview() {
-    Panel1 = new TPanel(QStringLiteral("Preview"));
+    Panel1 = new TPanel(tr("Preview"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
@@ -211,20 +209,16 @@ void PicturesPage::BuildPopupMenu() {
         if (!shortcut.isEmpty()) ListView1->addAction(item);
         return item;
     };
-    Addfiles1 = add("Addfiles1", QStringLiteral("Add files ..."), QKeySequence(Qt::Key_Insert), 1);
-    Addfolder1 =
-        add("Addfolder1", QStringLiteral("Add folder ..."), QKeySequence(Qt::CTRL | Qt::Key_I), 2);
-    Deletefile1 =
-        add("Deletefile1", QStringLiteral("Delete file"), QKeySequence(Qt::Key_Delete), 3);
-    Clearlist1 =
-        add("Clearlist1", QStringLiteral("Clear list"), QKeySequence(Qt::CTRL | Qt::Key_D), 4);
-    Selectall1 =
-        add("Selectall1", QStringLiteral("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), 7);
+    Addfiles1 = add("Addfiles1", tr("Add files ..."), QKeySequence(Qt::Key_Insert), 1);
+    Addfolder1 = add("Addfolder1", tr("Add folder ..."), QKeySequence(Qt::CTRL | Qt::Key_I), 2);
+    Deletefile1 = add("Deletefile1", tr("Delete file"), QKeySequence(Qt::Key_Delete), 3);
+    Clearlist1 = add("Clearlist1", tr("Clear list"), QKeySequence(Qt::CTRL | Qt::Key_D), 4);
+    Selectall1 = add("Selectall1", tr("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), 7);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Loadimageaspicture1 =
-        add("Loadimageaspicture1", QStringLiteral("Load image as picture"), QKeySequence(), 5);
-    Loadimageastextfon1 = add("Loadimageastextfon1", QStringLiteral("Load image as watermark fill"),
-                              QKeySequence(), 6);
+        add("Loadimageaspicture1", tr("Load image as picture"), QKeySequence(), 5);
+    Loadimageastextfon1 =
+        add("Loadimageastextfon1", tr("Load image as watermark fill"), QKeySequence(), 6);
 }
 
 void PicturesPage::ConnectHandlers() {
@@ -367,8 +361,8 @@ void PicturesPage::SpeedButton1Click() {
 
 void PicturesPage::SpeedButton2Click() {
     if (!QFileInfo(window_.CurrentLastPath()).isDir()) window_.SetLastPath(QString());
-    const QString folder = window_.DialogsSeam().ChooseFolder(
-        &window_, QStringLiteral("Directory tree"), window_.CurrentLastPath());
+    const QString folder = window_.DialogsSeam().ChooseFolder(&window_, tr("Directory tree"),
+                                                              window_.CurrentLastPath());
     if (folder.isEmpty()) return;
     window_.SetLastPath(QDir::toNativeSeparators(folder));
     QStringList files;
@@ -401,7 +395,7 @@ void PicturesPage::SpeedButton8Click() {
     if (run_.Running()) return;
     if (ListView1->topLevelItemCount() == 0 || FirstSelectedRow() == nullptr) {
         window_.DialogsSeam().Message(&window_, MessageKind::Warning,
-                                      QStringLiteral("No images selected for processing!"));
+                                      tr("No images selected for processing!"));
         return;
     }
     ProgressBar1->setValue(0);

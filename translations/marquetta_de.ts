@@ -1,0 +1,746 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>marquetta::Batch</name>
+    <message>
+        <source>%1 is not processed: it is the same picture as %2.</source>
+        <translation>%1 wird nicht bearbeitet: Es ist dasselbe Bild wie %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not processed: it would overwrite %2, the result of %3.</source>
+        <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, das Ergebnis von %3.</translation>
+    </message>
+    <message>
+        <source>JPEG image file (*.jpg)|*.jpg</source>
+        <translation>JPEG-Bilddatei (*.jpg)|*.jpg</translation>
+    </message>
+    <message>
+        <source>JPEG image file (*.jpeg)|*.jpeg</source>
+        <translation>JPEG-Bilddatei (*.jpeg)|*.jpeg</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)|*.bmp</source>
+        <translation>Bitmaps (*.bmp)|*.bmp</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)|*.png</source>
+        <translation>PNG (*.png)|*.png</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)|*.pdf</source>
+        <translation>PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>Stamp it under a new name (&quot;Make backup&quot; or another format) to keep the original.</source>
+        <translation>Stempeln Sie es unter einem neuen Namen („Sicherung anlegen“ oder ein anderes Format), um das Original zu behalten.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to stamp &quot;%1&quot;.</source>
+        <translation>Nicht genug Speicher, um „%1“ zu stempeln.</translation>
+    </message>
+    <message>
+        <source> bytes</source>
+        <translation> Byte</translation>
+    </message>
+    <message>
+        <source> Kb</source>
+        <translation> KB</translation>
+    </message>
+    <message>
+        <source> Mb</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source> Gb</source>
+        <translation> GB</translation>
+    </message>
+    <message>
+        <source> Tb</source>
+        <translation> TB</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::BatchRun</name>
+    <message>
+        <source>%1 selected picture(s) will be skipped: their results would overwrite the results of pictures before them.</source>
+        <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden die Ergebnisse vorheriger Bilder überschreiben.</translation>
+    </message>
+    <message>
+        <source>Cannot stamp &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht gestempelt werden: %2</translation>
+    </message>
+    <message>
+        <source>Marquetta (%1 of %2 processed)</source>
+        <translation>Marquetta (%1 von %2 bearbeitet)</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::ErrorBoundary</name>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Nicht genug Speicher.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::Export</name>
+    <message>
+        <source>%1 is damaged: %2</source>
+        <translation>%1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to check %1</source>
+        <translation>Nicht genug Speicher, um %1 zu prüfen</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary file in &quot;%1&quot;: %2</source>
+        <translation>In „%1“ kann keine temporäre Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be created.</source>
+        <translation>„%1“ kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Writing &quot;%1&quot; failed; an earlier file of that name is kept.</source>
+        <translation>Das Schreiben von „%1“ ist fehlgeschlagen; eine frühere Datei dieses Namens bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be embedded in &quot;%2&quot;.</source>
+        <translation>„%1“ kann nicht in „%2“ eingebettet werden.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to write &quot;%1&quot;</source>
+        <translation>Nicht genug Speicher, um „%1“ zu schreiben</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be written.</source>
+        <translation>„%1“ konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>PDF creation completed!</source>
+        <translation>PDF-Erstellung abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Error write to PDF!</source>
+        <translation>Fehler beim Schreiben der PDF-Datei!</translation>
+    </message>
+    <message>
+        <source>Impossible sort files!</source>
+        <translation>Die Dateien können nicht sortiert werden!</translation>
+    </message>
+    <message>
+        <source>Problem with insertion image!</source>
+        <translation>Problem beim Einfügen des Bildes!</translation>
+    </message>
+    <message>
+        <source>Error write to PNG format.</source>
+        <translation>Fehler beim Schreiben im PNG-Format.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::Pictures</name>
+    <message>
+        <source>%1 is not a BMP picture</source>
+        <translation>%1 ist kein BMP-Bild</translation>
+    </message>
+    <message>
+        <source>the header is cut short</source>
+        <translation>der Kopf ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>the colour masks are cut short</source>
+        <translation>die Farbmasken sind abgeschnitten</translation>
+    </message>
+    <message>
+        <source>its colour masks are not valid</source>
+        <translation>seine Farbmasken sind ungültig</translation>
+    </message>
+    <message>
+        <source>unknown header size %1</source>
+        <translation>unbekannte Kopfgröße %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 is not a picture size</source>
+        <translation>%1 × %2 ist keine Bildgröße</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: BMP pictures with %2 bits per pixel and compression %3 are not supported</source>
+        <translation>%1 kann nicht geöffnet werden: BMP-Bilder mit %2 Bit pro Pixel und Kompression %3 werden nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>the colour table is missing</source>
+        <translation>die Farbtabelle fehlt</translation>
+    </message>
+    <message>
+        <source>the colour table is cut short</source>
+        <translation>die Farbtabelle ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>it holds no pixel data</source>
+        <translation>es enthält keine Pixeldaten</translation>
+    </message>
+    <message>
+        <source>%1 bytes of compressed data cannot hold %2 × %3 pixels</source>
+        <translation>%1 Byte komprimierter Daten können keine %2 × %3 Pixel enthalten</translation>
+    </message>
+    <message>
+        <source>the pixel data is cut short (%1 of %2 bytes)</source>
+        <translation>die Pixeldaten sind abgeschnitten (%1 von %2 Byte)</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>die Datei hat sich beim Lesen verändert</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: it holds more than %2 scans for a picture of %3 × %4 pixels, far more than any camera or program writes</source>
+        <translation>%1 kann nicht geöffnet werden: Es enthält mehr als %2 Scans für ein Bild von %3 × %4 Pixeln, weit mehr, als eine Kamera oder ein Programm schreibt</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 ist leer</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures can be opened</source>
+        <translation>%1 kann nicht geöffnet werden: Nur JPEG- (.jpg, .jpeg) und BMP-Bilder (.bmp) können geöffnet werden</translation>
+    </message>
+    <message>
+        <source>%1 is not a JPEG picture</source>
+        <translation>%1 ist kein JPEG-Bild</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture</source>
+        <translation>%1 ist kein Bild</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>a folder in the path is not a folder</source>
+        <translation>ein Ordner im Pfad ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2</source>
+        <translation>%1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large (%2 × %3 pixels; at most %4 megapixels)</source>
+        <translation>%1 ist zu groß (%2 × %3 Pixel; höchstens %4 Megapixel)</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: not enough memory for %2 × %3 pixels</source>
+        <translation>%1 kann nicht geöffnet werden: nicht genug Speicher für %2 × %3 Pixel</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>kein Dateiname</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the picture is empty</source>
+        <translation>das Bild ist leer</translation>
+    </message>
+    <message>
+        <source>the picture is too large for a BMP file</source>
+        <translation>das Bild ist zu groß für eine BMP-Datei</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>The stamp record cannot be written as XMP.</source>
+        <translation>Der Stempelvermerk kann nicht als XMP geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::PicturesPage</name>
+    <message>
+        <source>Add files ...</source>
+        <translation>Dateien hinzufügen ...</translation>
+    </message>
+    <message>
+        <source>Add folder ...</source>
+        <translation>Ordner hinzufügen ...</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Datei entfernen</translation>
+    </message>
+    <message>
+        <source>Clear list</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Batch processing settings ...</source>
+        <translation>Einstellungen der Stapelverarbeitung ...</translation>
+    </message>
+    <message>
+        <source>Start batch images processing</source>
+        <translation>Stapelverarbeitung der Bilder starten</translation>
+    </message>
+    <message>
+        <source>%v of %m</source>
+        <translation>%v von %m</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop batch images processing</source>
+        <translation>Stapelverarbeitung der Bilder anhalten</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>Dateigröße</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Load image as picture</source>
+        <translation>Bild als Arbeitsbild laden</translation>
+    </message>
+    <message>
+        <source>Load image as watermark fill</source>
+        <translation>Bild als Füllung des Wasserzeichens laden</translation>
+    </message>
+    <message>
+        <source>Directory tree</source>
+        <translation>Verzeichnisbaum</translation>
+    </message>
+    <message>
+        <source>No images selected for processing!</source>
+        <translation>Keine Bilder zur Bearbeitung ausgewählt!</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::QtDialogs</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::Render</name>
+    <message>
+        <source>Not enough memory to decode &quot;%1&quot;</source>
+        <translation>Nicht genug Speicher, um „%1“ zu dekodieren</translation>
+    </message>
+    <message>
+        <source>There is no picture to save</source>
+        <translation>Es gibt kein Bild zum Speichern</translation>
+    </message>
+    <message>
+        <source>No encoder to write &quot;%1&quot; with</source>
+        <translation>Kein Kodierer, um „%1“ zu schreiben</translation>
+    </message>
+    <message>
+        <source>Not enough memory to write &quot;%1&quot;</source>
+        <translation>Nicht genug Speicher, um „%1“ zu schreiben</translation>
+    </message>
+    <message>
+        <source>Cannot draw on the %1 × %2 picture.</source>
+        <translation>Auf dem Bild mit %1 × %2 Pixeln kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Unknown render quality %1.</source>
+        <translation>Unbekannte Darstellungsqualität %1.</translation>
+    </message>
+    <message>
+        <source>Unknown smoothing %1.</source>
+        <translation>Unbekannte Glättung %1.</translation>
+    </message>
+    <message>
+        <source>Cannot make the text&apos;s path.</source>
+        <translation>Der Pfad des Textes kann nicht erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot draw an outline %1 pixels wide.</source>
+        <translation>Ein Rand von %1 Pixeln Breite kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot make the fill colour&apos;s brush.</source>
+        <translation>Der Pinsel der Füllfarbe kann nicht erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>The texture &quot;%1&quot; has not been loaded.</source>
+        <translation>Die Textur „%1“ wurde nicht geladen.</translation>
+    </message>
+    <message>
+        <source>The texture &quot;%1&quot; holds no picture.</source>
+        <translation>Die Textur „%1“ enthält kein Bild.</translation>
+    </message>
+    <message>
+        <source>No font can be used before the graphics layer has started.</source>
+        <translation>Vor dem Start der Grafikschicht kann keine Schrift verwendet werden.</translation>
+    </message>
+    <message>
+        <source>No font is chosen for the watermark.</source>
+        <translation>Für das Wasserzeichen ist keine Schrift gewählt.</translation>
+    </message>
+    <message>
+        <source>The font &quot;%1&quot; is not installed.</source>
+        <translation>Die Schrift „%1“ ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>Cannot lay out the text.</source>
+        <translation>Der Text kann nicht gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Unknown horizontal placement %1.</source>
+        <translation>Unbekannte waagerechte Platzierung %1.</translation>
+    </message>
+    <message>
+        <source>Unknown vertical placement %1.</source>
+        <translation>Unbekannte senkrechte Platzierung %1.</translation>
+    </message>
+    <message>
+        <source>Cannot clear the picture.</source>
+        <translation>Das Bild kann nicht geleert werden.</translation>
+    </message>
+    <message>
+        <source>Cannot turn the text by %1 degrees.</source>
+        <translation>Der Text kann nicht um %1 Grad gedreht werden.</translation>
+    </message>
+    <message>
+        <source>Cannot lay out the text at a size of %1 pixels.</source>
+        <translation>Der Text kann nicht in einer Größe von %1 Pixeln gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the text&apos;s outline.</source>
+        <translation>Der Rand des Textes kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot fill the text.</source>
+        <translation>Der Text kann nicht gefüllt werden.</translation>
+    </message>
+    <message>
+        <source>The relative size %1 % is outside 1 to 100 %.</source>
+        <translation>Die relative Größe %1 % liegt außerhalb von 1 bis 100 %.</translation>
+    </message>
+    <message>
+        <source>The gap between tiles, %1 %, is outside 0 to %2 %.</source>
+        <translation>Der Abstand zwischen den Kacheln, %1 %, liegt außerhalb von 0 bis %2 %.</translation>
+    </message>
+    <message>
+        <source>The shadow&apos;s blur of %1 pixels is outside 0 to %2.</source>
+        <translation>Die Unschärfe des Schattens von %1 Pixeln liegt außerhalb von 0 bis %2.</translation>
+    </message>
+    <message>
+        <source>The shadow&apos;s offset %1,%2 is beyond %3 pixels.</source>
+        <translation>Der Versatz des Schattens %1,%2 geht über %3 Pixel hinaus.</translation>
+    </message>
+    <message>
+        <source>The mark is too small to tile the %1 × %2 picture: more than %3 copies.</source>
+        <translation>Das Zeichen ist zu klein, um das Bild mit %1 × %2 Pixeln zu kacheln: mehr als %3 Kopien.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the tiled mark.</source>
+        <translation>Das gekachelte Zeichen kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the shadow.</source>
+        <translation>Der Schatten kann nicht gezeichnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::Settings</name>
+    <message>
+        <source>Unable to write to </source>
+        <translation>Schreiben nicht möglich in </translation>
+    </message>
+    <message>
+        <source>The file cannot be read</source>
+        <translation>Die Datei kann nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::TForm1</name>
+    <message>
+        <source>Batch settings</source>
+        <translation>Einstellungen der Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>Save result images as:</source>
+        <translation>Ergebnisbilder speichern als:</translation>
+    </message>
+    <message>
+        <source>Random watermarmark placing</source>
+        <translation>Wasserzeichen zufällig platzieren</translation>
+    </message>
+    <message>
+        <source>Make backup</source>
+        <translation>Sicherung anlegen</translation>
+    </message>
+    <message>
+        <source>Keep metadata</source>
+        <translation>Metadaten behalten</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::TForm34</name>
+    <message>
+        <source>Marquetta stamps text watermarks on pictures through an
+outlined, filled vector path: one picture or a whole batch.</source>
+        <translation>Marquetta stempelt Text-Wasserzeichen als umrandeten,
+gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 The Marquetta developers.</source>
+        <translation>Copyright © 2026 Die Marquetta-Entwickler.</translation>
+    </message>
+    <message>
+        <source>Free to use; no warranty.</source>
+        <translation>Frei verwendbar; ohne Gewährleistung.</translation>
+    </message>
+    <message>
+        <source>The Marquetta developers</source>
+        <translation>Die Marquetta-Entwickler</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Marquetta</source>
+        <translation>Marquetta</translation>
+    </message>
+    <message>
+        <source>Web-site: </source>
+        <translation>Webseite: </translation>
+    </message>
+    <message>
+        <source>E-mail: </source>
+        <translation>E-Mail: </translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Cannot open %1: no program on this system opens it.</source>
+        <translation>%1 kann nicht geöffnet werden: Kein Programm auf diesem System öffnet es.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::TFrmMain</name>
+    <message>
+        <source>All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp</source>
+        <translation>Alle (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG-Bilddatei (*.jpg)|*.jpg|JPEG-Bilddatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp</translation>
+    </message>
+    <message>
+        <source>Marquetta 1.2 Free</source>
+        <translation>Marquetta 1.2 Gratis</translation>
+    </message>
+    <message>
+        <source>Watermark preferences</source>
+        <translation>Wasserzeichen-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Fit to Window</source>
+        <translation>An Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Use mouse to set watermark position</source>
+        <translation>Position mit der Maus setzen</translation>
+    </message>
+    <message>
+        <source>Use texture fill</source>
+        <translation>Mit Textur füllen</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>Rotate (angle):</source>
+        <translation>Drehung (Grad):</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Clear paint box</source>
+        <translation>Malfläche leeren</translation>
+    </message>
+    <message>
+        <source>About ...</source>
+        <translation>Über ...</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>X-Offset:</source>
+        <translation>X-Versatz:</translation>
+    </message>
+    <message>
+        <source>Y-Offset:</source>
+        <translation>Y-Versatz:</translation>
+    </message>
+    <message>
+        <source>Load texture ...</source>
+        <translation>Textur laden ...</translation>
+    </message>
+    <message>
+        <source>Open image ...</source>
+        <translation>Bild öffnen ...</translation>
+    </message>
+    <message>
+        <source>Save image as ...</source>
+        <translation>Speichern unter ...</translation>
+    </message>
+    <message>
+        <source>Apply changes</source>
+        <translation>Änderungen anwenden</translation>
+    </message>
+    <message>
+        <source>Render quality</source>
+        <translation>Darstellungsqualität</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glättung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <translation>Kantenglättung</translation>
+    </message>
+    <message>
+        <source>Clear paintbox</source>
+        <translation>Malfläche leeren</translation>
+    </message>
+    <message>
+        <source>Nothing to save.</source>
+        <translation>Nichts zu speichern.</translation>
+    </message>
+    <message>
+        <source>Marquetta (%1 - %2x%3)</source>
+        <translation>Marquetta (%1 - %2x%3)</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2. It opened as far as it could be read; the rest of the picture may be grey or garbled.</source>
+        <translation>%1 ist beschädigt: %2. Es wurde geöffnet, soweit es lesbar war; der Rest des Bildes kann grau oder verzerrt sein.</translation>
+    </message>
+    <message>
+        <source>The texture cannot be used: %1</source>
+        <translation>Die Textur kann nicht verwendet werden: %1</translation>
+    </message>
+    <message>
+        <source>Saved %1 (%2)</source>
+        <translation>%1 gespeichert (%2)</translation>
+    </message>
+    <message>
+        <source> Font properties </source>
+        <translation> Schrift </translation>
+    </message>
+    <message>
+        <source> Border color </source>
+        <translation> Randfarbe </translation>
+    </message>
+    <message>
+        <source> Inner color </source>
+        <translation> Füllfarbe </translation>
+    </message>
+    <message>
+        <source> Fon color </source>
+        <translation> Hintergrundfarbe </translation>
+    </message>
+</context>
+</TS>
