@@ -286,10 +286,19 @@ class LayoutEffectsPageTest : public QObject {
         QVERIFY(f_->window->close());
         const QByteArray settings = testutils::readAll(SettingsFile());
         QStringList settingsKeys = KeysOf(settings, "Options");
+        // Not of the style: the folder, the batch dialog's choices and the
+        // window's place.
         QVERIFY(settingsKeys.removeOne(QStringLiteral("Path")));
+        settingsKeys.removeIf([](const QString& key) {
+            return key.startsWith(QLatin1String("Batch")) ||
+                   key.startsWith(QLatin1String("Window"));
+        });
         QCOMPARE(KeysOf(saved, "Options"), settingsKeys);
         QCOMPARE(KeysOf(saved, "LayoutEffects"), KeysOf(settings, "LayoutEffects"));
-        QCOMPARE(KeysOf(saved, "Options").size(), static_cast<qsizetype>(kStoredControlCount));
+        // The controls' keys and the font, cell, quality, smoothing and texture.
+        QCOMPARE(KeysOf(saved, "Options").size(), static_cast<qsizetype>(kStoredControlCount) + 6);
+        QVERIFY(KeysOf(saved, "Options").contains(QStringLiteral("FontName")));
+        QVERIFY(KeysOf(saved, "Options").contains(QStringLiteral("TextureFile")));
     }
 
     void notAStyleIsRefusedWithTheFileNamed_data() {
