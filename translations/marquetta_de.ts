@@ -59,6 +59,18 @@
         <source> Tb</source>
         <translation> TB</translation>
     </message>
+    <message>
+        <source>Re-encode at quality 100</source>
+        <translation>Neu kodieren mit Qualität 100</translation>
+    </message>
+    <message>
+        <source>Exact: untouched areas kept bit for bit</source>
+        <translation>Exakt: unberührte Bereiche bitgenau erhalten</translation>
+    </message>
+    <message>
+        <source>Keep the source&apos;s quality</source>
+        <translation>Qualität der Quelle beibehalten</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
@@ -135,6 +147,185 @@
     <message>
         <source>Error write to PNG format.</source>
         <translation>Fehler beim Schreiben im PNG-Format.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::LayoutEffectsPage</name>
+    <message>
+        <source>Size relative to the picture</source>
+        <translation>Größe relativ zum Bild</translation>
+    </message>
+    <message>
+        <source>Chooses the font size for each picture so that the text, outline included, is this share of the picture&apos;s width; the X and Y offsets then count in percent of the picture.</source>
+        <translation>Wählt die Schriftgröße für jedes Bild so, dass der Text mit Umriss diesen Anteil der Bildbreite einnimmt; die X- und Y-Versätze zählen dann in Prozent des Bildes.</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Width of the text in percent of the picture&apos;s width</source>
+        <translation>Breite des Textes in Prozent der Bildbreite</translation>
+    </message>
+    <message>
+        <source>Rotate around the text&apos;s centre</source>
+        <translation>Um die Textmitte drehen</translation>
+    </message>
+    <message>
+        <source>Turns the text about its own centre, which stays where the unturned text would be, instead of about the picture&apos;s top-left corner.</source>
+        <translation>Dreht den Text um seine eigene Mitte, die dort bleibt, wo der ungedrehte Text wäre, statt um die linke obere Ecke des Bildes.</translation>
+    </message>
+    <message>
+        <source>Repeat over the whole picture</source>
+        <translation>Über das ganze Bild wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeats the mark in rows and columns over the whole picture; the angle turns the whole pattern about the picture&apos;s centre.</source>
+        <translation>Wiederholt das Wasserzeichen in Zeilen und Spalten über das ganze Bild; der Winkel dreht das ganze Muster um die Bildmitte.</translation>
+    </message>
+    <message>
+        <source>Space between the copies, in percent of the mark&apos;s size</source>
+        <translation>Abstand zwischen den Kopien in Prozent der Größe des Wasserzeichens</translation>
+    </message>
+    <message>
+        <source>Shift every second row</source>
+        <translation>Jede zweite Zeile versetzen</translation>
+    </message>
+    <message>
+        <source>Shifts every second row by half a step, like bricks</source>
+        <translation>Versetzt jede zweite Zeile um einen halben Schritt, wie bei Mauersteinen</translation>
+    </message>
+    <message>
+        <source>Drop shadow</source>
+        <translation>Schlagschatten</translation>
+    </message>
+    <message>
+        <source>Draws a blurred copy of the mark under the outline and the fill</source>
+        <translation>Zeichnet eine weichgezeichnete Kopie des Wasserzeichens unter Umriss und Füllung</translation>
+    </message>
+    <message>
+        <source>How far the shadow lies to the right, in pixels</source>
+        <translation>Wie weit der Schatten nach rechts liegt, in Pixeln</translation>
+    </message>
+    <message>
+        <source>How far the shadow lies below, in pixels</source>
+        <translation>Wie weit der Schatten nach unten liegt, in Pixeln</translation>
+    </message>
+    <message>
+        <source>Blur radius of the shadow, in pixels</source>
+        <translation>Weichzeichnungsradius des Schattens in Pixeln</translation>
+    </message>
+    <message>
+        <source>Opacity of the shadow (0: invisible, 255: opaque)</source>
+        <translation>Deckkraft des Schattens (0: unsichtbar, 255: deckend)</translation>
+    </message>
+    <message>
+        <source>Red of the shadow&apos;s colour</source>
+        <translation>Rotanteil der Schattenfarbe</translation>
+    </message>
+    <message>
+        <source>Green of the shadow&apos;s colour</source>
+        <translation>Grünanteil der Schattenfarbe</translation>
+    </message>
+    <message>
+        <source>Blue of the shadow&apos;s colour</source>
+        <translation>Blauanteil der Schattenfarbe</translation>
+    </message>
+    <message>
+        <source>Expand variables</source>
+        <translation>Variablen ersetzen</translation>
+    </message>
+    <message>
+        <source>Fills in for each picture: {file}, {ext}, {folder}, {date}, {date:FORMAT}, {exif:Artist}, {exif:Copyright}, {exif:DateTimeOriginal}, {exif:TAG}, {width}, {height}, {n} (place in the batch), {br} (line break), {{ and }} (braces).</source>
+        <translation>Setzt für jedes Bild ein: {file}, {ext}, {folder}, {date}, {date:FORMAT}, {exif:Artist}, {exif:Copyright}, {exif:DateTimeOriginal}, {exif:TAG}, {width}, {height}, {n} (Platz im Stapel), {br} (Zeilenumbruch), {{ und }} (Klammern).</translation>
+    </message>
+    <message>
+        <source>Use multi-line text</source>
+        <translation>Mehrzeiligen Text verwenden</translation>
+    </message>
+    <message>
+        <source>Draws the lines below instead of the one-line text of the first page, each line aligned by the horizontal placement.</source>
+        <translation>Zeichnet die Zeilen unten statt des einzeiligen Textes der ersten Seite, jede Zeile nach der waagerechten Platzierung ausgerichtet.</translation>
+    </message>
+    <message>
+        <source>The watermark&apos;s lines; used while &quot;Use multi-line text&quot; is checked and the field is not empty</source>
+        <translation>Die Zeilen des Wasserzeichens; verwendet, solange „Mehrzeiligen Text verwenden“ angekreuzt und das Feld nicht leer ist</translation>
+    </message>
+    <message>
+        <source>Names in braces that are no variable are drawn as written</source>
+        <translation>Namen in Klammern, die keine Variable sind, werden wie geschrieben gezeichnet</translation>
+    </message>
+    <message>
+        <source>Save style ...</source>
+        <translation>Stil speichern ...</translation>
+    </message>
+    <message>
+        <source>Writes every style setting of the window into a style file</source>
+        <translation>Schreibt alle Stileinstellungen des Fensters in eine Stildatei</translation>
+    </message>
+    <message>
+        <source>Load style ...</source>
+        <translation>Stil laden ...</translation>
+    </message>
+    <message>
+        <source>Sets every style setting of the window from a style file</source>
+        <translation>Setzt alle Stileinstellungen des Fensters aus einer Stildatei</translation>
+    </message>
+    <message>
+        <source> Size and rotation </source>
+        <translation> Größe und Drehung </translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source> Tiling </source>
+        <translation> Kacheln </translation>
+    </message>
+    <message>
+        <source>Gap (%):</source>
+        <translation>Abstand (%):</translation>
+    </message>
+    <message>
+        <source> Shadow </source>
+        <translation> Schatten </translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Weich</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source> Text </source>
+        <translation> Text </translation>
+    </message>
+    <message>
+        <source>Unknown, drawn as written: %1</source>
+        <translation>Unbekannt, wie geschrieben gezeichnet: %1</translation>
     </message>
 </context>
 <context>
@@ -522,6 +713,10 @@
         <source>Apply</source>
         <translation>Übernehmen</translation>
     </message>
+    <message>
+        <source>JPEG results:</source>
+        <translation>JPEG-Ergebnisse:</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::TForm34</name>
@@ -741,6 +936,30 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     <message>
         <source> Fon color </source>
         <translation> Hintergrundfarbe </translation>
+    </message>
+    <message>
+        <source>Save style</source>
+        <translation>Stil speichern</translation>
+    </message>
+    <message>
+        <source>Load style</source>
+        <translation>Stil laden</translation>
+    </message>
+    <message>
+        <source>The style file %1 does not exist.</source>
+        <translation>Die Stildatei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The style file %1 cannot be read.</source>
+        <translation>Die Stildatei %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Marquetta style: it holds none of the style&apos;s settings (section [Options]).</source>
+        <translation>%1 ist kein Marquetta-Stil: Sie enthält keine der Stileinstellungen (Abschnitt [Options]).</translation>
+    </message>
+    <message>
+        <source>Layout and effects</source>
+        <translation>Layout und Effekte</translation>
     </message>
 </context>
 </TS>

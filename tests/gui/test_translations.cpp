@@ -104,25 +104,32 @@ class TranslationsTest : public QObject {
     }
 
     // The watermark page is as wide as designed in any language: no text is
-    // cut and the page needs no sideways scrolling.
-    void textsFitTheWatermarkPage_data() {
+    // cut and the page needs no sideways scrolling. Nor is any text of the
+    // layout and effects page cut.
+    void textsFitTheirPages_data() {
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("English") << QLocale::c();
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::addColumn<QString>("pageName");
+        for (const char* page : {"TabSheet1", "TabSheet3"}) {
+            QTest::addRow("English, %s", page) << QLocale::c() << QString::fromLatin1(page);
+            QTest::addRow("German, %s", page)
+                << QLocale(QLocale::German, QLocale::Germany) << QString::fromLatin1(page);
+        }
     }
-    void textsFitTheWatermarkPage() {
+    void textsFitTheirPages() {
         QFETCH(QLocale, locale);
+        QFETCH(QString, pageName);
         marquetta::InstallTranslations(locale, kBuiltTranslations);
         MainWindowFixture f;
         QVERIFY(f.Open());
-        auto* page = f.Child<QWidget>("TabSheet1");
+        auto* page = f.window->findChild<QWidget*>(pageName);
+        QVERIFY(page);
         f.Child<QTabWidget>("PageControl1")->setCurrentWidget(page);
-        auto* scroller = page->findChild<QScrollArea*>();
-        QVERIFY(scroller);
-        QVERIFY2(scroller->widget()->minimumSizeHint().width() <= scroller->viewport()->width(),
-                 qPrintable(QStringLiteral("%1 > %2")
-                                .arg(scroller->widget()->minimumSizeHint().width())
-                                .arg(scroller->viewport()->width())));
+        if (auto* scroller = page->findChild<QScrollArea*>()) {
+            QVERIFY2(scroller->widget()->minimumSizeHint().width() <= scroller->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2")
+                                    .arg(scroller->widget()->minimumSizeHint().width())
+                                    .arg(scroller->viewport()->width())));
+        }
         for (QWidget* control : page->findChildren<QWidget*>()) {
             if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control))
                 continue;

@@ -1,5 +1,7 @@
 #include "core/export/jpeg_results.h"
 
+#include <QCoreApplication>
+
 namespace marquetta {
 
 namespace {
@@ -11,9 +13,12 @@ struct JpegResultsRow {
 };
 
 constexpr JpegResultsRow kModes[] = {
-    {JpegResults::Reencode, "reencode", "Re-encode at quality 100"},
-    {JpegResults::Exact, "exact", "Exact: untouched areas kept bit for bit"},
-    {JpegResults::KeepQuality, "keep", "Keep the source's quality"},
+    {JpegResults::Reencode, "reencode",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "Re-encode at quality 100")},
+    {JpegResults::Exact, "exact",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "Exact: untouched areas kept bit for bit")},
+    {JpegResults::KeepQuality, "keep",
+     QT_TRANSLATE_NOOP("marquetta::Batch", "Keep the source's quality")},
 };
 
 }  // namespace
@@ -40,7 +45,8 @@ QStringList JpegResultsNames() {
 
 QStringList JpegResultsDialogItems() {
     QStringList items;
-    for (const JpegResultsRow& row : kModes) items << QLatin1String(row.DialogItem);
+    for (const JpegResultsRow& row : kModes)
+        items << QCoreApplication::translate("marquetta::Batch", row.DialogItem);
     return items;
 }
 
