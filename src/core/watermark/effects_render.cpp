@@ -15,7 +15,7 @@
 #include "core/watermark/mark_placement.h"
 #include "core/watermark/mark_sprite.h"
 #include "core/watermark/relative_size.h"
-#include "core/watermark/render_failure.h"
+#include "core/watermark/render_tools.h"
 #include "core/watermark/sprite_stamp.h"
 #include "core/watermark/tiled_mark.h"
 
@@ -243,99 +243,24 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
     FirstFailure failure;
     const CheckedEffects effects = CheckEffects(settings.Effects, failure);
 
-    TGPGraphics graphics(&picture);
-    failure.Check(graphics.LastStatus(), [&] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot draw on the %1 × %2 picture.")
-            .arg(picture.width())
-            .arg(picture.height());
-    });
-    const auto quality = static_cast<CompositingQuality>(style.RenderQuality);
-    const auto smoothing = static_cast<SmoothingMode>(style.RenderSmoothing);
-    failure.Check(graphics.SetCompositingQuality(quality), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown render quality %1.")
-            .arg(style.RenderQuality);
-    });
-    failure.Check(graphics.SetSmoothingMode(smoothing), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown smoothing %1.")
-            .arg(style.RenderSmoothing);
-    });
-
-    TGPGraphicsPath path(FillModeAlternate);
-    failure.Check(path.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render", "Cannot make the text's path.");
-    });
-    TGPPen pen(style.BorderColor, style.BorderSize);
-    failure.Check(pen.LastStatus(), [&] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot draw an outline %1 pixels wide.")
-            .arg(style.BorderSize);
-    });
-    TGPSolidBrush solidBrush(style.InnerColor);
-    failure.Check(solidBrush.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot make the fill colour's brush.");
-    });
-    const bool textured = !settings.TextureFileName.isEmpty();
-    std::unique_ptr<TGPImage> texture;
-    std::unique_ptr<TGPTextureBrush> textureBrush;
-    if (textured && !settings.Texture) {
-        failure.Set(QCoreApplication::translate("marquetta::Render",
-                                                "The texture \"%1\" has not been loaded.")
-                        .arg(settings.TextureFileName));
-    } else if (textured) {
-        texture = std::make_unique<TGPImage>(*settings.Texture);
-        textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
-        failure.Check(textureBrush->LastStatus(), [&] {
-            return QCoreApplication::translate("marquetta::Render",
-                                               "The texture \"%1\" holds no picture.")
-                .arg(settings.TextureFileName);
-        });
-    }
-    TGPFontFamily family(style.FontName);
-    failure.Check(family.LastStatus(), [&] {
-        if (family.LastStatus() == GdiplusNotInitialized) {
-            return QCoreApplication::translate(
-                "marquetta::Render", "No font can be used before the graphics layer has started.");
-        }
-        return style.FontName.isEmpty()
-                   ? QCoreApplication::translate("marquetta::Render",
-                                                 "No font is chosen for the watermark.")
-                   : QCoreApplication::translate("marquetta::Render",
-                                                 "The font \"%1\" is not installed.")
-                         .arg(style.FontName);
-    });
     // A text sized to a share of the picture keeps to one line per line of
     // its own: wrapping at the picture's edge would undo the size.
-    TGPStringFormat format(effects.relativeSize ? StringFormatFlagsNoWrap : 0, LANG_NEUTRAL);
-    failure.Check(format.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render", "Cannot lay out the text.");
-    });
-    const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
-    const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
-    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown horizontal placement %1.")
-            .arg(horz);
-    });
-    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown vertical placement %1.")
-            .arg(vert);
-    });
-
-    if (settings.ClearBackground) {
-        failure.Check(graphics.Clear(style.BackgroundColor), [] {
-            return QCoreApplication::translate("marquetta::Render", "Cannot clear the picture.");
-        });
-    }
+    RenderTools tools(picture, style, settings, effects.relativeSize ? StringFormatFlagsNoWrap : 0,
+                      failure);
+    TGPGraphics& graphics = tools.Graphics;
+    TGPGraphicsPath& path = tools.Path;
+    const TGPPen& pen = tools.Pen;
+    const auto quality = static_cast<CompositingQuality>(style.RenderQuality);
+    const auto smoothing = static_cast<SmoothingMode>(style.RenderSmoothing);
 
     GpRect layout{settings.OffsetX, settings.OffsetY, picture.width() - 1, picture.height() - 1};
     float emSize = style.FontSize;
     const auto addText = [&](float size) {
         const Status reset = path.ResetPath();
         return reset != Ok ? reset
-                           : path.AddPathString(style.WatermarkText,
-                                                static_cast<int>(style.WatermarkText.size()),
-                                                &family, FontStyleRegular, size, layout, &format);
+                           : path.AddPathString(
+                                 style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
+                                 &tools.Family, FontStyleRegular, size, layout, &tools.Format);
     };
     if (effects.relativeSize) {
         layout.X = PercentOfSide(settings.OffsetX, picture.width());
@@ -352,8 +277,7 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
     });
 
     const QRectF markBounds = DrawnBounds(path, pen);
-    const TGPBrush* fill =
-        textured ? static_cast<const TGPBrush*>(textureBrush.get()) : &solidBrush;
+    const TGPBrush* fill = tools.Fill();
     const MarkPaint paint{&path, &pen, fill, quality, smoothing};
     const auto angle = static_cast<float>(settings.Angle);
     std::unique_ptr<ShadowDrawer> shadow;
@@ -385,7 +309,8 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
     }
 
     MarkPlacement placement{angle, QPointF(), QPointF()};
-    if (settings.Effects.RotateAboutText) placement = TurnedInPlace(markBounds, angle, horz, vert);
+    if (settings.Effects.RotateAboutText)
+        placement = TurnedInPlace(markBounds, angle, tools.Horz, tools.Vert);
     if (shadow) {
         failure.Check(shadow->DrawOne(graphics, paint, placement, markBounds), [] {
             return QCoreApplication::translate("marquetta::Render", "Cannot draw the shadow.");

@@ -13,7 +13,7 @@
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
 #include "core/watermark/effects_render.h"
-#include "core/watermark/render_failure.h"
+#include "core/watermark/render_tools.h"
 
 namespace marquetta {
 
@@ -80,90 +80,9 @@ std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize w
     const GpRect layout{settings.OffsetX, settings.OffsetY, wholeSize.width() - 1,
                         wholeSize.height() - 1};
 
-    TGPGraphics graphics(&picture);
-    failure.Check(graphics.LastStatus(), [&] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot draw on the %1 × %2 picture.")
-            .arg(picture.width())
-            .arg(picture.height());
-    });
-    failure.Check(
-        graphics.SetCompositingQuality(static_cast<CompositingQuality>(style.RenderQuality)), [&] {
-            return QCoreApplication::translate("marquetta::Render", "Unknown render quality %1.")
-                .arg(style.RenderQuality);
-        });
-    failure.Check(
-        graphics.SetSmoothingMode(static_cast<SmoothingMode>(style.RenderSmoothing)), [&] {
-            return QCoreApplication::translate("marquetta::Render", "Unknown smoothing %1.")
-                .arg(style.RenderSmoothing);
-        });
-
-    TGPGraphicsPath path(FillModeAlternate);
-    failure.Check(path.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render", "Cannot make the text's path.");
-    });
-    TGPPen pen(style.BorderColor, style.BorderSize);
-    failure.Check(pen.LastStatus(), [&] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot draw an outline %1 pixels wide.")
-            .arg(style.BorderSize);
-    });
-    TGPSolidBrush solidBrush(style.InnerColor);
-    failure.Check(solidBrush.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render",
-                                           "Cannot make the fill colour's brush.");
-    });
-    const bool textured = !settings.TextureFileName.isEmpty();
-    std::unique_ptr<TGPImage> texture;
-    std::unique_ptr<TGPTextureBrush> textureBrush;
-    if (textured && !settings.Texture) {
-        failure.Set(QCoreApplication::translate("marquetta::Render",
-                                                "The texture \"%1\" has not been loaded.")
-                        .arg(settings.TextureFileName));
-    } else if (textured) {
-        // The brush shares the decoded pixels; nothing of the texture is copied.
-        texture = std::make_unique<TGPImage>(*settings.Texture);
-        textureBrush = std::make_unique<TGPTextureBrush>(*texture, WrapModeTile);
-        failure.Check(textureBrush->LastStatus(), [&] {
-            return QCoreApplication::translate("marquetta::Render",
-                                               "The texture \"%1\" holds no picture.")
-                .arg(settings.TextureFileName);
-        });
-    }
-    TGPFontFamily family(style.FontName);
-    failure.Check(family.LastStatus(), [&] {
-        if (family.LastStatus() == GdiplusNotInitialized) {
-            return QCoreApplication::translate(
-                "marquetta::Render", "No font can be used before the graphics layer has started.");
-        }
-        return style.FontName.isEmpty()
-                   ? QCoreApplication::translate("marquetta::Render",
-                                                 "No font is chosen for the watermark.")
-                   : QCoreApplication::translate("marquetta::Render",
-                                                 "The font \"%1\" is not installed.")
-                         .arg(style.FontName);
-    });
-    TGPStringFormat format(0, LANG_NEUTRAL);
-    failure.Check(format.LastStatus(), [] {
-        return QCoreApplication::translate("marquetta::Render", "Cannot lay out the text.");
-    });
-
-    const int horz = settings.MousePlacement ? StringAlignmentNear : settings.HorzPlacement;
-    const int vert = settings.MousePlacement ? StringAlignmentNear : settings.VertPlacement;
-    failure.Check(format.SetAlign(static_cast<StringAlignment>(horz)), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown horizontal placement %1.")
-            .arg(horz);
-    });
-    failure.Check(format.SetLineAlign(static_cast<StringAlignment>(vert)), [&] {
-        return QCoreApplication::translate("marquetta::Render", "Unknown vertical placement %1.")
-            .arg(vert);
-    });
-
-    if (settings.ClearBackground) {
-        failure.Check(graphics.Clear(style.BackgroundColor), [] {
-            return QCoreApplication::translate("marquetta::Render", "Cannot clear the picture.");
-        });
-    }
+    RenderTools tools(picture, style, settings, 0, failure);
+    TGPGraphics& graphics = tools.Graphics;
+    TGPGraphicsPath& path = tools.Path;
     if (!origin.isNull()) {
         failure.Check(
             graphics.TranslateWorldTransform(static_cast<float>(-origin.x()),
@@ -182,18 +101,16 @@ std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize w
     });
     failure.Check(
         path.AddPathString(style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
-                           &family, FontStyleRegular, style.FontSize, layout, &format),
+                           &tools.Family, FontStyleRegular, style.FontSize, layout, &tools.Format),
         [&] {
             return QCoreApplication::translate("marquetta::Render",
                                                "Cannot lay out the text at a size of %1 pixels.")
                 .arg(style.FontSize);
         });
-    failure.Check(graphics.StrokePath(&pen, &path), [] {
+    failure.Check(graphics.StrokePath(&tools.Pen, &path), [] {
         return QCoreApplication::translate("marquetta::Render", "Cannot draw the text's outline.");
     });
-    const TGPBrush* fill =
-        textured ? static_cast<const TGPBrush*>(textureBrush.get()) : &solidBrush;
-    if (fill != nullptr) {
+    if (const TGPBrush* fill = tools.Fill()) {
         failure.Check(graphics.FillPathInterior(fill, &path), [] {
             return QCoreApplication::translate("marquetta::Render", "Cannot fill the text.");
         });
