@@ -21,6 +21,7 @@
 #include "core/settings/stored_controls.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
+#include "gui/app/scrolling_page.h"
 #include "gui/app/spin_edit.h"
 #include "gui/app/string_grid.h"
 #include "gui/app/theme_icon.h"
@@ -190,18 +191,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pageLayout->addWidget(scroller);
-    auto* content = new QWidget;
-    scroller->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(3);
+    QVBoxLayout* column = ScrollingColumn(page);
 
     auto* textRow = new QHBoxLayout;
     textRow->addWidget(MakeLabel(tr("Text:"), EdtString));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/gdip/gdip_types.h"
+#include "gui/app/scrolling_page.h"
 #include "gui/app/spin_edit.h"
 
 namespace marquetta {
@@ -148,18 +149,7 @@ void LayoutEffectsPage::BuildControls() {
     loadStyle_->setObjectName(QStringLiteral("LoadStyle"));
     loadStyle_->setToolTip(tr("Sets every style setting of the window from a style file"));
 
-    auto* pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pageLayout->addWidget(scroller);
-    auto* content = new QWidget;
-    scroller->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(3);
+    QVBoxLayout* column = ScrollingColumn(this);
 
     auto* layoutGroup = MakeGroup("LayoutGroup", tr(" Size and rotation "));
     auto* layoutGrid = GroupGrid(layoutGroup);
