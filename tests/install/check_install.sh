@@ -111,7 +111,11 @@ bash -n "$prefix/share/bash-completion/completions/marquetta-batch" || fail "the
 [[ $(complete "$prefix/bin/marquetta-batch" --place bottom- | sort | tr '\n' ' ') == "bottom-left bottom-right " ]] ||
     fail "no completion of --place bottom-"
 [[ $(complete "$prefix/bin/marquetta-batch" --smoothing a) == antialias ]] || fail "no completion of --smoothing a"
-[[ $(complete "$prefix/bin/marquetta-batch" --j) == --jobs ]] || fail "no completion of --j"
+[[ $(complete "$prefix/bin/marquetta-batch" --j | sort | tr '\n' ' ') == "--jobs --jpeg " ]] ||
+    fail "no completion of --j"
+[[ $(complete "$prefix/bin/marquetta-batch" --jpeg e) == exact ]] || fail "no completion of --jpeg e"
+[[ $(complete "$prefix/bin/marquetta-batch" --rotate-about t) == text ]] ||
+    fail "no completion of --rotate-about t"
 
 if ((failures)); then
     echo "$failures check(s) failed"
