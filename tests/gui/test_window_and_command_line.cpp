@@ -166,20 +166,29 @@ class WindowAndCommandLineTest : public QObject {
         QTest::addColumn<QString>("multiLine");
         QTest::addColumn<bool>("expand");
         QTest::addColumn<bool>("expandByOption");
+        // A layout effect switched on, with the text turned so that the
+        // rotation about the text has something to do.
+        QTest::addColumn<QString>("effect");
         QTest::newRow("variables") << "{file}.{ext} #{n} {width}x{height} {exif:Artist}{{x}}"
-                                   << "" << true << false;
+                                   << "" << true << false << "";
         QTest::newRow("variables by option") << "{file} #{n}{br}{date}"
-                                             << "" << true << true;
-        QTest::newRow("multi-line with variables") << "unused"
-                                                   << "{file}\nno. {n}\n{colour}" << true << false;
+                                             << "" << true << true << "";
+        QTest::newRow("multi-line with variables")
+            << "unused"
+            << "{file}\nno. {n}\n{colour}" << true << false << "";
         QTest::newRow("braces as written") << "{file} #{n}"
-                                           << "" << false << false;
+                                           << "" << false << false << "";
+        for (const char* effect : {"RelativeSize", "RotateAboutText", "Tiled", "Shadow"}) {
+            QTest::addRow("%s", effect) << "Effects"
+                                        << "" << false << false << QString::fromLatin1(effect);
+        }
     }
     void styleFileGivesTheWindowsBytes() {
         QFETCH(QString, text);
         QFETCH(QString, multiLine);
         QFETCH(bool, expand);
         QFETCH(bool, expandByOption);
+        QFETCH(QString, effect);
         testutils::Sandbox photos;
         const QString inWindow = photos.path(QStringLiteral("window"));
         const QString onServer = photos.path(QStringLiteral("server"));
@@ -196,6 +205,10 @@ class WindowAndCommandLineTest : public QObject {
         f_.Child<QLineEdit>("EdtString")->setText(text);
         f_.Spin("UDFontSize")->SetValue(24);
         qobject_cast<QCheckBox*>(on("ExpandVariables"))->setChecked(expand);
+        if (!effect.isEmpty()) {
+            f_.Spin("SpinEdit6")->SetValue(15);
+            qobject_cast<QCheckBox*>(on(effect.toLatin1().constData()))->setChecked(true);
+        }
         if (!multiLine.isEmpty()) {
             qobject_cast<QCheckBox*>(on("UseMultiLineText"))->setChecked(true);
             qobject_cast<QPlainTextEdit*>(on("MultiLineText"))->setPlainText(multiLine);
