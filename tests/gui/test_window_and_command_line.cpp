@@ -36,6 +36,22 @@ bool WriteSource(const QString& name, int seed, const QStringList& folders) {
     return true;
 }
 
+// The same two photos in a folder for the window and in one for
+// marquetta-batch.
+struct TwinFolders {
+    testutils::Sandbox Photos;
+    QString InWindow = Photos.path(QStringLiteral("window"));
+    QString OnServer = Photos.path(QStringLiteral("server"));
+    QStringList Names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+
+    bool Write() const {
+        if (!QDir().mkpath(InWindow) || !QDir().mkpath(OnServer)) return false;
+        for (int i = 0; i < Names.size(); ++i)
+            if (!WriteSource(Names[i], i, {InWindow, OnServer})) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // Users stamp some photos in the window and the rest on a server with the
@@ -76,13 +92,12 @@ class WindowAndCommandLineTest : public QObject {
         QFETCH(QString, extension);
         QFETCH(int, jpegResults);
         QFETCH(bool, keptStyle);
-        testutils::Sandbox photos;
-        const QString inWindow = photos.path(QStringLiteral("window"));
-        const QString onServer = photos.path(QStringLiteral("server"));
-        QVERIFY(QDir().mkpath(inWindow) && QDir().mkpath(onServer));
-        const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
-        for (int i = 0; i < names.size(); ++i)
-            QVERIFY(WriteSource(names[i], i, {inWindow, onServer}));
+        TwinFolders twins;
+        QVERIFY(twins.Write());
+        testutils::Sandbox& photos = twins.Photos;
+        const QString& inWindow = twins.InWindow;
+        const QString& onServer = twins.OnServer;
+        const QStringList& names = twins.Names;
 
         QVERIFY(f_.Open());
         f_.Child<QLineEdit>("EdtString")->setText(QStringLiteral("Same bytes"));
@@ -189,13 +204,12 @@ class WindowAndCommandLineTest : public QObject {
         QFETCH(bool, expand);
         QFETCH(bool, expandByOption);
         QFETCH(QString, effect);
-        testutils::Sandbox photos;
-        const QString inWindow = photos.path(QStringLiteral("window"));
-        const QString onServer = photos.path(QStringLiteral("server"));
-        QVERIFY(QDir().mkpath(inWindow) && QDir().mkpath(onServer));
-        const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
-        for (int i = 0; i < names.size(); ++i)
-            QVERIFY(WriteSource(names[i], i, {inWindow, onServer}));
+        TwinFolders twins;
+        QVERIFY(twins.Write());
+        testutils::Sandbox& photos = twins.Photos;
+        const QString& inWindow = twins.InWindow;
+        const QString& onServer = twins.OnServer;
+        const QStringList& names = twins.Names;
 
         QVERIFY(f_.Open());
         auto* page = f_.window->findChild<marquetta::LayoutEffectsPage*>();

@@ -103,12 +103,10 @@ class TFrmMain : public QMainWindow {
     PictureMetadata SaveMetadata() const;
     // Whether SaveMetadata carries the source's metadata.
     MetadataChoice SaveMetadataChoice() const;
-    // The settings of the last render, its texture included: what the view's
-    // watermark was drawn with, for drawing it again elsewhere.
-    const RenderSettings& LastRenderSettings() const { return lastRenderSettings_; }
     const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
-    // What the last render read besides the style, and whether its place was
-    // drawn at random: with the style, what a stamp record's hash covers.
+    // What the last render read besides the style, its texture included, and
+    // whether its place was drawn at random: what the view's watermark was
+    // drawn with, for drawing it again elsewhere and for a stamp record's hash.
     const RenderSettings& DrawnSettings() const { return drawnSettings_; }
     bool DrawnAtRandomPlace() const { return drawnAtRandomPlace_; }
     Placement CurrentPlacement() const { return {HorzPlacement, VertPlacement}; }
@@ -255,7 +253,6 @@ class TFrmMain : public QMainWindow {
     QString TextureFileName;
     // The decoded TextureFileName, read again only when the file changes.
     TextureCache textureCache_;
-    RenderSettings lastRenderSettings_;
     QString LastPath;
     bool ClearBackground = false;
     bool BatchMode = false;

@@ -66,10 +66,8 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
     }
     settings.Effects = CurrentEffects();
     TabSheet3->ShowUnknownVariables(UnknownVariables());
-    lastRenderSettings_ = settings;
     // The stamp record is of the style as set, its text as written.
     drawnSettings_ = settings;
-    drawnSettings_.Texture.reset();
     // The captured style keeps the text as written; the render gets it filled
     // in for the working picture.
     marquetta::WatermarkStyle style = WatermarkStyle;

@@ -328,7 +328,7 @@ void PicturesPage::SaveBatchResult(const QString& fileName) {
     std::optional<BatchSaveOutcome> written;
     if (mode != JpegResults::Reencode) {
         BlockStampedResult stamped = SaveBlockStampedResult(
-            fileName, mode, window_.Style(), window_.LastRenderSettings(),
+            fileName, mode, window_.Style(), window_.DrawnSettings(),
             window_.CurrentBatchPosition(), options, window_.SaveMetadataChoice(), stamp);
         if (stamped.RenderFailure) {
             throw UserError(QStringLiteral("Cannot stamp \"%1\": %2")
