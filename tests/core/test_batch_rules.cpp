@@ -155,13 +155,15 @@ class TestBatchRules : public QObject {
 
     void folderScan() {
         testutils::Sandbox sandbox;
-        const QStringList pictures{QStringLiteral("a.jpg"),   QStringLiteral("B.JPG"),
-                                   QStringLiteral("c.Jpeg"),  QStringLiteral("d.bmp"),
-                                   QStringLiteral("e.BMP"),   QStringLiteral(".hidden.jpg"),
-                                   QStringLiteral("link.jpg")};
-        for (const char* name :
-             {"a.jpg", "B.JPG", "c.Jpeg", "d.bmp", "e.BMP", ".hidden.jpg", "f.jpe", "g.png",
-              "h.gif", "i.jpg.png", "jpg", "noext", "sub/inner.jpg", "photos.jpg/inner.jpg"}) {
+        // In the order the scan gives: by name without regard to case, and
+        // of two names that differ only in case the upper-case one first.
+        const QStringList pictures{QStringLiteral(".hidden.jpg"), QStringLiteral("A.jpg"),
+                                   QStringLiteral("a.jpg"),       QStringLiteral("B.JPG"),
+                                   QStringLiteral("c.Jpeg"),      QStringLiteral("d.bmp"),
+                                   QStringLiteral("e.BMP"),       QStringLiteral("link.jpg")};
+        for (const char* name : {"e.BMP", "a.jpg", "B.JPG", "d.bmp", "A.jpg", "c.Jpeg",
+                                 ".hidden.jpg", "f.jpe", "g.png", "h.gif", "i.jpg.png", "jpg",
+                                 "noext", "sub/inner.jpg", "photos.jpg/inner.jpg"}) {
             const QString path = sandbox.path(QString::fromLatin1(name));
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
             QVERIFY(!sandbox.write(QString::fromLatin1(name), "picture").isEmpty());
@@ -175,14 +177,13 @@ class TestBatchRules : public QObject {
             0);
 
         for (const QString& folder : {sandbox.path(), sandbox.path() + QLatin1Char('/')}) {
-            QStringList files{QStringLiteral("/kept/first.jpg")};
+            // What the list held before stays in front, unsorted with the rest.
+            QStringList files{QStringLiteral("/zz/kept.jpg")};
             ScanFolder(folder, files);
-            QCOMPARE(files.takeFirst(), QStringLiteral("/kept/first.jpg"));
+            QCOMPARE(files.takeFirst(), QStringLiteral("/zz/kept.jpg"));
             QStringList expected;
             for (const QString& name : pictures)
                 expected << sandbox.path() + QLatin1Char('/') + name;
-            files.sort();
-            expected.sort();
             QCOMPARE(files, expected);
         }
     }

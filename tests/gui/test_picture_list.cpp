@@ -202,7 +202,7 @@ class PictureListTest : public QObject {
         QVERIFY(root.mkpath(QStringLiteral("photos/sub")));
         QVERIFY(root.mkpath(QStringLiteral("photos/album.jpg")));
         const QString folder = root.filePath(QStringLiteral("photos"));
-        for (const char* name : {"one.JPG", "two.Jpeg", "three.bmp", ".hidden.jpg", "four.png",
+        for (const char* name : {"one.JPG", "Two.Jpeg", "three.bmp", ".hidden.jpg", "four.png",
                                  "five.jpe", "sub/six.jpg"})
             QVERIFY(!WritePicture(QStringLiteral("photos/") + QLatin1String(name)).isEmpty());
         QCOMPARE(
@@ -211,10 +211,8 @@ class PictureListTest : public QObject {
         const QString startFolder = f_.window->CurrentLastPath();
         f_.dialogs->folderAnswers << folder;
         f_.Child<QToolButton>("SpeedButton2")->click();
-        const QStringList expected{".hidden.jpg", "one.JPG", "three.bmp", "two.Jpeg"};
-        QStringList listed = Captions();
-        listed.sort();
-        QCOMPARE(listed, expected);
+        // Listed by name without regard to case, whatever order the folder holds.
+        QCOMPARE(Captions(), (QStringList{".hidden.jpg", "one.JPG", "three.bmp", "Two.Jpeg"}));
         QCOMPARE(f_.dialogs->folderRequests.last().title, QStringLiteral("Directory tree"));
         QCOMPARE(f_.dialogs->folderRequests.last().initialDir, startFolder);
         QCOMPARE(f_.window->CurrentLastPath(), QDir::toNativeSeparators(folder));

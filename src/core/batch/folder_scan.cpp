@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 #include "core/native_path.h"
@@ -33,6 +34,7 @@ void ScanFolder(const QString& folder, QStringList& files) {
     // be opened and written beside.
     DIR* entries = ::opendir(EncodeNativePath(folder).constData());
     if (entries == nullptr) return;
+    const qsizetype firstAdded = files.size();
     while (const dirent* entry = ::readdir(entries)) {
         const QString name = DecodeNativePath(QByteArray(entry->d_name));
         if (!isPictureName(name)) continue;
@@ -41,6 +43,14 @@ void ScanFolder(const QString& folder, QStringList& files) {
         if (IsRegularFile(path)) files.append(path);
     }
     ::closedir(entries);
+    // readdir's order differs between file systems and machines; by name
+    // without regard to case the list reads as the user expects, and every
+    // machine of a shared job numbers the pictures alike. Names that differ
+    // only in case keep a fixed order too.
+    std::sort(files.begin() + firstAdded, files.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
 }
 
 qint64 QueryFileSize(const QString& fileName) {
