@@ -31,6 +31,32 @@ class Sandbox {
     QTemporaryDir dir_;
 };
 
+// Points the process's temporary folder (TMPDIR) at a fresh folder while it
+// lives: a test that counts what the program leaves in the temporary folder
+// then never counts what tests running at the same time put there.
+class OwnTemporaryFolder {
+  public:
+    OwnTemporaryFolder()
+        : before_(qgetenv("TMPDIR")), hadBefore_(qEnvironmentVariableIsSet("TMPDIR")) {
+        QVERIFY2(dir_.isValid(), "cannot create a temporary folder");
+        qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+    }
+    ~OwnTemporaryFolder() {
+        if (hadBefore_) {
+            qputenv("TMPDIR", before_);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray before_;
+    bool hadBefore_;
+};
+
 inline QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

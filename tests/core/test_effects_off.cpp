@@ -38,7 +38,14 @@ std::shared_ptr<const QImage> checkerTexture() {
 }
 
 // A digest of the pixels only: padding bytes at a row's end say nothing.
-QByteArray pixelDigest(const QImage& picture) {
+// The pixels are taken premultiplied: Qt stores a drawing on a picture with
+// alpha by dividing by the alpha through the processor's approximate
+// reciprocal, whose last bit differs between processor makers, so a colour
+// may come out one step apart on another machine. Premultiplied again, both
+// steps give the same value, so the digest is the same on every machine; an
+// opaque picture's bytes are unchanged by the conversion.
+QByteArray pixelDigest(const QImage& rendered) {
+    const QImage picture = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const qsizetype rowBytes = static_cast<qsizetype>(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y) {
@@ -88,7 +95,7 @@ void TestEffectsOff::rendersAsBefore_data() {
         "de9e9ebbb02f3bf4f5ab496570c49e7030aedbb2");
     row(
         "alpha picture", [](WatermarkStyle&, RenderSettings&) {}, QImage::Format_ARGB32,
-        "b2778b8b207362c08689c986e8525cc2b0a54415");
+        "2bec5b2c28e319d8085a1b70d39605f5b9406a36");
     row(
         "top left",
         [](WatermarkStyle&, RenderSettings& s) {

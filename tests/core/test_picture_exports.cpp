@@ -37,6 +37,8 @@ int qpdfCheck(const QString& pdf) {
 
 class TestPictureExports : public QObject {
     Q_OBJECT
+    testutils::OwnTemporaryFolder temporaryFolder_;
+
   private Q_SLOTS:
     void writersUseTheirOwnExtension_data() {
         QTest::addColumn<QString>("typed");

@@ -110,6 +110,7 @@ class MainWindowOpenSaveTest : public QObject {
     Q_OBJECT
 
   private:
+    testutils::OwnTemporaryFolder temporaryFolder_;
     MainWindowFixture f_;
     QImage quarters_ = Quarters(1024, 768);
 
