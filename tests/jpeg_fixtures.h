@@ -32,7 +32,8 @@ struct JpegEncoding {
     // The luma's sampling factors; 0 keeps the library's (2×2, that is 4:2:0).
     int lumaH = 0;
     int lumaV = 0;
-    int restartRows = 0;  // a restart marker every this many MCU rows; 0: none
+    int restartRows = 0;            // a restart marker every this many MCU rows; 0: none
+    bool scanPerComponent = false;  // sequential, each component in a scan of its own
 };
 
 // `picture` written as a JPEG by libjpeg itself.
@@ -70,6 +71,20 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     c.restart_in_rows = encoding.restartRows;
     c.optimize_coding = encoding.optimize ? TRUE : FALSE;
     if (encoding.progressive) jpeg_simple_progression(&c);
+    // Read by the encoder until it finishes.
+    std::vector<jpeg_scan_info> scans;
+    if (encoding.scanPerComponent) {
+        scans.resize(static_cast<size_t>(c.num_components));
+        for (int i = 0; i < c.num_components; ++i) {
+            jpeg_scan_info& scan = scans[static_cast<size_t>(i)];
+            scan = jpeg_scan_info{};
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = i;
+            scan.Se = DCTSIZE2 - 1;
+        }
+        c.scan_info = scans.data();
+        c.num_scans = c.num_components;
+    }
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(static_cast<size_t>(rgb.width()) * 4);
     while (c.next_scanline < c.image_height) {

@@ -205,6 +205,8 @@ class TestJpegBlockStamp : public QObject {
         };
         JpegEncoding optimized = encoding(2, 2);
         optimized.optimize = true;
+        JpegEncoding scanPerComponent = encoding(2, 2);
+        scanPerComponent.scanPerComponent = true;
         const Source sources[] = {
             {"baseline 4:2:0", encoding(2, 2), QSize(320, 240)},
             {"progressive 4:2:0", encoding(2, 2, true), QSize(320, 240)},
@@ -215,6 +217,7 @@ class TestJpegBlockStamp : public QObject {
             {"odd size 4:2:2 progressive", encoding(2, 1, true), QSize(301, 199)},
             {"restart markers", encoding(2, 2, false, 1), QSize(333, 217)},
             {"fitted Huffman tables", optimized, QSize(320, 240)},
+            {"a scan per component", scanPerComponent, QSize(333, 217)},
         };
         for (const Source& source : sources) {
             for (JpegResults mode : {JpegResults::Exact, JpegResults::KeepQuality}) {
@@ -405,6 +408,15 @@ class TestJpegBlockStamp : public QObject {
         QTest::newRow("turned by EXIF") << "photo.jpg" << turned << "orientation 6";
         const QByteArray plain = testutils::libjpegBytes(picture);
         QTest::newRow("cut short") << "photo.jpg" << plain.left(plain.size() * 2 / 3) << "damaged";
+        // A sequential file whose first component's scan comes again at the
+        // end: the decoder fills that component's rows a second time.
+        JpegEncoding separate = encoding(2, 2);
+        separate.scanPerComponent = true;
+        QByteArray twice = testutils::libjpegBytes(picture, separate);
+        const qsizetype firstScan = twice.indexOf("\xFF\xDA");
+        const qsizetype secondScan = twice.indexOf("\xFF\xDA", firstScan + 2);
+        twice.insert(twice.size() - 2, twice.mid(firstScan, secondScan - firstScan));
+        QTest::newRow("a component coded twice") << "photo.jpg" << twice << "not coded in order";
     }
     void fallbacks() {
         QFETCH(QString, name);

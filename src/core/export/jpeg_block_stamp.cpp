@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +31,25 @@ namespace marquetta {
 namespace {
 
 // Baseline Huffman coding holds AC magnitudes up to 10 bits and DC
-// differences up to 11 bits; DC values within ±1023 keep every difference
-// within 11 bits.
+// differences up to 11 bits; DC values from -1024 to 1023 keep every
+// difference within 11 bits. Tested as one comparison per coefficient:
+// value + kRangeOffset[k], taken unsigned, must not exceed kRangeSpan[k]
+// (index 0 is the DC value, the rest are AC).
 constexpr int kMaxAc = 1023;
 constexpr int kMinDc = -1024;
 constexpr int kMaxDc = 1023;
+constexpr auto kRangeOffset = [] {
+    std::array<int, DCTSIZE2> offset{};
+    offset.fill(kMaxAc);
+    offset[0] = -kMinDc;
+    return offset;
+}();
+constexpr auto kRangeSpan = [] {
+    std::array<unsigned, DCTSIZE2> span{};
+    span.fill(2 * kMaxAc);
+    span[0] = kMaxDc - kMinDc;
+    return span;
+}();
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -83,6 +98,18 @@ struct JpegBlockState {
 
     jpeg_decompress_struct source{};
     jvirt_barray_ptr* coefficients = nullptr;
+
+    // The pass that turns the source's coefficients into the result's and
+    // checks their range. For a sequential source it follows the decoder:
+    // a row of blocks is taken as soon as the decoder moves past it, while it
+    // is still in the cache, instead of in a second pass over the picture.
+    bool fits = true;
+    bool decoderWentBack = false;  // or the arrays are not one per component
+    int decodedArrays = 0;
+    jvirt_barray_ptr decodedArray[MAX_COMPONENTS]{};
+    JDIMENSION fittedRows[MAX_COMPONENTS]{};
+    decltype(jpeg_memory_mgr::request_virt_barray) libraryRequest = nullptr;
+    decltype(jpeg_memory_mgr::access_virt_barray) libraryAccess = nullptr;
     // The tables the result is written with, by table slot.
     UINT16 outputTables[NUM_QUANT_TBLS][DCTSIZE2]{};
     bool hasTable[NUM_QUANT_TBLS]{};
@@ -139,57 +166,104 @@ bool readSourceHeader(Impl& s) {
     return true;
 }
 
-bool readSourceCoefficients(Impl& s) {
-    if (setjmp(s.err.jump)) return false;
-    s.coefficients = jpeg_read_coefficients(&s.source);
-    return true;
-}
-
 // True when every coefficient of `count` blocks fits baseline coding once
 // multiplied by `scale`; the blocks are changed in place when `dequantise`.
-// Written so that the compiler turns the inner loop into vector code: it runs
-// over every block of the picture.
-bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const int (&scale)[DCTSIZE2], bool dequantise) {
-    int outside = 0;
+// Written so that the compiler turns the inner loops into vector code (16-bit
+// multiplies over whole blocks): they run over every block of the picture.
+bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const JCOEF (&scale)[DCTSIZE2],
+               bool dequantise) {
+    unsigned outside = 0;
     for (JDIMENSION b = 0; b < count; ++b) {
         JCOEF* block = blocks[b];
-        const int dc = block[0] * scale[0];
-        outside |= static_cast<int>(dc < kMinDc) | static_cast<int>(dc > kMaxDc);
         if (dequantise) {
-            block[0] = static_cast<JCOEF>(dc);
-            for (int k = 1; k < DCTSIZE2; ++k) {
+            for (int k = 0; k < DCTSIZE2; ++k) {
                 const int value = block[k] * scale[k];
-                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+                outside |= static_cast<unsigned>(value + kRangeOffset[k]) > kRangeSpan[k];
                 block[k] = static_cast<JCOEF>(value);
             }
         } else {
-            for (int k = 1; k < DCTSIZE2; ++k) {
-                const int value = block[k];
-                outside |= static_cast<int>(value < -kMaxAc) | static_cast<int>(value > kMaxAc);
+            for (int k = 0; k < DCTSIZE2; ++k) {
+                outside |= static_cast<unsigned>(block[k] + kRangeOffset[k]) > kRangeSpan[k];
             }
         }
     }
     return outside == 0;
 }
 
-// Turns the source's coefficients into the result's (dequantised for Exact)
-// and checks that baseline coding can hold every one; `fits` is false when
-// one cannot be held.
-bool fitCoefficients(Impl& s, bool& fits) {
-    if (setjmp(s.err.jump)) return false;
-    fits = true;
+// Turns rows [first, end) of component `c`'s blocks into the result's
+// coefficients (dequantised for Exact) and checks that baseline coding can
+// hold every one; s.fits turns false when one cannot be held.
+void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
+    const jpeg_component_info* comp = &s.source.comp_info[c];
+    end = std::min(end, comp->height_in_blocks);
+    if (first >= end) return;
     const bool dequantise = s.mode == JpegResults::Exact;
-    for (int c = 0; c < s.source.num_components && fits; ++c) {
-        jpeg_component_info* comp = &s.source.comp_info[c];
-        int scale[DCTSIZE2];
-        for (int k = 0; k < DCTSIZE2; ++k) {
-            scale[k] = dequantise ? comp->quant_table->quantval[k] : 1;
+    // With a quantisation value above 1024 any nonzero coefficient is too
+    // large, DC or AC; clamped to 1025 it still is, and the value fits the
+    // 16-bit multiply.
+    JCOEF scale[DCTSIZE2];
+    for (int k = 0; k < DCTSIZE2; ++k) {
+        scale[k] = static_cast<JCOEF>(
+            dequantise ? std::min<int>(comp->quant_table->quantval[k], kMaxDc + 2) : 1);
+    }
+    for (JDIMENSION row = first; row < end && s.fits; ++row) {
+        JBLOCKARRAY rows = (*s.libraryAccess)(reinterpret_cast<j_common_ptr>(&s.source),
+                                              s.decodedArray[c], row, 1, dequantise);
+        s.fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
+    }
+    s.fittedRows[c] = std::max(s.fittedRows[c], end);
+}
+
+// The decoder asks for one array of blocks per component, in component order.
+jvirt_barray_ptr requestNotingComponent(j_common_ptr cinfo, int pool, boolean preZero,
+                                        JDIMENSION blocksPerRow, JDIMENSION rows,
+                                        JDIMENSION maxAccess) {
+    Impl& s = *static_cast<Impl*>(cinfo->client_data);
+    jvirt_barray_ptr array =
+        (*s.libraryRequest)(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
+    if (s.decodedArrays < MAX_COMPONENTS) s.decodedArray[s.decodedArrays++] = array;
+    return array;
+}
+
+// A sequential decoder fills each component's rows in order: when it asks for
+// a row, every row above it is whole.
+JBLOCKARRAY accessFittingRowsAbove(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION first,
+                                   JDIMENSION count, boolean writable) {
+    Impl& s = *static_cast<Impl*>(cinfo->client_data);
+    for (int c = 0; c < s.decodedArrays; ++c) {
+        if (s.decodedArray[c] != array) continue;
+        if (first < s.fittedRows[c]) {
+            s.decoderWentBack = true;
+        } else {
+            fitRows(s, c, s.fittedRows[c], first);
         }
-        for (JDIMENSION row = 0; row < comp->height_in_blocks && fits; ++row) {
-            JBLOCKARRAY rows = (*s.source.mem->access_virt_barray)(
-                reinterpret_cast<j_common_ptr>(&s.source), s.coefficients[c], row, 1, dequantise);
-            fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
-        }
+    }
+    return (*s.libraryAccess)(cinfo, array, first, count, writable);
+}
+
+// Reads the source's coefficients and fits them for the result (see
+// JpegBlockState::fits).
+bool readFittedCoefficients(Impl& s) {
+    jpeg_memory_mgr* memory = s.source.mem;
+    s.libraryRequest = memory->request_virt_barray;
+    s.libraryAccess = memory->access_virt_barray;
+    if (setjmp(s.err.jump)) {
+        memory->request_virt_barray = s.libraryRequest;
+        memory->access_virt_barray = s.libraryAccess;
+        return false;
+    }
+    s.source.client_data = &s;
+    memory->request_virt_barray = requestNotingComponent;
+    if (!s.source.progressive_mode) memory->access_virt_barray = accessFittingRowsAbove;
+    s.coefficients = jpeg_read_coefficients(&s.source);
+    memory->request_virt_barray = s.libraryRequest;
+    memory->access_virt_barray = s.libraryAccess;
+    if (s.decodedArrays != s.source.num_components) s.decoderWentBack = true;
+    for (int c = 0; c < s.source.num_components && !s.decoderWentBack; ++c) {
+        if (s.decodedArray[c] != s.coefficients[c]) s.decoderWentBack = true;
+    }
+    for (int c = 0; c < s.source.num_components && !s.decoderWentBack; ++c) {
+        fitRows(s, c, s.fittedRows[c], s.source.comp_info[c].height_in_blocks);
     }
     return true;
 }
@@ -578,7 +652,7 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
             QStringLiteral("the source is stored turned (EXIF orientation %1)").arg(orientation);
         return;
     }
-    if (!readSourceCoefficients(s)) throwDamaged(source, s.libraryMessage());
+    if (!readFittedCoefficients(s)) throwDamaged(source, s.libraryMessage());
     if (s.err.pub.num_warnings > 0) {
         s.fallback = QStringLiteral("the source is damaged");
         return;
@@ -593,9 +667,12 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
             s.outputTables[n][k] = mode == JpegResults::Exact ? 1 : table->quantval[k];
         }
     }
-    bool fits = true;
-    if (!fitCoefficients(s, fits)) throwDamaged(source, s.libraryMessage());
-    if (!fits) {
+    if (s.decoderWentBack) {
+        // The decoder filled the blocks in another order than a sequential
+        // source's (a component coded twice): rows it wrote over may have
+        // been turned into the result's already.
+        s.fallback = QStringLiteral("the source's blocks are not coded in order");
+    } else if (!s.fits) {
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");
     }
