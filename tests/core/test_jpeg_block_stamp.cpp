@@ -417,6 +417,18 @@ class TestJpegBlockStamp : public QObject {
         const qsizetype secondScan = twice.indexOf("\xFF\xDA", firstScan + 2);
         twice.insert(twice.size() - 2, twice.mid(firstScan, secondScan - firstScan));
         QTest::newRow("a component coded twice") << "photo.jpg" << twice << "not coded in order";
+        // The same file ending after its first scan: the other components
+        // were never coded, so they have no table.
+        const QByteArray separated = testutils::libjpegBytes(picture, separate);
+        qsizetype end = separated.indexOf("\xFF\xDA") + 2;
+        while (end + 1 < separated.size() &&
+               !(static_cast<uchar>(separated[end]) == 0xFF &&
+                 static_cast<uchar>(separated[end + 1]) != 0x00 &&
+                 (static_cast<uchar>(separated[end + 1]) & 0xF8) != 0xD0)) {
+            ++end;
+        }
+        QTest::newRow("components without a scan")
+            << "photo.jpg" << separated.left(end) + QByteArray("\xFF\xD9") << "no scan";
     }
     void fallbacks() {
         QFETCH(QString, name);

@@ -105,6 +105,7 @@ struct JpegBlockState {
     // is still in the cache, instead of in a second pass over the picture.
     bool fits = true;
     bool decoderWentBack = false;  // or the arrays are not one per component
+    bool componentWithoutScan = false;
     int decodedArrays = 0;
     jvirt_barray_ptr decodedArray[MAX_COMPONENTS]{};
     JDIMENSION fittedRows[MAX_COMPONENTS]{};
@@ -197,6 +198,12 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
     const jpeg_component_info* comp = &s.source.comp_info[c];
     end = std::min(end, comp->height_in_blocks);
     if (first >= end) return;
+    if (comp->quant_table == nullptr) {
+        // No scan of the file held this component (a file cut short, or one
+        // that ends before its last scans): it has no table to scale by.
+        s.componentWithoutScan = true;
+        return;
+    }
     const bool dequantise = s.mode == JpegResults::Exact;
     // With a quantisation value above 1024 any nonzero coefficient is too
     // large, DC or AC; clamped to 1025 it still is, and the value fits the
@@ -672,6 +679,8 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         // source's (a component coded twice): rows it wrote over may have
         // been turned into the result's already.
         s.fallback = QStringLiteral("the source's blocks are not coded in order");
+    } else if (s.componentWithoutScan) {
+        s.fallback = QStringLiteral("a colour component of the source has no scan");
     } else if (!s.fits) {
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");
