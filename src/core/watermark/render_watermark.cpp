@@ -8,7 +8,6 @@
 #include "core/errors.h"
 #include "core/gdip/gdip_brush.h"
 #include "core/gdip/gdip_graphics.h"
-#include "core/gdip/gdip_image.h"
 #include "core/gdip/gdip_path.h"
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
