@@ -28,6 +28,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/batch/save_batch_result.h"
+#include "core/image/picture_decoders.h"
+#include "core/watermark/render_watermark.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/spin_edit.h"
 #include "gui/batch/batch_settings_dialog.h"
@@ -110,9 +113,12 @@ struct StepTimes {
     std::vector<double> preview, load, render, write, events;
 };
 
-// The run's steps one by one over the listed rows, to show where the time goes.
+// The run's steps one by one over the listed rows, to show where the time
+// goes: the preview, then the core's per-file step cut into its decode, its
+// render (with the window's style) and its write.
 void TimeSteps(TFrmMain& window, StepTimes& times) {
     auto* page = window.findChild<PicturesPage*>();
+    const TForm1& options = *page->BatchSettings();
     const auto timed = [](std::vector<double>& into, const auto& step) {
         QElapsedTimer clock;
         clock.start();
@@ -123,15 +129,20 @@ void TimeSteps(TFrmMain& window, StepTimes& times) {
         QTreeWidgetItem* row = page->ListView1->topLevelItem(index);
         const QString file = PicturesPage::FullPath(row);
         timed(times.preview, [&] { page->ShowPreview(row); });
-        timed(times.load, [&] { window.LoadWorkingPicture(file); });
+        DecodedPicture decoded;
+        timed(times.load, [&] { decoded = LoadDecodedPicture(file); });
         timed(times.render, [&] {
-            window.ResetClearBackground();
             window.CaptureStyle();
-            if (const std::optional<Failure> failure = window.RenderWatermark()) {
+            const TFrmMain::Drawing drawing = window.ReadDrawing();
+            if (const std::optional<Failure> failure =
+                    DrawWatermark(decoded.Pixels, window.Style(), drawing.Settings)) {
                 std::fprintf(stderr, "%s\n", qPrintable(failure->Text()));
             }
         });
-        timed(times.write, [&] { page->SaveBatchResult(file); });
+        timed(times.write, [&] {
+            SaveBatchResult(decoded.Pixels, file,
+                            BatchOptions{options.FormatIndex(), options.MakeBackup()});
+        });
         timed(times.events, [] { QCoreApplication::processEvents(); });
     }
 }

@@ -50,16 +50,16 @@ WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, 
 constexpr OutputFormat kFormats[] = {
     {BatchFormat::Jpg, "*.jpg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpg)|*.jpg"), "jpg", ".jpg", false,
-     WriteJpeg, WriteJpegFrom},
+     FailureEffect::EndsRun, true, WriteJpeg, WriteJpegFrom},
     {BatchFormat::Jpeg, "*.jpeg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpeg)|*.jpeg"), "jpeg", ".jpg",
-     false, WriteJpeg, WriteJpegFrom},
+     false, FailureEffect::EndsRun, true, WriteJpeg, WriteJpegFrom},
     {BatchFormat::Bmp, "*.bmp", QT_TRANSLATE_NOOP("marquetta::Batch", "Bitmaps (*.bmp)|*.bmp"),
-     "bmp", ".bmp", false, WriteBmp, nullptr},
+     "bmp", ".bmp", false, FailureEffect::EndsRun, false, WriteBmp, nullptr},
     {BatchFormat::Png, "*.png", QT_TRANSLATE_NOOP("marquetta::Batch", "PNG (*.png)|*.png"), "png",
-     ".png", false, WritePng, nullptr},
+     ".png", false, FailureEffect::ShownAndRunGoesOn, true, WritePng, nullptr},
     {BatchFormat::Pdf, "*.pdf", QT_TRANSLATE_NOOP("marquetta::Batch", "PDF (*.pdf)|*.pdf"), "pdf",
-     ".pdf", true, WritePdf, WritePdfFrom},
+     ".pdf", true, FailureEffect::ShownAndRunGoesOn, true, WritePdf, WritePdfFrom},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/batch/failure_effect.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 #include "core/user_message.h"
@@ -34,6 +35,12 @@ struct OutputFormat {
     const char* Extension;   // what the writer puts on the name it is given
     // The batch form leaves the stamped JPEG it embeds beside the result.
     bool KeepsIntermediateJpeg;
+    // What a failure its writer reports in a message does to the window's
+    // batch run (a failure it throws always ends it).
+    FailureEffect ReportedFailure;
+    // Whether the result can carry our stamp record (in its metadata, or in
+    // the JPEG a PDF embeds), so that a later run can tell it is stamped.
+    bool CarriesStampRecord;
     // Writes `picture` under `base` with the format's extension, with the
     // metadata the format can carry (none: the bytes of a plain result). The
     // batch form is told the source, which it never overwrites with anything

@@ -42,7 +42,8 @@ bool ResultsAreNewer(const PlannedFile& file) {
 }
 
 bool CarriesStampRecord(int formatIndex) {
-    return static_cast<BatchFormat>(formatIndex) != BatchFormat::Bmp;
+    const OutputFormat* format = FindOutputFormat(formatIndex);
+    return format != nullptr && format->CarriesStampRecord;
 }
 
 // For --skip-stamped: the outcome of a source that must not be stamped now,
@@ -75,13 +76,14 @@ RenderSettings PlacedSettings(const PlannedFile& file, const StampJob& job) {
     return settings;
 }
 
-}  // namespace
-
-std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
-    if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
-    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+StampOutcome DrawingFailed(Failure failure) {
+    StampOutcome outcome = Failed(failure.Message, failure.Detail);
+    outcome.DrawingFailed = true;
+    return outcome;
 }
 
+// The failure of a damaged source whose result would replace it: its grey
+// or garbled decode must never take the place of what is left of the photo.
 Failure DamagedSourceNotReplaced(const QString& source, const QString& damage) {
     return {QStringLiteral("\"%1\" is damaged (%2): it is not replaced by a stamped copy of what "
                            "could be read.")
@@ -97,7 +99,44 @@ QString DamagedSourceStamped(const QString& source, const QString& damage) {
         .arg(source, damage);
 }
 
-StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
+// A damaged source is never replaced by its grey or garbled decode: that is
+// the file's failure. Under a new name it is stamped, and `warning` says so.
+std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPicture& decoded,
+                                        QString& warning) {
+    if (decoded.Damage.isEmpty()) return std::nullopt;
+    if (file.ReplacesSource) {
+        return StampOutcome{{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}, {}};
+    }
+    warning = DamagedSourceStamped(file.Source, decoded.Damage);
+    return std::nullopt;
+}
+
+// A failure the format's writer reported in a message of its own.
+StampOutcome ReportedFailure(const StampJob& job, const BatchSaveOutcome& saved) {
+    const OutputFormat* format = FindOutputFormat(job.FormatIndex);
+    StampOutcome outcome = Failed(saved.Message->Text, saved.Detail);
+    outcome.Effect = format != nullptr ? format->ReportedFailure : FailureEffect::EndsRun;
+    return outcome;
+}
+
+// The whole picture as a DCT-domain result shows it, for a watcher: the
+// result itself holds only the blocks the mark changed.
+std::optional<Failure> RenderForView(const DecodedPicture& decoded, QImage& view,
+                                     const PlannedFile& file, WatermarkStyle style,
+                                     RenderSettings settings) {
+    PrepareWatermarkText(style, settings,
+                         {file.Source, decoded.Pixels.size(), decoded.Metadata, file.Position});
+    return RenderWatermark(decoded.Pixels, view, style, settings);
+}
+
+}  // namespace
+
+std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
+    if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+}
+
+StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch watch) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     if (job.SkipExisting && ResultsAreNewer(file)) {
         return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}, {}};
@@ -108,40 +147,56 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
             if (std::optional<StampOutcome> outcome = LeaveStampedSourceAlone(file, job, *record))
                 return std::move(*outcome);
         }
+        const RenderSettings settings = PlacedSettings(file, job);
+        // A watched file is shown whole in every mode, so it is decoded
+        // first; the DCT-domain modes then need no decode of their own.
+        std::optional<DecodedPicture> decoded = std::move(watch.Prefetched);
+        if (watch.Observer != nullptr && !decoded) decoded = LoadDecodedPicture(file.Source);
+        QString warning;
+        if (decoded) {
+            if (watch.Observer != nullptr) watch.Observer->Decoded(*decoded);
+            if (std::optional<StampOutcome> refused = CheckDamage(file, *decoded, warning))
+                return std::move(*refused);
+        }
         QString fallback;
         if (job.Jpeg != JpegResults::Reencode) {
+            if (decoded && watch.Observer != nullptr) {
+                QImage view;
+                std::optional<Failure> failure =
+                    RenderForView(*decoded, view, file, job.Style, settings);
+                watch.Observer->Stamped(view);
+                if (failure) return DrawingFailed(std::move(*failure));
+            }
             BlockStampedResult stamped = SaveBlockStampedResult(
-                file.Source, job.Jpeg, job.Style, PlacedSettings(file, job), file.Position,
+                file.Source, job.Jpeg, job.Style, settings, file.Position,
                 BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record);
-            if (stamped.RenderFailure) return {{}, std::move(stamped.RenderFailure), {}, {}, {}};
+            if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
-                if (stamped.Saved.Message) {
-                    return Failed(stamped.Saved.Message->Text, stamped.Saved.Detail);
-                }
-                return {file.Writes, std::nullopt, {}, {}, {}};
+                if (stamped.Saved.Message) return ReportedFailure(job, stamped.Saved);
+                return {file.Writes, std::nullopt, {}, warning, {}};
             }
             fallback = stamped.Fallback;
         }
-        DecodedPicture decoded = LoadDecodedPicture(file.Source);
-        QString warning;
-        if (!decoded.Damage.isEmpty()) {
-            if (file.ReplacesSource) {
-                return {{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}, {}};
-            }
-            warning = DamagedSourceStamped(file.Source, decoded.Damage);
+        if (!decoded) {
+            decoded = LoadDecodedPicture(file.Source);
+            if (std::optional<StampOutcome> refused = CheckDamage(file, *decoded, warning))
+                return std::move(*refused);
         }
-        QImage& picture = decoded.Pixels;
-        RenderSettings settings = PlacedSettings(file, job);
+        QImage& picture = decoded->Pixels;
         WatermarkStyle style = job.Style;
-        PrepareWatermarkText(style, settings,
-                             {file.Source, picture.size(), decoded.Metadata, file.Position});
-        if (std::optional<Failure> failure = DrawWatermark(picture, style, settings)) {
-            return {{}, std::move(failure), {}, {}, {}};
+        RenderSettings drawn = settings;
+        PrepareWatermarkText(style, drawn,
+                             {file.Source, picture.size(), decoded->Metadata, file.Position});
+        std::optional<Failure> failure = DrawWatermark(picture, style, drawn);
+        // In a DCT-domain mode the view was shown before the mode gave way.
+        if (watch.Observer != nullptr && job.Jpeg == JpegResults::Reencode) {
+            watch.Observer->Stamped(picture);
         }
+        if (failure) return DrawingFailed(std::move(*failure));
         const BatchSaveOutcome saved =
             SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup},
-                            MetadataForResult(decoded.Metadata, job.Metadata, record));
-        if (saved.Message) return Failed(saved.Message->Text, saved.Detail);
+                            MetadataForResult(decoded->Metadata, job.Metadata, record));
+        if (saved.Message) return ReportedFailure(job, saved);
         return {file.Writes, std::nullopt, {}, warning, fallback};
     } catch (const UserError& error) {
         return {{}, Failure::From(error), {}, {}, {}};

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/batch/batch_plan.h"
+#include "core/batch/failure_effect.h"
 #include "core/errors.h"
 #include "core/export/jpeg_results.h"
 #include "core/image/picture_metadata.h"
@@ -49,15 +50,36 @@ struct StampOutcome {
     // Why the job's JPEG mode gave way to a re-encode for this file; empty
     // when it applied or was Reencode.
     QString JpegFallback;
+    // What the failure does to the window's run; marquetta-batch goes on
+    // whatever it is.
+    FailureEffect Effect = FailureEffect::EndsRun;
+    // The watermark could not be drawn: the failure names what could not be
+    // (a font, a texture), not the file.
+    bool DrawingFailed = false;
 
     bool Succeeded() const { return !Problem.has_value(); }
 };
 
-// The failure of a damaged source whose result would replace it: its grey
-// or garbled decode must never take the place of what is left of the photo.
-Failure DamagedSourceNotReplaced(const QString& source, const QString& damage);
-// The warning for a damaged source stamped under a new name.
-QString DamagedSourceStamped(const QString& source, const QString& damage);
+// What a front end that shows each picture watches of its stamp (the window
+// shows the working picture and the stamped view while its batch runs).
+class StampObserver {
+  public:
+    virtual ~StampObserver() = default;
+    // The source as decoded, before anything is drawn on it.
+    virtual void Decoded(const DecodedPicture& picture) = 0;
+    // The stamped picture before it is written: the whole picture as the
+    // result shows it, in the DCT-domain modes too.
+    virtual void Stamped(const QImage& picture) = 0;
+};
+
+// How one file's stamp is watched and fed, for a front end that has more
+// than the file's name: nobody watches and the file is read by default.
+struct StampWatch {
+    StampObserver* Observer = nullptr;
+    // The source decoded ahead (by a PicturePrefetch), taken instead of
+    // decoding the file again. It must be the decode of the file as it is.
+    std::optional<DecodedPicture> Prefetched;
+};
 
 // One source through the batch step: load, draw, write. With a JPEG mode
 // other than Reencode and a JPEG or PDF format, a JPEG source is stamped in
@@ -68,6 +90,8 @@ QString DamagedSourceStamped(const QString& source, const QString& damage);
 // not opened at all. With SkipStamped, a source whose result would replace
 // it in a format that cannot carry the record (BMP) fails before anything is
 // written: a re-run could not tell it was stamped, and would stamp it twice.
-StampOutcome StampFile(const PlannedFile& file, const StampJob& job);
+// With an observer, the source is decoded to pixels in every mode, so that
+// it can be shown.
+StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch watch = {});
 
 }  // namespace marquetta

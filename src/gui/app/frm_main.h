@@ -72,6 +72,18 @@ class TFrmMain : public QMainWindow {
 
     // Reads the controls into the style (not the render quality and smoothing).
     void CaptureStyle();
+    // What a render draws with besides the style, read from the controls: a
+    // random place is drawn when a batch run asks for one, and the texture
+    // comes from its cache (why it cannot be used, when it cannot).
+    struct Drawing {
+        RenderSettings Settings;
+        bool AtRandomPlace = false;
+        std::optional<Failure> TextureFailure;
+    };
+    Drawing ReadDrawing();
+    // The view shows `picture`, stamped elsewhere with `drawing`, as it shows
+    // its own render's result.
+    void ShowStamped(const QImage& picture, const Drawing& drawing);
     // Copies SourceBitmap into the view and draws the watermark over it.
     // Returns the first failure (a texture that cannot be read, a font that is
     // not installed, ...): the view then shows what could still be drawn, and
@@ -104,11 +116,9 @@ class TFrmMain : public QMainWindow {
     // Whether SaveMetadata carries the source's metadata.
     MetadataChoice SaveMetadataChoice() const;
     const marquetta::WatermarkStyle& Style() const { return WatermarkStyle; }
-    // What the last render read besides the style, its texture included, and
-    // whether its place was drawn at random: what the view's watermark was
-    // drawn with, for drawing it again elsewhere and for a stamp record's hash.
+    // What the last render read besides the style, its texture included: what
+    // the view's watermark was drawn with.
     const RenderSettings& DrawnSettings() const { return drawnSettings_; }
-    bool DrawnAtRandomPlace() const { return drawnAtRandomPlace_; }
     Placement CurrentPlacement() const { return {HorzPlacement, VertPlacement}; }
     bool IsClearBackground() const { return ClearBackground; }
     const QString& CurrentTextureFileName() const { return TextureFileName; }
@@ -173,6 +183,9 @@ class TFrmMain : public QMainWindow {
     void SmoothClick(QAction* sender);
     void CheckBox3Click();
     void Button4Click();
+    // After a render: the view, the record of what it was drawn with, the
+    // effects page's note of unknown variables and the Rendered signal.
+    void ShowRendered(const Drawing& drawing);
 
     // Placement and rotation (frm_main_placement.cpp).
     void StringGrid1Click();
@@ -236,7 +249,6 @@ class TFrmMain : public QMainWindow {
     QString settingsFileName_;
     bool shown_ = false;
     RenderSettings drawnSettings_;
-    bool drawnAtRandomPlace_ = false;
     std::optional<WindowGeometry> storedGeometry_;
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;
     // Each stored control in its settings table row's place.

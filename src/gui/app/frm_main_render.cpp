@@ -36,15 +36,16 @@ void TFrmMain::CaptureStyle() {
         MakeArgb(255, SpinEdit2->Value(), SpinEdit3->Value(), SpinEdit4->Value());
 }
 
-std::optional<Failure> TFrmMain::RenderWatermark() {
-    RenderSettings settings;
+TFrmMain::Drawing TFrmMain::ReadDrawing() {
+    Drawing drawing;
+    RenderSettings& settings = drawing.Settings;
     settings.OffsetX = SpinEdit1->Value();
     settings.OffsetY = SpinEdit5->Value();
     settings.Angle = SpinEdit6->Value();
     settings.MousePlacement = CheckBox2->isChecked();
-    drawnAtRandomPlace_ = !settings.MousePlacement && BatchMode && RandomPlacementRequested &&
-                          RandomPlacementRequested();
-    if (drawnAtRandomPlace_) {
+    drawing.AtRandomPlace = !settings.MousePlacement && BatchMode && RandomPlacementRequested &&
+                            RandomPlacementRequested();
+    if (drawing.AtRandomPlace) {
         const Placement placement = DrawRandomPlacement(*random_);
         HorzPlacement = placement.Horz;
         VertPlacement = placement.Vert;
@@ -53,31 +54,45 @@ std::optional<Failure> TFrmMain::RenderWatermark() {
     settings.VertPlacement = VertPlacement;
     settings.ClearBackground = ClearBackground;
     settings.TextureFileName = TextureFileName;
-    std::optional<Failure> textureFailure;
     if (TextureFileName.isEmpty()) {
         textureCache_.Clear();
     } else {
         try {
             settings.Texture = textureCache_.Get(TextureFileName);
         } catch (const UserError& error) {
-            textureFailure =
+            drawing.TextureFailure =
                 Failure{tr("The texture cannot be used: %1").arg(error.message()), error.detail()};
         }
     }
     settings.Effects = CurrentEffects();
-    TabSheet3->ShowUnknownVariables(UnknownVariables());
-    // The stamp record is of the style as set, its text as written.
-    drawnSettings_ = settings;
+    return drawing;
+}
+
+std::optional<Failure> TFrmMain::RenderWatermark() {
+    const Drawing drawing = ReadDrawing();
     // The captured style keeps the text as written; the render gets it filled
     // in for the working picture.
     marquetta::WatermarkStyle style = WatermarkStyle;
+    RenderSettings settings = drawing.Settings;
     PrepareWatermarkText(style, settings, VariableSource());
     const std::optional<Failure> renderFailure =
         marquetta::RenderWatermark(SourceBitmap, Image1->MutablePicture(), style, settings);
+    ShowRendered(drawing);
+    // Why the texture is missing says more than the render's own failure.
+    return drawing.TextureFailure ? drawing.TextureFailure : renderFailure;
+}
+
+void TFrmMain::ShowStamped(const QImage& picture, const Drawing& drawing) {
+    Image1->MutablePicture() = picture;
+    ShowRendered(drawing);
+}
+
+void TFrmMain::ShowRendered(const Drawing& drawing) {
+    TabSheet3->ShowUnknownVariables(UnknownVariables());
+    // The stamp record is of the style as set, its text as written.
+    drawnSettings_ = drawing.Settings;
     Image1->PictureChanged();
     Q_EMIT Rendered();
-    // Why the texture is missing says more than the render's own failure.
-    return textureFailure ? textureFailure : renderFailure;
 }
 
 void TFrmMain::EdtStringChange() {

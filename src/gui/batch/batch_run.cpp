@@ -8,6 +8,8 @@
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
 #include "core/errors.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/stamp_record_setting.h"
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
@@ -68,23 +70,6 @@ void BatchRun::Run() {
         QCoreApplication::processEvents();
     }
     prefetch_.Discard();
-}
-
-// A damaged source is never replaced by a stamped copy of its grey decode:
-// that ends the run like any file that cannot be processed. Under a new name
-// it is stamped, and the user is told.
-void BatchRun::RefuseOrWarnOfDamage(const QString& fileName) {
-    const QString& damage = window_.SourceDamage();
-    if (damage.isEmpty()) return;
-    const TForm1& options = *page_.BatchSettings();
-    const BatchPlan plan =
-        MakeBatchPlan({fileName}, options.FormatIndex(), options.MakeBackup(), nullptr);
-    if (plan.Files.first().ReplacesSource) {
-        const Failure failure = DamagedSourceNotReplaced(fileName, damage);
-        throw UserError(failure.Message, failure.Detail);
-    }
-    window_.DialogsSeam().Message(&window_, MessageKind::Warning,
-                                  DamagedSourceStamped(fileName, damage));
 }
 
 // A variable is unknown by its name alone, so it is told once for the run,
@@ -148,37 +133,98 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
     return refused;
 }
 
+// What the window shows of a file while the core stamps it: the working
+// picture, then the view with the mark as the result will have it.
+class BatchRun::WindowWatch : public StampObserver {
+  public:
+    WindowWatch(TFrmMain& window, const QString& fileName, const TFrmMain::Drawing& drawing)
+        : window_(window), fileName_(fileName), drawing_(drawing) {}
+
+    void Decoded(const DecodedPicture& picture) override {
+        window_.UseWorkingPicture(picture, fileName_);
+    }
+    void Stamped(const QImage& picture) override { window_.ShowStamped(picture, drawing_); }
+
+  private:
+    TFrmMain& window_;
+    const QString& fileName_;
+    const TFrmMain::Drawing& drawing_;
+};
+
+// The job of one file, as the window's controls and the batch settings say
+// now: both may change between files while the run goes on.
+StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
+    const TForm1& options = *page_.BatchSettings();
+    StampJob job;
+    job.Style = window_.Style();
+    job.Settings = drawing.Settings;
+    job.FormatIndex = options.FormatIndex();
+    job.MakeBackup = options.MakeBackup();
+    job.RandomPlacement = drawing.AtRandomPlace;
+    job.Metadata = window_.SaveMetadataChoice();
+    job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
+    job.Jpeg = options.JpegResultsChoice();
+    return job;
+}
+
 void BatchRun::ProcessRow(int index, int processed) {
     QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
     const QString fileName = PicturesPage::FullPath(row);
+    StampWatch watch;
     // The decode made ahead counts only for this very file, unchanged.
     std::optional<PicturePrefetch::Decoded> ahead = prefetch_.Take(fileName);
     if (ahead) {
         page_.ShowPreview(row, ahead->Thumbnail);
         ahead->Thumbnail = QImage();
         if (ahead->PictureError) std::rethrow_exception(ahead->PictureError);
-        window_.UseWorkingPicture(std::move(ahead->Picture), fileName);
+        watch.Prefetched = std::move(ahead->Picture);
     } else {
         page_.ShowPreview(row);
-        window_.LoadWorkingPicture(fileName);
     }
     PrefetchRowAfter(index);
-    RefuseOrWarnOfDamage(fileName);
     window_.SetBatchPosition(positions_.value(fileName, processed));
     window_.ResetClearBackground();
     window_.CaptureStyle();
-    if (const std::optional<Failure> failure = window_.RenderWatermark()) {
-        throw UserError(
-            QCoreApplication::translate("marquetta::BatchRun", "Cannot stamp \"%1\": %2")
-                .arg(fileName, failure->Message),
-            failure->Detail);
+    const TFrmMain::Drawing drawing = window_.ReadDrawing();
+    if (drawing.TextureFailure) {
+        throw UserError(CannotStamp(fileName, drawing.TextureFailure->Message),
+                        drawing.TextureFailure->Detail);
     }
-    page_.SaveBatchResult(fileName);
+    const StampJob job = JobFromWindow(drawing);
+    // Planned again with the settings of this moment; the run's plan decided
+    // which rows take part and their places.
+    PlannedFile file =
+        MakeBatchPlan({fileName}, job.FormatIndex, job.MakeBackup, nullptr).Files.first();
+    file.Position = window_.CurrentBatchPosition();
+    file.RandomPlace = {drawing.Settings.HorzPlacement, drawing.Settings.VertPlacement};
+    WindowWatch watching(window_, fileName, drawing);
+    watch.Observer = &watching;
+    const StampOutcome outcome = StampFile(file, job, std::move(watch));
+    if (outcome.Problem) {
+        const QString message = outcome.DrawingFailed
+                                    ? CannotStamp(fileName, outcome.Problem->Message)
+                                    : outcome.Problem->Message;
+        switch (outcome.Effect) {
+            case FailureEffect::EndsRun:
+                throw UserError(message, outcome.Problem->Detail);
+            case FailureEffect::ShownAndRunGoesOn:
+                window_.DialogsSeam().Message(&window_, MessageKind::Error, message,
+                                              outcome.Problem->Detail);
+                break;
+        }
+    } else if (!outcome.Warning.isEmpty()) {
+        window_.DialogsSeam().Message(&window_, MessageKind::Warning, outcome.Warning);
+    }
     const int selected = static_cast<int>(page_.ListView1->selectedItems().size());
     window_.setWindowTitle(
         QCoreApplication::translate("marquetta::BatchRun", "Marquetta (%1 of %2 processed)")
             .arg(QString::number(processed), QString::number(selected)));
     page_.ShowProgress(processed, selected);
+}
+
+QString BatchRun::CannotStamp(const QString& fileName, const QString& cause) {
+    return QCoreApplication::translate("marquetta::BatchRun", "Cannot stamp \"%1\": %2")
+        .arg(fileName, cause);
 }
 
 }  // namespace marquetta

@@ -4,12 +4,13 @@
 #include <QSet>
 #include <QString>
 
+#include "core/batch/stamp_file.h"
 #include "core/image/picture_prefetch.h"
+#include "gui/app/frm_main.h"
 
 namespace marquetta {
 
 class PicturesPage;
-class TFrmMain;
 
 // The batch loop over the picture list. It runs on the GUI thread and lets the
 // window's events in between files, so the user can change the style, the
@@ -19,8 +20,9 @@ class BatchRun {
     BatchRun(TFrmMain& window, PicturesPage& page);
 
     // Stamps every row that is selected when the loop reaches it, bounded by
-    // the row count at the start. A file that cannot be loaded or written ends
-    // the run with a UserError; the results written before it stay.
+    // the row count at the start. Each file is stamped by the core's per-file
+    // step; a failure that ends the run comes out as a UserError (the results
+    // written before it stay), one that lets it go on is shown.
     void Run();
 
     bool Running() const { return running_; }
@@ -32,8 +34,10 @@ class BatchRun {
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
-    void RefuseOrWarnOfDamage(const QString& fileName);
     void WarnOfUnknownVariables();
+    StampJob JobFromWindow(const TFrmMain::Drawing& drawing) const;
+    static QString CannotStamp(const QString& fileName, const QString& cause);
+    class WindowWatch;
 
     TFrmMain& window_;
     PicturesPage& page_;

@@ -13,19 +13,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <new>
-#include <optional>
 
-#include "core/batch/block_stamped_result.h"
 #include "core/batch/folder_scan.h"
-#include "core/batch/save_batch_result.h"
-#include "core/batch/style_hash.h"
 #include "core/errors.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
 #include "core/image/picture_decoders.h"
 #include "core/native_path.h"
-#include "core/settings/ini_file.h"
-#include "core/settings/stamp_record_setting.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
@@ -312,39 +306,6 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
     Image5->PictureChanged();
     Panel1->SetCaption(QString());
     Panel1->setToolTip(row->text(0));
-}
-
-// A JPEG mode other than re-encode stamps the source again in the DCT
-// domain with the view's style and settings, as marquetta-batch does; where
-// it cannot apply, the view's picture is written as ever, without a word.
-void PicturesPage::SaveBatchResult(const QString& fileName) {
-    const BatchOptions options{Form1->FormatIndex(), Form1->MakeBackup()};
-    std::optional<StampRecord> stamp;
-    if (ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()))) {
-        stamp = StampRecordFor(window_.Style(), window_.DrawnSettings(),
-                               window_.DrawnAtRandomPlace(), Form1->FormatIndex());
-    }
-    const JpegResults mode = Form1->JpegResultsChoice();
-    std::optional<BatchSaveOutcome> written;
-    if (mode != JpegResults::Reencode) {
-        BlockStampedResult stamped = SaveBlockStampedResult(
-            fileName, mode, window_.Style(), window_.DrawnSettings(),
-            window_.CurrentBatchPosition(), options, window_.SaveMetadataChoice(), stamp);
-        if (stamped.RenderFailure) {
-            throw UserError(QStringLiteral("Cannot stamp \"%1\": %2")
-                                .arg(fileName, stamped.RenderFailure->Message),
-                            stamped.RenderFailure->Detail);
-        }
-        if (stamped.Fallback.isEmpty()) written = stamped.Saved;
-    }
-    PictureMetadata metadata = window_.SaveMetadata();
-    metadata.Stamp = stamp;
-    const BatchSaveOutcome outcome =
-        written ? *written
-                : marquetta::SaveBatchResult(window_.ViewPicture(), fileName, options, metadata);
-    if (outcome.Message)
-        window_.DialogsSeam().Message(&window_, outcome.Message->Kind, outcome.Message->Text,
-                                      outcome.Detail);
 }
 
 void PicturesPage::ShowProgress(int done, int selected) {

@@ -42,10 +42,6 @@ class PicturesPage : public QWidget {
     void ShowPreview(QTreeWidgetItem* row, const QImage& decoded);
     // The size the preview's decode must cover.
     QSize PreviewSize() const;
-    // Writes the stamped picture for the source `fileName` as the batch
-    // settings say. JPEG and BMP failures throw UserError; PNG and PDF
-    // failures are shown and the run goes on.
-    void SaveBatchResult(const QString& fileName);
     // Files done of files selected, beside the title's progress text.
     void ShowProgress(int done, int selected);
 
