@@ -6,19 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/image/input_formats.h"
 #include "core/native_path.h"
 
 namespace marquetta {
 
 namespace {
-
-bool isPictureName(const QString& name) {
-    // The masks "*.jpg", "*.jpeg" and "*.bmp" matched against the whole name.
-    for (const char* extension : {".jpg", ".jpeg", ".bmp"}) {
-        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
-    }
-    return false;
-}
 
 // The number rounded to 12 significant digits, as the size text shows it.
 double toTwelveDigits(double value) {
@@ -37,7 +30,7 @@ void ScanFolder(const QString& folder, QStringList& files) {
     const qsizetype firstAdded = files.size();
     while (const dirent* entry = ::readdir(entries)) {
         const QString name = DecodeNativePath(QByteArray(entry->d_name));
-        if (!isPictureName(name)) continue;
+        if (!IsPictureFileName(name)) continue;
         const QString path = prefix + name;
         // Asks the file system only; a pipe is never opened, so it cannot block.
         if (IsRegularFile(path)) files.append(path);

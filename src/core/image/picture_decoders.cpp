@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "core/image/bmp_decoder.h"
 #include "core/image/exif_orientation.h"
-#include "core/image/file_name_rules.h"
+#include "core/image/input_formats.h"
 #include "core/image/jpeg_decoder.h"
 #include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
@@ -81,9 +81,8 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
 }  // namespace
 
 DecodedPicture LoadDecodedPicture(const QString& path) {
-    const QString extension = ExtractFileExt(path).toLower();
-    const bool jpeg = extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
-    if (!jpeg && extension != QLatin1String(".bmp")) {
+    const InputFormat* format = InputFormatOfName(path);
+    if (format == nullptr) {
         throw UserError(QCoreApplication::translate(
                             "marquetta::Pictures",
                             "Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
@@ -92,17 +91,21 @@ DecodedPicture LoadDecodedPicture(const QString& path) {
     }
     const PictureFile file(path);
     const Kind kind = sniff(file);
-    if (jpeg) {
-        if (kind != Kind::Jpeg) {
-            throw UserError(
-                QCoreApplication::translate("marquetta::Pictures", "%1 is not a JPEG picture")
-                    .arg(quotedPath(path)));
+    switch (format->Decoder) {
+        case InputDecoder::Jpeg: {
+            if (kind != Kind::Jpeg) {
+                throw UserError(
+                    QCoreApplication::translate("marquetta::Pictures", "%1 is not a JPEG picture")
+                        .arg(quotedPath(path)));
+            }
+            DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
+            QImage upright = uprightJpeg(decoded, path);
+            return {std::move(upright), std::move(decoded.Metadata), std::move(decoded.Damage)};
         }
-        DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
-        QImage upright = uprightJpeg(decoded, path);
-        return {std::move(upright), std::move(decoded.Metadata), std::move(decoded.Damage)};
+        case InputDecoder::Bmp:
+            return {decodeBmp(file), PictureMetadata(), QString()};
     }
-    return {decodeBmp(file), PictureMetadata(), QString()};
+    return {};
 }
 
 QImage LoadPicture(const QString& path) {

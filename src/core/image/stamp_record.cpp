@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "core/image/exiv2_setup.h"
-#include "core/image/file_name_rules.h"
+#include "core/image/input_formats.h"
 #include "core/image/jpeg_decoder.h"
 #include "core/image/picture_file.h"
 
@@ -67,11 +67,9 @@ std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp) {
 }
 
 std::optional<StampRecord> ReadStampRecordOfFile(const QString& path) {
-    // Chosen by the extension, as the stamp step's decoder is.
-    const QString extension = ExtractFileExt(path).toLower();
-    if (extension != QLatin1String(".jpg") && extension != QLatin1String(".jpeg")) {
-        return std::nullopt;
-    }
+    // Chosen by the name, as the stamp step's decoder is.
+    const InputFormat* format = InputFormatOfName(path);
+    if (format == nullptr || format->Decoder != InputDecoder::Jpeg) return std::nullopt;
     try {
         const PictureFile file(path);
         return ReadStampRecord(readJpegHeaderMetadata(file).Xmp);

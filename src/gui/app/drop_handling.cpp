@@ -9,14 +9,6 @@
 
 namespace marquetta {
 
-bool IsPictureFileName(const QString& fileName) {
-    for (const char* extension : {".jpg", ".jpeg", ".bmp"}) {
-        // "*" also matches no character at all: ".jpg" is a picture's name.
-        if (fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
-    }
-    return false;
-}
-
 QStringList DroppedLocalPaths(const QMimeData* data) {
     QStringList paths;
     if (data == nullptr || !data->hasUrls()) return paths;

@@ -4,14 +4,12 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/image/input_formats.h"
+
 class QMimeData;
 class QWidget;
 
 namespace marquetta {
-
-// True for the names the open dialog offers: the whole name matches "*.jpg",
-// "*.jpeg" or "*.bmp", without regard to case.
-bool IsPictureFileName(const QString& fileName);
 
 // The local files and folders a drag carries, in the order they were given.
 // Anything that is not a local path (text, web addresses) gives nothing.
