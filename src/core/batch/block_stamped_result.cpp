@@ -29,7 +29,8 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
     const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
     return {QString(), std::nullopt,
             SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
-                                source, options)};
+                                source, options),
+            blocks.Metadata().IccProfileDropped};
 }
 
 }  // namespace marquetta

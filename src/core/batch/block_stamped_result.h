@@ -19,6 +19,8 @@ struct BlockStampedResult {
     std::optional<Failure> RenderFailure;
     // What the written result has to tell, as SaveBatchResult says it.
     BatchSaveOutcome Saved;
+    // The source's ICC profile was broken and is left out of the result.
+    bool IccProfileDropped = false;
 };
 
 // The batch result of `source` written as `options` say, with its JPEG

@@ -101,13 +101,23 @@ QString DamagedSourceStamped(const QString& source, const QString& damage) {
 
 // A damaged source is never replaced by its grey or garbled decode: that is
 // the file's failure. Under a new name it is stamped, and `warning` says so.
+QString ProfileDropped(const QString& source) {
+    return QStringLiteral(
+               "\"%1\" holds an ICC profile that cannot be put together (parts "
+               "missing or numbered wrongly): the result is written without it.")
+        .arg(source);
+}
+
+// A broken profile is no damage to the picture: it is stamped, in place too.
 std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPicture& decoded,
                                         QString& warning) {
+    if (decoded.Metadata.IccProfileDropped) warning = ProfileDropped(file.Source);
     if (decoded.Damage.isEmpty()) return std::nullopt;
     if (file.ReplacesSource) {
         return StampOutcome{{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}, {}};
     }
-    warning = DamagedSourceStamped(file.Source, decoded.Damage);
+    const QString damaged = DamagedSourceStamped(file.Source, decoded.Damage);
+    warning = warning.isEmpty() ? damaged : damaged + QLatin1Char(' ') + warning;
     return std::nullopt;
 }
 
@@ -173,6 +183,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Message) return ReportedFailure(job, stamped.Saved);
+                if (!decoded && stamped.IccProfileDropped) warning = ProfileDropped(file.Source);
                 return {file.Writes, std::nullopt, {}, warning, {}};
             }
             fallback = stamped.Fallback;

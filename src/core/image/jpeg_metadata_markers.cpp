@@ -66,11 +66,20 @@ PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo) {
     if (sawApp2) {
         JOCTET* profile = nullptr;
         unsigned int length = 0;
+        // libjpeg warns of a broken profile as it warns of corrupt picture
+        // data; its warning is taken back here so the picture is not counted
+        // as damaged for it.
+        const long warningsBefore = cinfo->err->num_warnings;
         if (jpeg_read_icc_profile(cinfo, &profile, &length) && profile != nullptr) {
             metadata.IccProfile =
                 QByteArray(reinterpret_cast<const char*>(profile), static_cast<qsizetype>(length));
         }
         std::free(profile);
+        if (cinfo->err->num_warnings != warningsBefore) {
+            cinfo->err->num_warnings = warningsBefore;
+            metadata.IccProfile.clear();
+            metadata.IccProfileDropped = true;
+        }
     }
     return metadata;
 }

@@ -31,6 +31,10 @@ struct PictureMetadata {
     // The record a result is to be marked with. The decoders never set it:
     // a source's own record stays inside its XMP packet.
     std::optional<StampRecord> Stamp;
+    // The file held an ICC profile that could not be put together (chunks
+    // missing or numbered wrongly). It is left out: a broken profile is no
+    // damage to the picture, which decodes as it is.
+    bool IccProfileDropped = false;
 
     // True when there is nothing to carry; the writers then write exactly
     // what they write without metadata.
