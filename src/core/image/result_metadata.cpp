@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image/exif_thumbnail_unlink.h"
 #include "core/image/exiv2_setup.h"
 #include "core/image/stamp_record.h"
 
@@ -17,6 +18,18 @@ constexpr qsizetype kIccHeaderSize = 128;
 constexpr qsizetype kIccColourSpaceAt = 16;
 const QByteArray kIccRgb("RGB ");
 
+// A dimension in the type the file stored it in, so that it keeps its size
+// and the block can be written in place.
+void SetDimension(Exiv2::ExifData& data, const char* key, int value) {
+    const auto tag = data.findKey(Exiv2::ExifKey(key));
+    if (tag == data.end()) return;
+    if (tag->typeId() == Exiv2::unsignedShort && value <= 0xFFFF) {
+        *tag = static_cast<uint16_t>(value);
+    } else {
+        *tag = static_cast<uint32_t>(value);
+    }
+}
+
 QByteArray CorrectedExif(const QByteArray& exif, QSize size) {
     Exiv2::ExifData data;
     std::vector<Exiv2::byte> bytes(exif.begin(), exif.end());
@@ -24,18 +37,24 @@ QByteArray CorrectedExif(const QByteArray& exif, QSize size) {
         Exiv2::ExifParser::decode(data, bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (data.empty()) return {};
 
-    const auto set = [&data](const char* key, auto value) {
-        const auto tag = data.findKey(Exiv2::ExifKey(key));
-        if (tag != data.end()) *tag = value;
-    };
-    set("Exif.Image.Orientation", static_cast<uint16_t>(1));
-    set("Exif.Photo.PixelXDimension", static_cast<uint32_t>(size.width()));
-    set("Exif.Photo.PixelYDimension", static_cast<uint32_t>(size.height()));
-    Exiv2::ExifThumb(data).erase();
+    const auto orientation = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != data.end()) *orientation = static_cast<uint16_t>(1);
+    SetDimension(data, "Exif.Photo.PixelXDimension", size.width());
+    SetDimension(data, "Exif.Photo.PixelYDimension", size.height());
 
-    // Written in place when nothing moved, so that offsets inside maker notes
-    // stay valid; rebuilt otherwise.
+    // Written in place where the values keep their sizes, and the thumbnail
+    // cut out by hand, so that the offsets inside maker notes stay valid;
+    // laid out again (maker notes too) only where that cannot be.
     Exiv2::Blob rebuilt;
+    std::vector<Exiv2::byte> inPlace = bytes;
+    if (Exiv2::ExifParser::encode(rebuilt, inPlace.data(), static_cast<uint32_t>(inPlace.size()),
+                                  order, data) == Exiv2::wmNonIntrusive) {
+        QByteArray written(reinterpret_cast<const char*>(inPlace.data()),
+                           static_cast<qsizetype>(inPlace.size()));
+        if (UnlinkExifThumbnail(written)) return written;
+    }
+    Exiv2::ExifThumb(data).erase();
+    rebuilt.clear();
     if (Exiv2::ExifParser::encode(rebuilt, bytes.data(), static_cast<uint32_t>(bytes.size()), order,
                                   data) == Exiv2::wmNonIntrusive) {
         return QByteArray(reinterpret_cast<const char*>(bytes.data()),
