@@ -1,5 +1,6 @@
 #include "core/image/result_metadata.h"
 
+#include <QStringDecoder>
 #include <exiv2/exiv2.hpp>
 #include <new>
 #include <string>
@@ -96,6 +97,34 @@ QByteArray CorrectedXmp(const QByteArray& xmp, QSize size) {
     return QByteArray::fromStdString(packet);
 }
 
+// XMP may be stored in UTF-16 or UTF-32, which its first character (a byte
+// order mark, or the "<" of its wrapper) tells; PNG's text chunk and JPEG's
+// APP1 segment take UTF-8 only, and exiv2 parses UTF-8.
+QByteArray XmpAsUtf8(const QByteArray& xmp) {
+    struct Wide {
+        QByteArray Start;
+        QStringConverter::Encoding Encoding;
+    };
+    // UTF-32 first: its little-endian mark begins as UTF-16's does.
+    const Wide kinds[] = {
+        {QByteArray("\xFF\xFE\0\0", 4), QStringConverter::Utf32LE},
+        {QByteArray("<\0\0\0", 4), QStringConverter::Utf32LE},
+        {QByteArray("\0\0\xFE\xFF", 4), QStringConverter::Utf32BE},
+        {QByteArray("\0\0\0<", 4), QStringConverter::Utf32BE},
+        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE},
+        {QByteArray("<\0", 2), QStringConverter::Utf16LE},
+        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE},
+        {QByteArray("\0<", 2), QStringConverter::Utf16BE},
+    };
+    for (const Wide& kind : kinds) {
+        if (!xmp.startsWith(kind.Start)) continue;
+        QStringDecoder decoder(kind.Encoding);
+        const QString text = decoder.decode(xmp);
+        return decoder.hasError() ? QByteArray() : text.toUtf8();
+    }
+    return xmp;
+}
+
 bool IsRgbProfile(const QByteArray& profile) {
     return profile.size() >= kIccHeaderSize &&
            profile.mid(kIccColourSpaceAt, kIccRgb.size()) == kIccRgb;
@@ -120,7 +149,7 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     PrepareExiv2();
     ResultMetadata result;
     result.Exif = Corrected(source.Exif, size, CorrectedExif);
-    result.Xmp = Corrected(source.Xmp, size, CorrectedXmp);
+    result.Xmp = Corrected(XmpAsUtf8(source.Xmp), size, CorrectedXmp);
     if (source.Stamp) {
         result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);
         result.StampOnlyXmp = XmpWithStampRecord(QByteArray(), *source.Stamp);
