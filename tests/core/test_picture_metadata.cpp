@@ -9,6 +9,7 @@
 #include "core/export/picture_exports.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
+#include "core/image/result_metadata.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
 
@@ -454,19 +455,23 @@ class TestPictureMetadata : public QObject {
         QVERIFY(missing->contains(QStringLiteral("gone.jpg")));
     }
 
+    // An unreadable EXIF block is left out; so is an unreadable XMP packet
+    // that names what a result changes (one that names nothing of it is
+    // carried as it is: see test_xmp_encodings).
     void unreadableBlocksAreLeftOut() {
         testutils::Sandbox sandbox;
-        const QString path =
-            sandbox.write(QStringLiteral("photo.jpg"),
-                          WithSegments(testutils::libjpegBytes(StoredBlocks()),
-                                       {ExifSegment(QByteArray("MM\0*\0\0\0\x08\xFF\xFF", 10)),
-                                        XmpSegment(QByteArray("<x:xmpmeta unclosed")),
-                                        PhotoshopSegment(IptcRecords())}));
+        const QString path = sandbox.write(
+            QStringLiteral("photo.jpg"),
+            WithSegments(testutils::libjpegBytes(StoredBlocks()),
+                         {ExifSegment(QByteArray("MM\0*\0\0\0\x08\xFF\xFF", 10)),
+                          XmpSegment(QByteArray("<x:xmpmeta unclosed tiff:Orientation=\"6\"")),
+                          PhotoshopSegment(IptcRecords())}));
         const DecodedPicture decoded = LoadDecodedPicture(path);
         const QString result = sandbox.path(QStringLiteral("result.jpg"));
         WriteJpegFile(decoded.Pixels, result, decoded.Metadata);
         const QByteArray bytes = testutils::readAll(result);
         QVERIFY(!bytes.contains("<x:xmpmeta unclosed"));
+        QVERIFY(!MetadataLeftOut(decoded.Metadata).isEmpty());
         QCOMPARE(ReadWithExiv2(result).iptc["Iptc.Application2.Caption"].toString(),
                  std::string("Boats in the harbour"));
         QCOMPARE(BlockLetters(LoadPicture(result)), QStringLiteral("ABC/DEF"));

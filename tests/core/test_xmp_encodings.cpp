@@ -1,8 +1,11 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include "core/batch/batch_plan.h"
+#include "core/batch/stamp_file.h"
 #include "core/image/picture_writers.h"
 #include "core/image/result_metadata.h"
+#include "designed_style.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
 
@@ -18,8 +21,10 @@ QByteArray Encoded(const QByteArray& utf8, QStringConverter::Encoding encoding) 
 
 }  // namespace
 
-// XMP may be stored in UTF-16 or UTF-32; PNG's iTXt chunk and JPEG's APP1
-// both take only UTF-8, so a result carries the packet converted.
+// How a result carries its source's XMP packet: converted to UTF-8 where it
+// was stored wider, since PNG's iTXt chunk and JPEG's APP1 take only UTF-8,
+// and as it is where exiv2 cannot parse it, unless that would carry wrong
+// facts about the result.
 class TestXmpEncodings : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -48,6 +53,45 @@ class TestXmpEncodings : public QObject {
         const auto title = back.xmp.findKey(Exiv2::XmpKey("Xmp.dc.title"));
         QVERIFY(title != back.xmp.end());
         QVERIFY(QString::fromStdString(title->toString()).contains(QStringLiteral("Harbour")));
+    }
+
+    // A packet exiv2 cannot parse is carried as it is where it names nothing
+    // a result changes; else it is left out, and the file's warning says so.
+    void anUnreadablePacketIsKeptOrNamed_data() {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<bool>("kept");
+        const QByteArray open =
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf="
+            "\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description ";
+        QTest::newRow("names nothing a result changes")
+            << open + "dc:creator=\"Ada\"></rdf:Description></rdf:RDF" << true;
+        QTest::newRow("names the orientation")
+            << open + "tiff:Orientation=\"6\"></rdf:Description></rdf:RDF" << false;
+    }
+    void anUnreadablePacketIsKeptOrNamed() {
+        QFETCH(QByteArray, packet);
+        QFETCH(bool, kept);
+        PictureMetadata source;
+        source.Xmp = packet;
+        QCOMPARE(PrepareResultMetadata(source, QSize(8, 8)).Xmp, kept ? packet : QByteArray());
+        const QStringList leftOut = MetadataLeftOut(source);
+        QCOMPARE(leftOut.isEmpty(), kept);
+
+        testutils::Sandbox sandbox;
+        QImage picture(32, 24, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path =
+            sandbox.write(QStringLiteral("a.jpg"),
+                          WithSegments(testutils::libjpegBytes(picture), {XmpSegment(packet)}));
+        const BatchPlan plan = MakeBatchPlan({path}, 3, true, nullptr);
+        StampJob job;
+        job.Style = testutils::designedStyle(QStringLiteral("Mark"));
+        job.FormatIndex = 3;
+        job.MakeBackup = true;
+        const StampOutcome outcome = StampFile(plan.Files[0], job);
+        QVERIFY(outcome.Succeeded());
+        QCOMPARE(outcome.Warning.contains(path) && outcome.Warning.contains(QStringLiteral("XMP")),
+                 !kept);
     }
 
     void aUtf8PacketGoesUnchanged() {

@@ -2,6 +2,7 @@
 
 #include "core/batch/output_formats.h"
 #include "core/export/jpeg_block_stamp.h"
+#include "core/image/result_metadata.h"
 #include "core/watermark/text_variables.h"
 
 namespace marquetta {
@@ -13,7 +14,7 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
                                           const std::optional<StampRecord>& stamp) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
-        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}};
+        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}};
     }
     JpegBlockStamp blocks(source, mode);
     if (blocks.Fallback().isEmpty()) {
@@ -22,15 +23,15 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
         PrepareWatermarkText(drawnStyle, drawnSettings,
                              {source, blocks.Size(), blocks.Metadata(), position});
         if (std::optional<Failure> failure = blocks.Stamp(drawnStyle, drawnSettings)) {
-            return {QString(), std::move(failure), {}};
+            return {QString(), std::move(failure), {}, {}};
         }
     }
-    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}};
+    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}};
     const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
     return {QString(), std::nullopt,
             SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
                                 source, options),
-            blocks.Metadata().IccProfileDropped};
+            MetadataLeftOut(carried)};
 }
 
 }  // namespace marquetta

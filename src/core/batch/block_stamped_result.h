@@ -19,8 +19,9 @@ struct BlockStampedResult {
     std::optional<Failure> RenderFailure;
     // What the written result has to tell, as SaveBatchResult says it.
     BatchSaveOutcome Saved;
-    // The source's ICC profile was broken and is left out of the result.
-    bool IccProfileDropped = false;
+    // What the result leaves out of the source's metadata because it is
+    // broken (see MetadataLeftOut).
+    QStringList MetadataLeftOut;
 };
 
 // The batch result of `source` written as `options` say, with its JPEG

@@ -13,6 +13,7 @@
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/result_metadata.h"
 #include "core/image/stamp_record.h"
 #include "core/native_path.h"
 #include "core/watermark/render_watermark.h"
@@ -101,23 +102,22 @@ QString DamagedSourceStamped(const QString& source, const QString& damage) {
 
 // A damaged source is never replaced by its grey or garbled decode: that is
 // the file's failure. Under a new name it is stamped, and `warning` says so.
-QString ProfileDropped(const QString& source) {
-    return QStringLiteral(
-               "\"%1\" holds an ICC profile that cannot be put together (parts "
-               "missing or numbered wrongly): the result is written without it.")
-        .arg(source);
+// Broken metadata is no damage to the picture: the file is stamped, in
+// place too, and the user is told what its result leaves out.
+void WarnOfMetadataLeftOut(const QString& source, const QStringList& leftOut, QString& warning) {
+    if (leftOut.isEmpty()) return;
+    const QString told = QStringLiteral("\"%1\": the result is written without %2.")
+                             .arg(source, leftOut.join(QStringLiteral(" and ")));
+    warning = warning.isEmpty() ? told : warning + QLatin1Char(' ') + told;
 }
 
-// A broken profile is no damage to the picture: it is stamped, in place too.
 std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPicture& decoded,
                                         QString& warning) {
-    if (decoded.Metadata.IccProfileDropped) warning = ProfileDropped(file.Source);
     if (decoded.Damage.isEmpty()) return std::nullopt;
     if (file.ReplacesSource) {
         return StampOutcome{{}, DamagedSourceNotReplaced(file.Source, decoded.Damage), {}, {}, {}};
     }
-    const QString damaged = DamagedSourceStamped(file.Source, decoded.Damage);
-    warning = warning.isEmpty() ? damaged : damaged + QLatin1Char(' ') + warning;
+    warning = DamagedSourceStamped(file.Source, decoded.Damage);
     return std::nullopt;
 }
 
@@ -183,7 +183,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Message) return ReportedFailure(job, stamped.Saved);
-                if (!decoded && stamped.IccProfileDropped) warning = ProfileDropped(file.Source);
+                WarnOfMetadataLeftOut(file.Source, stamped.MetadataLeftOut, warning);
                 return {file.Writes, std::nullopt, {}, warning, {}};
             }
             fallback = stamped.Fallback;
@@ -204,10 +204,11 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             watch.Observer->Stamped(picture);
         }
         if (failure) return DrawingFailed(std::move(*failure));
-        const BatchSaveOutcome saved =
-            SaveBatchResult(picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup},
-                            MetadataForResult(decoded->Metadata, job.Metadata, record));
+        const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
+        const BatchSaveOutcome saved = SaveBatchResult(
+            picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup}, carried);
         if (saved.Message) return ReportedFailure(job, saved);
+        WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};
     } catch (const UserError& error) {
         return {{}, Failure::From(error), {}, {}, {}};

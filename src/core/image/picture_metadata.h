@@ -32,8 +32,8 @@ struct PictureMetadata {
     // a source's own record stays inside its XMP packet.
     std::optional<StampRecord> Stamp;
     // The file held an ICC profile that could not be put together (chunks
-    // missing or numbered wrongly). It is left out: a broken profile is no
-    // damage to the picture, which decodes as it is.
+    // missing or numbered wrongly). It is left out (see MetadataLeftOut): a
+    // broken profile is no damage to the picture, which decodes as it is.
     bool IccProfileDropped = false;
 
     // True when there is nothing to carry; the writers then write exactly

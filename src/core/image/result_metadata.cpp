@@ -65,7 +65,32 @@ QByteArray CorrectedExif(const QByteArray& exif, QSize size) {
                       static_cast<qsizetype>(rebuilt.size()));
 }
 
+// True when exiv2 can parse the packet.
+bool XmpReadable(const QByteArray& xmp) {
+    const auto lock = LockXmpCoding();
+    Exiv2::XmpData data;
+    try {
+        return Exiv2::XmpParser::decode(data, xmp.toStdString()) == 0;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A packet that cannot be parsed is carried as it is only where it names
+// nothing a result changes: an orientation, a size or a thumbnail in it
+// could no longer fit the result.
+bool UnreadableXmpKept(const QByteArray& xmp) {
+    for (const char* name : {"Orientation", "ImageWidth", "ImageLength", "PixelXDimension",
+                             "PixelYDimension", "Thumbnails"}) {
+        if (xmp.contains(name)) return false;
+    }
+    return true;
+}
+
 QByteArray CorrectedXmp(const QByteArray& xmp, QSize size) {
+    if (!XmpReadable(xmp)) return UnreadableXmpKept(xmp) ? xmp : QByteArray();
     const auto lock = LockXmpCoding();
     Exiv2::XmpData data;
     if (Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) return {};
@@ -144,6 +169,20 @@ QByteArray Corrected(const QByteArray& block, QSize size, Correct correct) {
 }
 
 }  // namespace
+
+QStringList MetadataLeftOut(const PictureMetadata& metadata) {
+    PrepareExiv2();
+    QStringList leftOut;
+    if (metadata.IccProfileDropped) {
+        leftOut << QStringLiteral(
+            "its ICC profile, which cannot be put together (parts missing "
+            "or numbered wrongly)");
+    }
+    const QByteArray xmp = XmpAsUtf8(metadata.Xmp);
+    if (!metadata.Xmp.isEmpty() && !XmpReadable(xmp) && (metadata.Stamp || !UnreadableXmpKept(xmp)))
+        leftOut << QStringLiteral("its XMP packet, which cannot be read");
+    return leftOut;
+}
 
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) {
     PrepareExiv2();

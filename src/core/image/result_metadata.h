@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QStringList>
 
 #include "core/image/picture_metadata.h"
 
@@ -32,5 +33,13 @@ struct ResultMetadata {
 // A block exiv2 cannot read is left out: carrying it unread could keep a
 // thumbnail or an orientation that no longer fits.
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);
+
+// What a result written with `metadata` leaves out of it because it is
+// broken, each as a phrase for a warning ("its XMP packet, which cannot be
+// read"): a profile that cannot be put together, and an XMP packet exiv2
+// cannot parse where it names an orientation, a size or a thumbnail, or
+// where our record is to be merged into it. Such a packet is otherwise
+// carried as it is.
+QStringList MetadataLeftOut(const PictureMetadata& metadata);
 
 }  // namespace marquetta
