@@ -51,6 +51,12 @@ constexpr auto kRangeSpan = [] {
     return span;
 }();
 
+// libjpeg-turbo's forward DCT divides by eight times a table entry taken as a
+// 16-bit number: above this the divisor wraps (8192 wraps to 0). libjpeg's
+// table API allows up to 32767, but no entry it makes from a quality comes
+// near this.
+constexpr int kMaxEncoderEntry = 0xFFFF >> 3;
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -204,14 +210,25 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
         s.componentWithoutScan = true;
         return;
     }
-    const bool dequantise = s.mode == JpegResults::Exact;
-    // With a quantisation value above 1024 any nonzero coefficient is too
-    // large, DC or AC; clamped to 1025 it still is, and the value fits the
+    // Exact: with a quantisation value above 1024 any nonzero coefficient is
+    // too large, DC or AC; clamped to 1025 it still is, and the value fits the
     // 16-bit multiply.
+    // Keep: the encoder is handed 1 where the source's table holds 0, since
+    // it divides by the entries. The decoder multiplies such a coefficient by
+    // 0, so it never reached a pixel: it is dropped (scaled by 0), and the
+    // untouched block decodes under the entry of 1 exactly as before. Kept as
+    // it was, a nonzero coefficient there would now show.
+    const bool exact = s.mode == JpegResults::Exact;
+    bool dequantise = exact;
     JCOEF scale[DCTSIZE2];
     for (int k = 0; k < DCTSIZE2; ++k) {
-        scale[k] = static_cast<JCOEF>(
-            dequantise ? std::min<int>(comp->quant_table->quantval[k], kMaxDc + 2) : 1);
+        const int entry = comp->quant_table->quantval[k];
+        if (exact) {
+            scale[k] = static_cast<JCOEF>(std::min(entry, kMaxDc + 2));
+        } else {
+            scale[k] = entry == 0 ? 0 : 1;
+            dequantise = dequantise || entry == 0;
+        }
     }
     for (JDIMENSION row = first; row < end && s.fits; ++row) {
         JBLOCKARRAY rows = (*s.libraryAccess)(reinterpret_cast<j_common_ptr>(&s.source),
@@ -605,6 +622,38 @@ bool encodeResult(ResultJob& job) {
     return true;
 }
 
+// True when a component was quantised with a table its slot no longer holds:
+// libjpeg's transcoder writes one table per slot and refuses such a source.
+bool tableRedefined(const jpeg_decompress_struct& source) {
+    for (int c = 0; c < source.num_components; ++c) {
+        const jpeg_component_info& comp = source.comp_info[c];
+        // The slot number was checked when the table was taken.
+        const JQUANT_TBL* taken = comp.quant_table;
+        if (taken == nullptr) continue;
+        const JQUANT_TBL* slot = source.quant_tbl_ptrs[comp.quant_tbl_no];
+        if (slot == nullptr ||
+            std::memcmp(taken->quantval, slot->quantval, sizeof taken->quantval) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when a component's table holds an entry the encoder cannot divide by
+// (see kMaxEncoderEntry). Lowered, the entry would change every untouched
+// block with a coefficient there, so a result that keeps the source's tables
+// cannot be made.
+bool entryBeyondEncoder(const jpeg_decompress_struct& source) {
+    for (int c = 0; c < source.num_components; ++c) {
+        const JQUANT_TBL* table = source.comp_info[c].quant_table;
+        if (table == nullptr) continue;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (table->quantval[k] > kMaxEncoderEntry) return true;
+        }
+    }
+    return false;
+}
+
 bool isJpegName(const QString& path) {
     const QString extension = ExtractFileExt(path).toLower();
     return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
@@ -671,7 +720,10 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         s.hasTable[n] = table != nullptr;
         if (table == nullptr) continue;
         for (int k = 0; k < DCTSIZE2; ++k) {
-            s.outputTables[n][k] = mode == JpegResults::Exact ? 1 : table->quantval[k];
+            s.outputTables[n][k] =
+                mode == JpegResults::Exact
+                    ? 1
+                    : static_cast<UINT16>(std::clamp<int>(table->quantval[k], 1, kMaxEncoderEntry));
         }
     }
     if (s.decoderWentBack) {
@@ -681,6 +733,11 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         s.fallback = QStringLiteral("the source's blocks are not coded in order");
     } else if (s.componentWithoutScan) {
         s.fallback = QStringLiteral("a colour component of the source has no scan");
+    } else if (tableRedefined(s.source)) {
+        s.fallback = QStringLiteral("the source redefines a quantisation table between its scans");
+    } else if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
+        s.fallback = QStringLiteral(
+            "a quantisation table of the source holds entries the encoder cannot divide by");
     } else if (!s.fits) {
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");
