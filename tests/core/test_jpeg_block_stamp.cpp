@@ -378,6 +378,14 @@ class TestJpegBlockStamp : public QObject {
         }
         QTest::newRow("components without a scan")
             << "photo.jpg" << separated.left(end) + QByteArray("\xFF\xD9") << "no scan";
+        // A progressive file that ends properly after its first scan, the DC
+        // of every component: a decoder smooths what the missing scans would
+        // have added, and a sequential result would not be smoothed.
+        const QByteArray progressive = testutils::libjpegBytes(picture, encoding(2, 2, true));
+        const qsizetype dcScan = progressive.indexOf("\xFF\xDA");
+        const qsizetype acScan = progressive.indexOf("\xFF\xDA", dcScan + 2);
+        QTest::newRow("progressive without its AC scans")
+            << "photo.jpg" << progressive.left(acScan) + QByteArray("\xFF\xD9") << "unfinished";
     }
     void fallbacks() {
         QFETCH(QString, name);

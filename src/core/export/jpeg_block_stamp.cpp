@@ -654,6 +654,20 @@ bool entryBeyondEncoder(const jpeg_decompress_struct& source) {
     return false;
 }
 
+// True when a progressive source's scans left some coefficient without all
+// its bits. A decoder smooths such blocks (it estimates the missing low
+// frequencies from the neighbours' DC), which a sequential result, whose
+// coefficients are all final, never gets: its blocks would decode otherwise.
+bool coefficientsUnfinished(const jpeg_decompress_struct& source) {
+    if (!source.progressive_mode || source.coef_bits == nullptr) return false;
+    for (int c = 0; c < source.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (source.coef_bits[c][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 bool isJpegName(const QString& path) {
     const QString extension = ExtractFileExt(path).toLower();
     return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
@@ -738,6 +752,8 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
     } else if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
         s.fallback = QStringLiteral(
             "a quantisation table of the source holds entries the encoder cannot divide by");
+    } else if (coefficientsUnfinished(s.source)) {
+        s.fallback = QStringLiteral("the source's progressive scans leave coefficients unfinished");
     } else if (!s.fits) {
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");
