@@ -94,6 +94,20 @@ QByteArray sourceJpeg(bool scanPerComponent = false) {
     return testutils::libjpegBytes(testutils::photoLike(333, 217), encoding);
 }
 
+// Plain ramps: a block of a ramp in x plus a ramp in y has no coefficient
+// off its first row and column, so nothing is coded at the last one.
+QByteArray smoothJpeg() {
+    QImage picture(333, 217, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 255 / 333, y * 255 / 217, (x + y) * 255 / 550));
+        }
+    }
+    testutils::JpegEncoding encoding;
+    encoding.quality = 90;
+    return testutils::libjpegBytes(picture, encoding);
+}
+
 StampJob jobIn(JpegResults mode) {
     StampJob job;
     job.Style = testutils::designedStyle(QStringLiteral("Marquetta"));
@@ -137,39 +151,34 @@ class TestJpegBlockStampTables : public QObject {
   private Q_SLOTS:
     void initTestCase() { QCOMPARE(session_.StartupStatus(), Ok); }
 
-    // An entry of 0, which the decoder multiplies its coefficient by: the
-    // mode still applies, and outside the mark's MCUs the result decodes to
-    // exactly the source's pixels.
+    // An entry of 0, which the decoder multiplies its coefficient by: exact
+    // results apply (every value they hold is in baseline range), and so do
+    // keep results where no block holds a coefficient under the entry. Outside
+    // the mark's MCUs the result decodes to exactly the source's pixels.
     void zeroEntry_data() {
         QTest::addColumn<JpegResults>("mode");
+        QTest::addColumn<bool>("coded");  // blocks hold coefficients under the entry
         QTest::addColumn<int>("table");
         QTest::addColumn<int>("zigzag");
-        struct Entry {
-            const char* name;
-            int table, zigzag;
-        };
-        const Entry entries[] = {
-            {"luma DC", 0, 0},
-            {"luma first AC", 0, 1},
-            {"chroma first AC", 1, 1},
-        };
-        for (const Entry& entry : entries) {
-            QTest::addRow("%s, exact", entry.name)
-                << JpegResults::Exact << entry.table << entry.zigzag;
-            QTest::addRow("%s, keep", entry.name)
-                << JpegResults::KeepQuality << entry.table << entry.zigzag;
-        }
+        QTest::newRow("luma DC, exact") << JpegResults::Exact << true << 0 << 0;
+        QTest::newRow("luma first AC, exact") << JpegResults::Exact << true << 0 << 1;
+        QTest::newRow("chroma first AC, exact") << JpegResults::Exact << true << 1 << 1;
+        QTest::newRow("luma last AC, nothing coded, exact")
+            << JpegResults::Exact << false << 0 << 63;
+        QTest::newRow("luma last AC, nothing coded, keep")
+            << JpegResults::KeepQuality << false << 0 << 63;
     }
     void zeroEntry() {
         QFETCH(JpegResults, mode);
+        QFETCH(bool, coded);
         QFETCH(int, table);
         QFETCH(int, zigzag);
-        const QByteArray bytes = withQuantEntry(sourceJpeg(), table, zigzag, 0);
+        const QByteArray bytes =
+            withQuantEntry(coded ? sourceJpeg() : smoothJpeg(), table, zigzag, 0);
         QVERIFY(!bytes.isEmpty());
         const QImage clean = testutils::libjpegDecode(bytes);
         QVERIFY(!clean.isNull());
-        // The entry matters: the source's blocks hold coefficients there.
-        QVERIFY(clean != testutils::libjpegDecode(withQuantEntry(bytes, table, zigzag, 1)));
+        QCOMPARE(clean != testutils::libjpegDecode(withQuantEntry(bytes, table, zigzag, 1)), coded);
 
         const testutils::Sandbox sandbox;
         const StampJob job = jobIn(mode);
@@ -198,6 +207,10 @@ class TestJpegBlockStampTables : public QObject {
             << JpegResults::Exact << redefined << "redefines a quantisation table";
         QTest::newRow("table redefined between scans, keep")
             << JpegResults::KeepQuality << redefined << "redefines a quantisation table";
+        // The decoder multiplies the coefficients under an entry of 0 by 0;
+        // a result with the entry 1 would show them.
+        QTest::newRow("coefficients under an entry of 0, keep")
+            << JpegResults::KeepQuality << withQuantEntry(sourceJpeg(), 0, 1, 0) << "entry of 0";
         // libjpeg-turbo's forward DCT divides by eight times the entry, taken
         // in 16 bits: 8192 wraps to 0. (Exact results are written with tables
         // of ones and take no such entry.)

@@ -112,6 +112,14 @@ struct JpegBlockState {
     bool fits = true;
     bool decoderWentBack = false;  // or the arrays are not one per component
     bool componentWithoutScan = false;
+    // Keep hands the encoder 1 where a source's table holds 0 (the encoder
+    // divides by its entries). A block with only zeros under that entry
+    // decodes the same under either. A nonzero coefficient there would now
+    // show; taken out, it still changes the decode: the decoder's inverse DCT
+    // takes a shortcut for a block without it, and on the unchecked values a
+    // keep result copies (a DC of -242 times 127, say) the shortcut and the
+    // full path overflow differently. Such a source gives way.
+    bool codedUnderZeroEntry = false;
     int decodedArrays = 0;
     jvirt_barray_ptr decodedArray[MAX_COMPONENTS]{};
     JDIMENSION fittedRows[MAX_COMPONENTS]{};
@@ -197,9 +205,21 @@ bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const JCOEF (&scale)[DCTSIZE2
     return outside == 0;
 }
 
+// True when one of `count` blocks holds a nonzero coefficient where its
+// table's entry is 0.
+bool codedUnderZeroEntry(JBLOCKROW blocks, JDIMENSION count, const UINT16 (&entries)[DCTSIZE2]) {
+    for (JDIMENSION b = 0; b < count; ++b) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (entries[k] == 0 && blocks[b][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 // Turns rows [first, end) of component `c`'s blocks into the result's
 // coefficients (dequantised for Exact) and checks that baseline coding can
-// hold every one; s.fits turns false when one cannot be held.
+// hold every one; s.fits turns false when one cannot be held. Notes a kept
+// coefficient under a table entry of 0 (see codedUnderZeroEntry in the state).
 void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
     const jpeg_component_info* comp = &s.source.comp_info[c];
     end = std::min(end, comp->height_in_blocks);
@@ -210,30 +230,29 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
         s.componentWithoutScan = true;
         return;
     }
-    // Exact: with a quantisation value above 1024 any nonzero coefficient is
-    // too large, DC or AC; clamped to 1025 it still is, and the value fits the
-    // 16-bit multiply.
-    // Keep: the encoder is handed 1 where the source's table holds 0, since
-    // it divides by the entries. The decoder multiplies such a coefficient by
-    // 0, so it never reached a pixel: it is dropped (scaled by 0), and the
-    // untouched block decodes under the entry of 1 exactly as before. Kept as
-    // it was, a nonzero coefficient there would now show.
-    const bool exact = s.mode == JpegResults::Exact;
-    bool dequantise = exact;
+    const bool dequantise = s.mode == JpegResults::Exact;
+    // With a quantisation value above 1024 any nonzero coefficient is too
+    // large, DC or AC; clamped to 1025 it still is, and the value fits the
+    // 16-bit multiply. A value of 0 gives 0, as the decoder's multiply does;
+    // with every value in baseline range, the inverse DCT's shortcut for a
+    // block without that coefficient gives the pixels of the full path the
+    // source takes.
     JCOEF scale[DCTSIZE2];
+    bool zeroEntry = false;
     for (int k = 0; k < DCTSIZE2; ++k) {
         const int entry = comp->quant_table->quantval[k];
-        if (exact) {
-            scale[k] = static_cast<JCOEF>(std::min(entry, kMaxDc + 2));
-        } else {
-            scale[k] = entry == 0 ? 0 : 1;
-            dequantise = dequantise || entry == 0;
-        }
+        scale[k] = static_cast<JCOEF>(dequantise ? std::min(entry, kMaxDc + 2) : 1);
+        zeroEntry = zeroEntry || entry == 0;
     }
+    const bool checkZeroEntries = !dequantise && zeroEntry;
     for (JDIMENSION row = first; row < end && s.fits; ++row) {
         JBLOCKARRAY rows = (*s.libraryAccess)(reinterpret_cast<j_common_ptr>(&s.source),
                                               s.decodedArray[c], row, 1, dequantise);
         s.fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
+        if (checkZeroEntries &&
+            codedUnderZeroEntry(rows[0], comp->width_in_blocks, comp->quant_table->quantval)) {
+            s.codedUnderZeroEntry = true;
+        }
     }
     s.fittedRows[c] = std::max(s.fittedRows[c], end);
 }
@@ -749,6 +768,9 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         s.fallback = QStringLiteral("a colour component of the source has no scan");
     } else if (tableRedefined(s.source)) {
         s.fallback = QStringLiteral("the source redefines a quantisation table between its scans");
+    } else if (s.codedUnderZeroEntry) {
+        s.fallback = QStringLiteral(
+            "a block of the source holds a coefficient under a quantisation table entry of 0");
     } else if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
         s.fallback = QStringLiteral(
             "a quantisation table of the source holds entries the encoder cannot divide by");

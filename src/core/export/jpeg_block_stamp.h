@@ -22,11 +22,10 @@ struct JpegBlockState;
 //
 // Where the mode cannot apply to a source (not a JPEG, CMYK or YCCK colours,
 // a turned EXIF orientation, a damaged file, coefficients a baseline file
-// cannot hold, a quantisation table redefined between scans or, to keep, one
-// the encoder cannot divide by, progressive scans that leave coefficients
-// unfinished), Fallback() says why and the caller
-// re-encodes instead. A table entry of 0 does not stop the mode: the
-// coefficients under it decode to nothing, and are dropped.
+// cannot hold, a quantisation table redefined between scans, progressive
+// scans that leave coefficients unfinished; to keep: a table entry the
+// encoder cannot divide by, a coefficient under an entry of 0), Fallback()
+// says why and the caller re-encodes instead.
 class JpegBlockStamp {
   public:
     // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
