@@ -1,9 +1,10 @@
-// The DCT-domain JPEG stamp on any bytes, in exact and in keep mode, with a
-// small fixed mark at a fixed place. It never crashes; a source either gives
-// way to a re-encode, fails as unreadable (naming the file), or is stamped and
-// written. A written result decodes cleanly to the source's size and, outside
-// the MCUs the mark can reach and the one pixel that smooth chroma
-// upsampling shares with their neighbours, to exactly the source's pixels.
+// The batch's DCT-domain JPEG stamp on any bytes, in exact and in keep mode,
+// with a small fixed mark at a fixed place and the source's metadata kept. It
+// never crashes; a source either gives way to a re-encode, fails as
+// unreadable (naming the file), or is stamped and written. A written result
+// decodes cleanly to the source's size and, outside the MCUs the mark can
+// reach and the one pixel that smooth chroma upsampling shares with their
+// neighbours, to exactly the source's pixels.
 
 // clang-format off
 #include <cstdio>
@@ -20,9 +21,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
+#include "core/batch/batch_output_names.h"
+#include "core/batch/block_stamped_result.h"
+#include "core/batch/output_formats.h"
 #include "core/errors.h"
 #include "core/export/jpeg_block_stamp.h"
 #include "core/gdip/gdip_startup.h"
@@ -132,35 +135,48 @@ QImage decodePixels(const QString& path, bool mustBeClean) {
     return decoded.Image;
 }
 
-void stampIn(marquetta::JpegResults mode, const QString& source, const QString& result, QSize mcu) {
+// True when the mode takes `source`: it can be read as coefficients and
+// nothing makes it give way to a re-encode.
+bool modeTakes(marquetta::JpegResults mode, const QString& source) {
+    try {
+        return marquetta::JpegBlockStamp(source, mode).Fallback().isEmpty();
+    } catch (const marquetta::UserError&) {
+        return false;
+    }
+}
+
+// One source through the batch's DCT-domain route, as marquetta-batch runs
+// it with --jpeg and --backup: the result is written beside the source.
+void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     const marquetta::WatermarkStyle style = markStyle();
     const marquetta::RenderSettings settings = markPlace();
-    std::optional<marquetta::JpegBlockStamp> blocks;
+    const marquetta::BatchOptions options{static_cast<int>(marquetta::BatchFormat::Jpg), true};
+    const QString result = marquetta::BatchOutputNames(source, options.FormatIndex, true)->result;
+    marquetta::BlockStampedResult stamped;
     try {
-        blocks.emplace(source, mode);
+        stamped = marquetta::SaveBlockStampedResult(source, mode, style, settings, 1, options,
+                                                    marquetta::MetadataChoice::Keep);
     } catch (const marquetta::UserError& error) {
+        // Only a source the mode cannot read may fail: once the mode has
+        // taken a source, a failure would end a file that a re-encode could
+        // have stamped.
         require(error.message().contains(source), "a failure does not name the file");
+        if (modeTakes(mode, source)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            require(false, "a source the mode took could not be stamped");
+        }
         return;
     }
-    if (!blocks->Fallback().isEmpty()) return;
-    // From here on the mode has taken the source: a failure now would end
-    // the file where a re-encode should have stamped it.
-    try {
-        require(!blocks->Stamp(style, settings).has_value(), "the mark was not drawn");
-        if (!blocks->Fallback().isEmpty()) return;
-        blocks->Write(result, marquetta::PictureMetadata());
-    } catch (const marquetta::UserError& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        require(false, "a source the mode took could not be stamped");
-    }
+    require(!stamped.RenderFailure.has_value(), "the mark was not drawn");
+    if (!stamped.Fallback.isEmpty()) return;
+    require(!stamped.Saved.Message.has_value(), "a JPEG result came back with a message");
 
     const QImage clean = decodePixels(source, false);
-    const QImage stamped = decodePixels(result, true);
-    require(stamped.size() == clean.size(), "the result's size is not the source's");
-    const QSize size = clean.size();
-    const QRect footprint = marquetta::WatermarkFootprint(style, settings, size);
+    const QImage written = decodePixels(result, true);
+    require(written.size() == clean.size(), "the result's size is not the source's");
+    const QRect footprint = marquetta::WatermarkFootprint(style, settings, clean.size());
     if (footprint.isEmpty()) {
-        require(stamped == clean, "a result without a mark differs from its source");
+        require(written == clean, "a result without a mark differs from its source");
         return;
     }
     const QPoint first(footprint.left() / mcu.width() * mcu.width(),
@@ -168,7 +184,7 @@ void stampIn(marquetta::JpegResults mode, const QString& source, const QString& 
     const QPoint last((footprint.right() / mcu.width() + 1) * mcu.width() - 1,
                       (footprint.bottom() / mcu.height() + 1) * mcu.height() - 1);
     const QRect changeable = QRect(first, last).adjusted(-1, -1, 1, 1);
-    require(sameOutside(clean, stamped, changeable),
+    require(sameOutside(clean, written, changeable),
             mode == marquetta::JpegResults::Exact
                 ? "exact: a pixel outside the mark differs from the source's"
                 : "keep: a pixel outside the mark differs from the source's");
@@ -195,10 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     startRenderSession();
     const QString source =
         QString::fromStdString(fuzzing::writeScratchFile("source.jpg", data, size));
-    const QString result = QString::fromStdString(fuzzing::scratchFolder() + "/result.jpg");
     for (marquetta::JpegResults mode :
          {marquetta::JpegResults::Exact, marquetta::JpegResults::KeepQuality}) {
-        stampIn(mode, source, result, mcu);
+        stampIn(mode, source, mcu);
     }
     return 0;
 }
