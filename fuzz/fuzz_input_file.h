@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace fuzzing {
@@ -57,6 +58,21 @@ inline const std::string& scratchFolder() {
         return pattern;
     }();
     return folder;
+}
+
+// The input as the file `name` of the scratch folder, for code that decides
+// by a file's name (its extension) what the file is.
+inline std::string writeScratchFile(const std::string& name, const std::uint8_t* data,
+                                    std::size_t size) {
+    const std::string path = scratchFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    return path;
 }
 
 }  // namespace fuzzing

@@ -4,7 +4,8 @@
 #
 #     bash scripts/fuzz.sh [MINUTES] [TARGET...]
 #
-# TARGET is jpeg_decoder, bmp_decoder, pdf_probe or ini_file (default: all).
+# TARGET is jpeg_decoder, bmp_decoder, pdf_probe, ini_file or jpeg_block_stamp
+# (default: all).
 # The committed seeds in fuzz/corpus/<target> are read, never changed; inputs
 # that reach new code are kept in build/fuzz/corpus/<target> for the next run.
 # A crash, leak or hang leaves its input in build/fuzz/findings/<target>/ and
@@ -18,7 +19,9 @@ if ! [[ "$minutes" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(jpeg_decoder bmp_decoder pdf_probe ini_file); fi
+if ((${#targets[@]} == 0)); then
+    targets=(jpeg_decoder bmp_decoder pdf_probe ini_file jpeg_block_stamp)
+fi
 
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

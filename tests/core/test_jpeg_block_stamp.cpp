@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "block_stamp_checks.h"
 #include "core/errors.h"
 #include "core/export/jpeg_block_stamp.h"
 #include "core/gdip/gdip_startup.h"
@@ -15,24 +16,13 @@
 #include "testutils.h"
 
 using namespace marquetta;
+using testutils::differencesOutside;
 using testutils::JpegEncoding;
 using testutils::JpegInk;
+using testutils::photoLike;
+using testutils::touchedArea;
 
 namespace {
-
-// Gradients with a fine pattern, so that every block has detail to lose.
-QImage photoLike(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int ripple = ((x * 7 + y * 13) % 23) * 3;
-            row[x] = qRgb((x * 255 / width + ripple) % 256, (y * 255 / height + ripple / 2) % 256,
-                          (x + y + ripple) % 256);
-        }
-    }
-    return picture;
-}
 
 JpegEncoding encoding(int lumaH, int lumaV, bool progressive = false, int restartRows = 0,
                       JpegInk ink = JpegInk::Rgb) {
@@ -64,47 +54,6 @@ WatermarkStyle markStyle() {
 QSize mcuSize(const JpegEncoding& e) {
     if (e.ink == JpegInk::Gray) return QSize(8, 8);
     return QSize(8 * (e.lumaH > 0 ? e.lumaH : 2), 8 * (e.lumaV > 0 ? e.lumaV : 2));
-}
-
-// The MCUs in which `stamped` differs from `clean`, as a mask of pixels: the
-// MCUs themselves, widened by `rim` pixels (the one pixel that smooth chroma
-// upsampling shares with their neighbours).
-QImage touchedArea(const QImage& clean, const QImage& stamped, QSize mcu, int* mcus = nullptr,
-                   int rim = 1) {
-    QImage mask(clean.size(), QImage::Format_Grayscale8);
-    mask.fill(0);
-    int count = 0;
-    for (int top = 0; top < clean.height(); top += mcu.height()) {
-        for (int left = 0; left < clean.width(); left += mcu.width()) {
-            const QRect cell =
-                QRect(left, top, mcu.width(), mcu.height()).intersected(clean.rect());
-            bool changed = false;
-            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
-                for (int x = cell.left(); x <= cell.right() && !changed; ++x) {
-                    changed = clean.pixel(x, y) != stamped.pixel(x, y);
-                }
-            }
-            if (!changed) continue;
-            ++count;
-            const QRect area = cell.adjusted(-rim, -rim, rim, rim).intersected(clean.rect());
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                for (int x = area.left(); x <= area.right(); ++x) mask.scanLine(y)[x] = 255;
-            }
-        }
-    }
-    if (mcus != nullptr) *mcus = count;
-    return mask;
-}
-
-// Pixels where `a` and `b` differ outside the mask.
-int differencesOutside(const QImage& a, const QImage& b, const QImage& mask) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (mask.constScanLine(y)[x] == 0 && a.pixel(x, y) != b.pixel(x, y)) ++count;
-        }
-    }
-    return count;
 }
 
 // Peak signal-to-noise ratio of `a` against `b` over the masked pixels.
@@ -429,6 +378,14 @@ class TestJpegBlockStamp : public QObject {
         }
         QTest::newRow("components without a scan")
             << "photo.jpg" << separated.left(end) + QByteArray("\xFF\xD9") << "no scan";
+        // A progressive file that ends properly after its first scan, the DC
+        // of every component: a decoder smooths what the missing scans would
+        // have added, and a sequential result would not be smoothed.
+        const QByteArray progressive = testutils::libjpegBytes(picture, encoding(2, 2, true));
+        const qsizetype dcScan = progressive.indexOf("\xFF\xDA");
+        const qsizetype acScan = progressive.indexOf("\xFF\xDA", dcScan + 2);
+        QTest::newRow("progressive without its AC scans")
+            << "photo.jpg" << progressive.left(acScan) + QByteArray("\xFF\xD9") << "unfinished";
     }
     void fallbacks() {
         QFETCH(QString, name);

@@ -51,6 +51,12 @@ constexpr auto kRangeSpan = [] {
     return span;
 }();
 
+// libjpeg-turbo's forward DCT divides by eight times a table entry taken as a
+// 16-bit number: above this the divisor wraps (8192 wraps to 0). libjpeg's
+// table API allows up to 32767, but no entry it makes from a quality comes
+// near this.
+constexpr int kMaxEncoderEntry = 0xFFFF >> 3;
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -106,6 +112,14 @@ struct JpegBlockState {
     bool fits = true;
     bool decoderWentBack = false;  // or the arrays are not one per component
     bool componentWithoutScan = false;
+    // Keep hands the encoder 1 where a source's table holds 0 (the encoder
+    // divides by its entries). A block with only zeros under that entry
+    // decodes the same under either. A nonzero coefficient there would now
+    // show; taken out, it still changes the decode: the decoder's inverse DCT
+    // takes a shortcut for a block without it, and on the unchecked values a
+    // keep result copies (a DC of -242 times 127, say) the shortcut and the
+    // full path overflow differently. Such a source gives way.
+    bool codedUnderZeroEntry = false;
     int decodedArrays = 0;
     jvirt_barray_ptr decodedArray[MAX_COMPONENTS]{};
     JDIMENSION fittedRows[MAX_COMPONENTS]{};
@@ -191,9 +205,21 @@ bool fitBlocks(JBLOCKROW blocks, JDIMENSION count, const JCOEF (&scale)[DCTSIZE2
     return outside == 0;
 }
 
+// True when one of `count` blocks holds a nonzero coefficient where its
+// table's entry is 0.
+bool codedUnderZeroEntry(JBLOCKROW blocks, JDIMENSION count, const UINT16 (&entries)[DCTSIZE2]) {
+    for (JDIMENSION b = 0; b < count; ++b) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (entries[k] == 0 && blocks[b][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 // Turns rows [first, end) of component `c`'s blocks into the result's
 // coefficients (dequantised for Exact) and checks that baseline coding can
-// hold every one; s.fits turns false when one cannot be held.
+// hold every one; s.fits turns false when one cannot be held. Notes a kept
+// coefficient under a table entry of 0 (see codedUnderZeroEntry in the state).
 void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
     const jpeg_component_info* comp = &s.source.comp_info[c];
     end = std::min(end, comp->height_in_blocks);
@@ -207,16 +233,26 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
     const bool dequantise = s.mode == JpegResults::Exact;
     // With a quantisation value above 1024 any nonzero coefficient is too
     // large, DC or AC; clamped to 1025 it still is, and the value fits the
-    // 16-bit multiply.
+    // 16-bit multiply. A value of 0 gives 0, as the decoder's multiply does;
+    // with every value in baseline range, the inverse DCT's shortcut for a
+    // block without that coefficient gives the pixels of the full path the
+    // source takes.
     JCOEF scale[DCTSIZE2];
+    bool zeroEntry = false;
     for (int k = 0; k < DCTSIZE2; ++k) {
-        scale[k] = static_cast<JCOEF>(
-            dequantise ? std::min<int>(comp->quant_table->quantval[k], kMaxDc + 2) : 1);
+        const int entry = comp->quant_table->quantval[k];
+        scale[k] = static_cast<JCOEF>(dequantise ? std::min(entry, kMaxDc + 2) : 1);
+        zeroEntry = zeroEntry || entry == 0;
     }
+    const bool checkZeroEntries = !dequantise && zeroEntry;
     for (JDIMENSION row = first; row < end && s.fits; ++row) {
         JBLOCKARRAY rows = (*s.libraryAccess)(reinterpret_cast<j_common_ptr>(&s.source),
                                               s.decodedArray[c], row, 1, dequantise);
         s.fits = fitBlocks(rows[0], comp->width_in_blocks, scale, dequantise);
+        if (checkZeroEntries &&
+            codedUnderZeroEntry(rows[0], comp->width_in_blocks, comp->quant_table->quantval)) {
+            s.codedUnderZeroEntry = true;
+        }
     }
     s.fittedRows[c] = std::max(s.fittedRows[c], end);
 }
@@ -605,6 +641,52 @@ bool encodeResult(ResultJob& job) {
     return true;
 }
 
+// True when a component was quantised with a table its slot no longer holds:
+// libjpeg's transcoder writes one table per slot and refuses such a source.
+bool tableRedefined(const jpeg_decompress_struct& source) {
+    for (int c = 0; c < source.num_components; ++c) {
+        const jpeg_component_info& comp = source.comp_info[c];
+        // The slot number was checked when the table was taken.
+        const JQUANT_TBL* taken = comp.quant_table;
+        if (taken == nullptr) continue;
+        const JQUANT_TBL* slot = source.quant_tbl_ptrs[comp.quant_tbl_no];
+        if (slot == nullptr ||
+            std::memcmp(taken->quantval, slot->quantval, sizeof taken->quantval) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when a component's table holds an entry the encoder cannot divide by
+// (see kMaxEncoderEntry). Lowered, the entry would change every untouched
+// block with a coefficient there, so a result that keeps the source's tables
+// cannot be made.
+bool entryBeyondEncoder(const jpeg_decompress_struct& source) {
+    for (int c = 0; c < source.num_components; ++c) {
+        const JQUANT_TBL* table = source.comp_info[c].quant_table;
+        if (table == nullptr) continue;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (table->quantval[k] > kMaxEncoderEntry) return true;
+        }
+    }
+    return false;
+}
+
+// True when a progressive source's scans left some coefficient without all
+// its bits. A decoder smooths such blocks (it estimates the missing low
+// frequencies from the neighbours' DC), which a sequential result, whose
+// coefficients are all final, never gets: its blocks would decode otherwise.
+bool coefficientsUnfinished(const jpeg_decompress_struct& source) {
+    if (!source.progressive_mode || source.coef_bits == nullptr) return false;
+    for (int c = 0; c < source.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (source.coef_bits[c][k] != 0) return true;
+        }
+    }
+    return false;
+}
+
 bool isJpegName(const QString& path) {
     const QString extension = ExtractFileExt(path).toLower();
     return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
@@ -671,7 +753,10 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         s.hasTable[n] = table != nullptr;
         if (table == nullptr) continue;
         for (int k = 0; k < DCTSIZE2; ++k) {
-            s.outputTables[n][k] = mode == JpegResults::Exact ? 1 : table->quantval[k];
+            s.outputTables[n][k] =
+                mode == JpegResults::Exact
+                    ? 1
+                    : static_cast<UINT16>(std::clamp<int>(table->quantval[k], 1, kMaxEncoderEntry));
         }
     }
     if (s.decoderWentBack) {
@@ -681,6 +766,16 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
         s.fallback = QStringLiteral("the source's blocks are not coded in order");
     } else if (s.componentWithoutScan) {
         s.fallback = QStringLiteral("a colour component of the source has no scan");
+    } else if (tableRedefined(s.source)) {
+        s.fallback = QStringLiteral("the source redefines a quantisation table between its scans");
+    } else if (s.codedUnderZeroEntry) {
+        s.fallback = QStringLiteral(
+            "a block of the source holds a coefficient under a quantisation table entry of 0");
+    } else if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
+        s.fallback = QStringLiteral(
+            "a quantisation table of the source holds entries the encoder cannot divide by");
+    } else if (coefficientsUnfinished(s.source)) {
+        s.fallback = QStringLiteral("the source's progressive scans leave coefficients unfinished");
     } else if (!s.fits) {
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");

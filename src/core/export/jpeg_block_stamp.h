@@ -22,7 +22,10 @@ struct JpegBlockState;
 //
 // Where the mode cannot apply to a source (not a JPEG, CMYK or YCCK colours,
 // a turned EXIF orientation, a damaged file, coefficients a baseline file
-// cannot hold), Fallback() says why and the caller re-encodes instead.
+// cannot hold, a quantisation table redefined between scans, progressive
+// scans that leave coefficients unfinished; to keep: a table entry the
+// encoder cannot divide by, a coefficient under an entry of 0), Fallback()
+// says why and the caller re-encodes instead.
 class JpegBlockStamp {
   public:
     // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
