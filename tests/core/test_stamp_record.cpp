@@ -6,6 +6,7 @@
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
 #include "core/image/stamp_record.h"
+#include "designed_style.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
 
@@ -242,6 +243,75 @@ class TestStampRecord : public QObject {
         QCOMPARE(StyleHash(style, settings, false, format), before);
         change(style, settings, format);
         QCOMPARE(StyleHash(style, settings, false, format) != before, differs);
+    }
+
+    // The hash is kept in the stamp records of files already written and
+    // --skip-stamped compares it: the same style must give the same hash in
+    // every later version. These values were computed before the hash came to
+    // be made from the field descriptions.
+    void styleHashesOfKnownStylesStayTheSame_data() {
+        using Make = std::function<void(WatermarkStyle&, RenderSettings&, bool&, int&)>;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QString>("hash");
+        QTest::newRow("all defaults")
+            << Make([](auto&, auto&, auto&, auto&) {})
+            << QStringLiteral("42bb58203a51401eed5dd61cd94e7ac96ae852cee7cb475b9ad4aec04555dc1c");
+        QTest::newRow("designed look, placed, turned, textured, bmp")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool&, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("www.example.com"));
+                   r.OffsetX = -12;
+                   r.OffsetY = 30;
+                   r.Angle = -30;
+                   r.HorzPlacement = 2;
+                   r.VertPlacement = 0;
+                   r.MousePlacement = true;
+                   r.TextureFileName = QStringLiteral("/photos/t\u00e9xture.png");
+                   format = int(BatchFormat::Bmp);
+               })
+            << QStringLiteral("701fcf8f717074fa1b4982fc0eb5cc4bc1e5b9e30ed7021d7d025498f5a3cb7b");
+        QTest::newRow("every layout effect on, random placement, png")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool& random, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("(c) {exif:Artist} 2026"));
+                   s.FontSize = 40.5f;
+                   s.RenderQuality = CompositingQualityHighSpeed;
+                   s.RenderSmoothing = SmoothingModeNone;
+                   LayoutEffects& e = r.Effects;
+                   e.RelativeSizePercent = 12.75;
+                   e.RotateAboutText = true;
+                   e.Tiled = true;
+                   e.TileGapPercent = 120;
+                   e.TileStagger = false;
+                   e.Shadow = true;
+                   e.ShadowOffsetX = -7;
+                   e.ShadowOffsetY = 9;
+                   e.ShadowBlur = 50;
+                   e.ShadowColor = 0xC0123456;
+                   e.ExpandVariables = true;
+                   e.UseMultiLineText = true;
+                   e.MultiLineText = QStringLiteral("first line\n\u00a9 {n}\nC:\\photos");
+                   random = true;
+                   format = int(BatchFormat::Png);
+               })
+            << QStringLiteral("4d1059d4127cfaa1201f5775ed053a860d478de5bb0fc7160115912895c36c4b");
+        QTest::newRow("tiles and a shadow at their defaults, jpeg")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool&, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("Tiles"));
+                   r.Effects.Tiled = true;
+                   r.Effects.Shadow = true;
+                   r.Effects.RelativeSizePercent = 1.0 / 3.0;
+                   format = int(BatchFormat::Jpeg);
+               })
+            << QStringLiteral("644aa0128a97131ebeb12918d7391cf3fc573c422f15edd3584535caf877d15b");
+    }
+    void styleHashesOfKnownStylesStayTheSame() {
+        QFETCH(std::function<void(WatermarkStyle&, RenderSettings&, bool&, int&)>, make);
+        QFETCH(QString, hash);
+        WatermarkStyle style;
+        RenderSettings settings;
+        bool random = false;
+        int format = int(BatchFormat::Jpg);
+        make(style, settings, random, format);
+        QCOMPARE(StyleHash(style, settings, random, format), hash);
     }
 
     // With random placement each file's place is drawn, so the style's own
