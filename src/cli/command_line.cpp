@@ -193,7 +193,7 @@ class EffectOptions {
             *target = WholeNumber(o, v, field.Minimum, field.Maximum);
         };
     }
-    // X,Y: the X field's row gives the range of both.
+    // X,Y: the rows of X and Y share one range (checked with the rows).
     void operator()(const int&, const StyleField<int>& field,
                     std::optional<QPoint> LayoutEffectOverrides::*member) const {
         if (field.Option.Form != OptionForm::PointX) return;
@@ -372,7 +372,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
     };
-    // Switches that turn an effect on or, over a settings file, off.
+    // Switches that turn an effect on or, over a settings file, off; the
+    // layout effects' rows add them, and their valued options and flags.
     Switches switches;
     std::map<QString, bool*> flags{
         {QStringLiteral("--backup"), &batch.MakeBackup},

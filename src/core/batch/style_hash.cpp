@@ -81,7 +81,7 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
     text.Add("texture", settings.TextureFileName);
     // Each layout effect's line is its row's, of the field's own type.
     VisitFields(settings.Effects, [&](const auto& value, const auto& field, const auto&) {
-        text.Add(field.HashKey, value);
+        if (field.HashedAtStart || value != StartValue(field)) text.Add(field.HashKey, value);
     });
     text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
     return QString::fromLatin1(

@@ -45,6 +45,10 @@ struct StyleField {
     // The field's line in the style hash. Stamp records keep the hash, so a
     // field's line never changes once released.
     std::string_view HashKey = {};
+    // The line is written also while the field holds its start value. A field
+    // added later leaves this off: its line then appears only once it is
+    // changed, so the hashes of the styles stamped before it stay the same.
+    bool HashedAtStart = false;
     FieldConstant<T> Start{};  // a new style's value, and a missing key's
     // Numbers: what the settings file, the option and the control take (a
     // value beyond is forced in, or refused by the option), and the control's

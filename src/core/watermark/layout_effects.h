@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "core/gdip/gdip_types.h"
 #include "core/settings/style_field.h"
@@ -101,13 +102,15 @@ inline constexpr std::string_view kSection = "LayoutEffects";
 }  // namespace layout_effect_detail
 
 // The rows, in the order of the settings file's keys and the style hash's
-// lines: a new field goes last, so that both stay as they were for the old ones.
+// lines. A new field goes last and leaves HashedAtStart off, so that the
+// style hashes of the styles stamped before it stay as they were.
 inline constexpr std::tuple kLayoutEffectFields{
     LayoutEffectField<double, std::optional<double>, double StoredLayoutEffects::*>{
         &LayoutEffects::RelativeSizePercent,
         {.Section = layout_effect_detail::kSection,
          .Key = "RelativeSizePercent",
          .HashKey = "relative-size",
+         .HashedAtStart = true,
          .Start = 0.0,
          .Minimum = 1.0,
          .Maximum = 100.0,
@@ -134,6 +137,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "RotateAboutText",
          .HashKey = "rotate-about-text",
+         .HashedAtStart = true,
          .Start = false,
          .Option = {.Name = "--rotate-about",
                     .Form = OptionForm::Choice,
@@ -151,6 +155,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "Tiled",
          .HashKey = "tiled",
+         .HashedAtStart = true,
          .Start = false,
          .Option = {.Name = "--tile",
                     .Form = OptionForm::Switch,
@@ -166,6 +171,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "TileGapPercent",
          .HashKey = "tile-gap",
+         .HashedAtStart = true,
          .Start = 50,
          .Minimum = 0,
          .Maximum = kLargestTileGap,
@@ -182,6 +188,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "TileStagger",
          .HashKey = "tile-stagger",
+         .HashedAtStart = true,
          .Start = true,
          .Option = {.Name = "--tile-stagger",
                     .Form = OptionForm::Choice,
@@ -197,6 +204,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "Shadow",
          .HashKey = "shadow",
+         .HashedAtStart = true,
          .Start = false,
          .Option = {.Name = "--shadow",
                     .Form = OptionForm::Switch,
@@ -210,6 +218,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "ShadowOffsetX",
          .HashKey = "shadow-offset-x",
+         .HashedAtStart = true,
          .Start = 4,
          .Minimum = -kFurthestShadow,
          .Maximum = kFurthestShadow,
@@ -227,6 +236,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "ShadowOffsetY",
          .HashKey = "shadow-offset-y",
+         .HashedAtStart = true,
          .Start = 4,
          .Minimum = -kFurthestShadow,
          .Maximum = kFurthestShadow,
@@ -241,6 +251,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "ShadowBlur",
          .HashKey = "shadow-blur",
+         .HashedAtStart = true,
          .Start = 4,
          .Minimum = 0,
          .Maximum = kLargestShadowBlur,
@@ -255,6 +266,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "ShadowColor",
          .HashKey = "shadow-colour",
+         .HashedAtStart = true,
          .Start = 0x80000000,
          .Minimum = 0,
          .Maximum = 0xFFFFFFFF,
@@ -274,6 +286,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "ExpandVariables",
          .HashKey = "expand-variables",
+         .HashedAtStart = true,
          .Start = false,
          .Option = {.Name = "--expand-variables",
                     .Form = OptionForm::Flag,
@@ -292,6 +305,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "UseMultiLineText",
          .HashKey = "use-multi-line-text",
+         .HashedAtStart = true,
          .Start = false,
          .Option = {.Name = "--multi-line",
                     .Form = OptionForm::Switch,
@@ -307,6 +321,7 @@ inline constexpr std::tuple kLayoutEffectFields{
         {.Section = layout_effect_detail::kSection,
          .Key = "MultiLineText",
          .HashKey = "multi-line-text",
+         .HashedAtStart = true,
          .Start = "",
          .Option = {.Name = "--multi-line-text",
                     .ValueName = "TEXT",
@@ -358,11 +373,45 @@ constexpr bool RangeHoldsTheStart(const LayoutEffectField<T, Given, KeptPointer>
     }
 }
 
+// The bounds of a whole number's range, for comparing the rows of an X,Y
+// option; other kinds have none.
+template <class T>
+constexpr std::pair<int, int> WholeRange(const StyleField<T>& field) {
+    if constexpr (std::is_same_v<T, int>) {
+        return {field.Minimum, field.Maximum};
+    } else {
+        return {0, 0};
+    }
+}
+
 template <std::size_t N>
 constexpr bool AllDifferent(const std::array<std::string_view, N>& names) {
     for (std::size_t i = 0; i < N; ++i)
         for (std::size_t j = i + 1; j < N; ++j)
             if (names[i] == names[j]) return false;
+    return true;
+}
+
+// The settings keys and the window's controls: a switched field's check box
+// has a key of its own, and a field enabled by a switch names one of them.
+template <std::size_t N>
+constexpr bool SwitchesAreKnown(const std::array<std::string_view, N>& keys,
+                                const std::array<std::string_view, N>& switchKeys,
+                                const std::array<bool, N>& isSwitch,
+                                const std::array<std::string_view, N>& enabledBy) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!switchKeys[i].empty()) {
+            for (std::size_t j = 0; j < N; ++j)
+                if (keys[j] == switchKeys[i] || (j != i && switchKeys[j] == switchKeys[i]))
+                    return false;
+        }
+        if (enabledBy[i].empty()) continue;
+        bool known = false;
+        for (std::size_t j = 0; j < N; ++j)
+            known = known || (j != i && ((isSwitch[j] && keys[j] == enabledBy[i]) ||
+                                         switchKeys[j] == enabledBy[i]));
+        if (!known) return false;
+    }
     return true;
 }
 
@@ -373,13 +422,18 @@ constexpr bool RowsAreSound() {
             const std::array hashKeys{row.Description.HashKey...};
             const std::array forms{row.Description.Option.Form...};
             const std::array options{row.Description.Option.Name...};
-            // An X,Y option is the option of two rows in a row, X then Y;
-            // every other option is one row's.
+            const std::array ranges{WholeRange(row.Description)...};
+            const std::array switchKeys{row.Description.SwitchKey...};
+            const std::array enabledBy{row.Description.EnabledBy...};
+            const std::array isSwitch{std::is_same_v<std::remove_cvref_t<decltype(row.Description)>,
+                                                     StyleField<bool>>...};
+            // An X,Y option is the option of two rows in a row, X then Y,
+            // with one range; every other option is one row's.
             for (std::size_t i = 0; i < forms.size(); ++i) {
                 const bool x = forms[i] == OptionForm::PointX;
                 const bool y = forms[i] == OptionForm::PointY;
                 if (x && (i + 1 == forms.size() || forms[i + 1] != OptionForm::PointY ||
-                          options[i + 1] != options[i]))
+                          options[i + 1] != options[i] || ranges[i + 1] != ranges[i]))
                     return false;
                 if (y && (i == 0 || forms[i - 1] != OptionForm::PointX)) return false;
                 for (std::size_t j = i + 1; j < forms.size(); ++j)
@@ -387,7 +441,8 @@ constexpr bool RowsAreSound() {
                 if (options[i].substr(0, 2) != "--" || keys[i].empty()) return false;
             }
             return (OptionFitsItsOverride(row) && ...) && (RangeHoldsTheStart(row) && ...) &&
-                   AllDifferent(keys) && AllDifferent(hashKeys);
+                   AllDifferent(keys) && AllDifferent(hashKeys) &&
+                   SwitchesAreKnown(keys, switchKeys, isSwitch, enabledBy);
         },
         kLayoutEffectFields);
 }
@@ -396,7 +451,7 @@ constexpr bool RowsAreSound() {
 
 static_assert(layout_effect_detail::RowsAreSound(),
               "each row has its own key, hash line and option, an option that fits the "
-              "override it fills, and a start value inside its range");
+              "override it fills, a start value inside its range, and switches that exist");
 
 // Calls `visit(field, description, given)` for each field of `effects` in the
 // rows' order, `given` being the member of LayoutEffectOverrides that the
