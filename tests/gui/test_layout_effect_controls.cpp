@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <functional>
@@ -45,6 +46,10 @@ void VerifyControl(LayoutEffectsPage& page, const auto& field) {
         QWidget* control = page.findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(name));
+        // Placed in one of the page's groups, not left where it was made.
+        QWidget* group = control->parentWidget();
+        while (group && !qobject_cast<QGroupBox*>(group)) group = group->parentWidget();
+        QVERIFY2(group, qPrintable(name));
     }
     if constexpr (std::is_same_v<T, bool>) {
         QCOMPARE(page.findChild<QCheckBox*>(names.first())->isChecked(), field.Start);
