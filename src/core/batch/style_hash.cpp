@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "core/batch/output_formats.h"
 
@@ -22,6 +24,9 @@ class HashText {
     }
     HashText& Add(std::string_view key, int value) {
         return Add(key, static_cast<long long>(value));
+    }
+    HashText& Add(std::string_view key, float value) {
+        return Add(key, static_cast<double>(value));
     }
     HashText& Add(std::string_view key, double value) {
         return Line(key, QByteArray::number(value, 'g', 17));
@@ -60,29 +65,28 @@ const char* PixelEncoding(int formatIndex) {
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
                   int formatIndex) {
     HashText text;
-    text.Add("text", style.WatermarkText)
-        .Add("font", style.FontName)
-        .Add("font-size", static_cast<double>(style.FontSize))
-        .Add("border-size", static_cast<double>(style.BorderSize))
-        .Add("border-colour", style.BorderColor)
-        .Add("fill-colour", style.InnerColor)
-        .Add("background-colour", style.BackgroundColor)
-        .Add("quality", static_cast<long long>(style.RenderQuality))
-        .Add("smoothing", static_cast<long long>(style.RenderSmoothing))
-        .Add("offset-x", static_cast<long long>(settings.OffsetX))
-        .Add("offset-y", static_cast<long long>(settings.OffsetY))
-        .Add("angle", static_cast<long long>(settings.Angle))
-        .Add("mouse-placement", settings.MousePlacement)
-        .Add("random-placement", randomPlacement);
-    if (!randomPlacement) {
-        text.Add("horizontal-placement", static_cast<long long>(settings.HorzPlacement))
-            .Add("vertical-placement", static_cast<long long>(settings.VertPlacement));
-    }
-    text.Add("texture", settings.TextureFileName);
-    // Each layout effect's line is its row's, of the field's own type.
-    VisitFields(settings.Effects, [&](const auto& value, const auto& field, const auto&) {
-        if (field.HashedAtStart || value != StartValue(field)) text.Add(field.HashKey, value);
-    });
+    bool randomLineWritten = false;
+    const auto add = [&](const auto& value, const auto& row) {
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, LayoutEffects>) {
+            // Each layout effect's line is its row's, of the field's own type.
+            VisitFields(value, [&](const auto& effect, const auto& field, const auto&) {
+                if (field.HashedAtStart || effect != StartValue(field))
+                    text.Add(field.HashKey, effect);
+            });
+        } else if constexpr (kHashedKind<T>) {
+            if (row.DrawnPerFile) {
+                if (!randomLineWritten) text.Add("random-placement", randomPlacement);
+                randomLineWritten = true;
+                if (randomPlacement) return;
+            }
+            if (!row.HashKey.empty()) text.Add(row.HashKey, value);
+        }
+    };
+    std::apply([&](const auto&... row) { (add(style.*row.Field, row), ...); },
+               kWatermarkStyleHashRows);
+    std::apply([&](const auto&... row) { (add(settings.*row.Field, row), ...); },
+               kRenderSettingsHashRows);
     text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
     return QString::fromLatin1(
         QCryptographicHash::hash(text.Text(), QCryptographicHash::Sha256).toHex());
