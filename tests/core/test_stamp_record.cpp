@@ -41,6 +41,11 @@ QString XmpValue(const Exiv2::XmpData& xmp, const char* key) {
 
 using Writer = std::function<void(const QImage&, const QString&, const PictureMetadata&)>;
 
+template <class Struct, class T>
+constexpr bool HoldsEffects(const HashedField<Struct, T>&) {
+    return std::is_same_v<T, LayoutEffects>;
+}
+
 }  // namespace
 
 class TestStampRecord : public QObject {
@@ -312,6 +317,64 @@ class TestStampRecord : public QObject {
         int format = int(BatchFormat::Jpg);
         make(style, settings, random, format);
         QCOMPARE(StyleHash(style, settings, random, format), hash);
+    }
+
+    // Walks the rows of the style and of the render settings: a field with a
+    // line changes the hash, unless random placement draws it per file; a
+    // field without one leaves the hash alone.
+    void everyRowDecidesItsField_data() {
+        using Change = std::function<void(WatermarkStyle&, RenderSettings&)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<bool>("differs");
+        int count = 0;
+        const auto rows = [&count](const auto& table, auto member) {
+            std::apply(
+                [&](const auto&... row) {
+                    const auto add = [&](const auto& one) {
+                        const Change change = [field = one.Field, member](WatermarkStyle& s,
+                                                                          RenderSettings& r) {
+                            auto& value = member(s, r).*field;
+                            using T = std::remove_cvref_t<decltype(value)>;
+                            if constexpr (std::is_same_v<T, QString>) {
+                                value += QLatin1Char('!');
+                            } else if constexpr (std::is_same_v<T, bool>) {
+                                value = !value;
+                            } else if constexpr (std::is_same_v<T, std::shared_ptr<const QImage>>) {
+                                value = std::make_shared<const QImage>(Picture());
+                            } else if constexpr (std::is_same_v<T, LayoutEffects>) {
+                                value.Shadow = !value.Shadow;
+                            } else {
+                                value += 1;
+                            }
+                        };
+                        // The effects have lines of their own rows.
+                        const bool lined = !one.HashKey.empty() || HoldsEffects(one);
+                        for (const bool random : {false, true}) {
+                            QTest::addRow("%s %d%s",
+                                          one.HashKey.empty() ? "(no line)" : one.HashKey.data(),
+                                          ++count, random ? ", random placement" : "")
+                                << change << random << (lined && !(random && one.DrawnPerFile));
+                        }
+                    };
+                    (add(row), ...);
+                },
+                table);
+        };
+        rows(kWatermarkStyleHashRows,
+             [](WatermarkStyle& s, RenderSettings&) -> WatermarkStyle& { return s; });
+        rows(kRenderSettingsHashRows,
+             [](WatermarkStyle&, RenderSettings& r) -> RenderSettings& { return r; });
+    }
+    void everyRowDecidesItsField() {
+        QFETCH(std::function<void(WatermarkStyle&, RenderSettings&)>, change);
+        QFETCH(bool, random);
+        QFETCH(bool, differs);
+        WatermarkStyle style = testutils::designedStyle(QStringLiteral("(c) 2026"));
+        RenderSettings settings;
+        const QString before = StyleHash(style, settings, random, 0);
+        change(style, settings);
+        QCOMPARE(StyleHash(style, settings, random, 0) != before, differs);
     }
 
     // With random placement each file's place is drawn, so the style's own
