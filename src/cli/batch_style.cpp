@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/layout_effect_options.h"
 #include "core/settings/settings_location.h"
 #include "core/settings/stamp_record_setting.h"
 #include "core/settings/style_keys.h"
@@ -53,21 +54,8 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
     if (overrides.FillColor) style.InnerColor = *overrides.FillColor;
     if (overrides.Quality) style.RenderQuality = *overrides.Quality;
     if (overrides.Smoothing) style.RenderSmoothing = *overrides.Smoothing;
-    if (overrides.ExpandVariables) render.Effects.ExpandVariables = true;
     if (overrides.Angle) render.Angle = *overrides.Angle;
-    LayoutEffects& effects = render.Effects;
-    if (overrides.RelativeSize) effects.RelativeSizePercent = *overrides.RelativeSize;
-    if (overrides.RotateAboutText) effects.RotateAboutText = *overrides.RotateAboutText;
-    if (overrides.Tile) effects.Tiled = *overrides.Tile;
-    if (overrides.TileGap) effects.TileGapPercent = *overrides.TileGap;
-    if (overrides.TileStagger) effects.TileStagger = *overrides.TileStagger;
-    if (overrides.Shadow) effects.Shadow = *overrides.Shadow;
-    if (overrides.ShadowOffset) {
-        effects.ShadowOffsetX = overrides.ShadowOffset->x();
-        effects.ShadowOffsetY = overrides.ShadowOffset->y();
-    }
-    if (overrides.ShadowBlur) effects.ShadowBlur = *overrides.ShadowBlur;
-    if (overrides.ShadowColor) effects.ShadowColor = *overrides.ShadowColor;
+    ApplyOverrides(render.Effects, overrides);
     if (overrides.Offset) {
         render.OffsetX = overrides.Offset->x();
         render.OffsetY = overrides.Offset->y();

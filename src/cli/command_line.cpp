@@ -10,9 +10,8 @@
 #include "core/batch/batch_output_names.h"
 #include "core/native_path.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/layout_effect_options.h"
 #include "core/settings/style_options.h"
-#include "core/watermark/drop_shadow.h"
-#include "core/watermark/tiled_mark.h"
 
 namespace marquetta {
 
@@ -91,11 +90,11 @@ ARGB Colour(const QString& option, const QString& value) {
 
 template <typename Value>
 Value Choice(const QString& option, const QString& value,
-             const std::vector<std::pair<const char*, Value>>& choices) {
+             const std::vector<std::pair<QString, Value>>& choices) {
     QStringList names;
     for (const auto& [name, result] : choices) {
-        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return result;
-        names << QLatin1String(name);
+        if (value.compare(name, Qt::CaseInsensitive) == 0) return result;
+        names << name;
     }
     throw UsageError(QStringLiteral("%1 needs one of %2, not %3")
                          .arg(option, names.join(QStringLiteral(", ")), Quoted(value)));
@@ -129,31 +128,115 @@ QPoint Offset(const QString& option, const QString& value) {
     return {x, y};
 }
 
-// A share of the picture's width: fractions allowed, 1 to 100.
-double Percent(const QString& option, const QString& value) {
+// A number with fractions, such as a share of the picture's width.
+double Fraction(const QString& option, const QString& value, double minimum, double maximum) {
     bool ok = false;
-    const double percent = value.trimmed().toDouble(&ok);
-    if (!ok || !(percent >= 1.0 && percent <= 100.0)) {
-        throw UsageError(
-            QStringLiteral("%1 needs a number from 1 to 100, not %2").arg(option, Quoted(value)));
-    }
-    return percent;
-}
-
-bool OnOff(const QString& option, const QString& value) {
-    return Choice<bool>(option, value, {{"on", true}, {"off", false}});
-}
-
-QPoint ShadowOffset(const QString& option, const QString& value) {
-    const QPoint offset = Offset(option, value);
-    if (!ShadowOffsetFits(offset.x()) || !ShadowOffsetFits(offset.y())) {
-        throw UsageError(QStringLiteral("%1 needs X and Y from -%2 to %2, not %3")
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || !(number >= minimum && number <= maximum)) {
+        throw UsageError(QStringLiteral("%1 needs a number from %2 to %3, not %4")
                              .arg(option)
-                             .arg(kFurthestShadow)
+                             .arg(minimum)
+                             .arg(maximum)
                              .arg(Quoted(value)));
     }
-    return offset;
+    return number;
 }
+
+// The settings file keeps no longer text (with its line breaks written out),
+// so the window could never show or store it.
+QString StoredLines(const QString& option, const QString& value) {
+    const qsizetype limit = IniContent::MaxStringLength();
+    const qsizetype length = StoredTextLength(value);
+    if (length > limit) {
+        throw UsageError(QStringLiteral("%1 needs a text of at most %2 characters, not %3")
+                             .arg(option)
+                             .arg(limit)
+                             .arg(length));
+    }
+    return value;
+}
+
+using Setter = std::function<void(const QString& option, const QString& value)>;
+using Switches = std::map<QString, std::pair<std::optional<bool>*, bool>>;
+
+// The options of the layout effects, each made from its field's row: a value
+// is checked against the row's range, a switch gets its "--no-" form.
+class EffectOptions {
+  public:
+    EffectOptions(LayoutEffectOverrides& given, std::map<QString, Setter>& valued,
+                  Switches& switches, std::map<QString, bool*>& flags)
+        : given_(given), valued_(valued), switches_(switches), flags_(flags) {}
+
+    void operator()(const bool&, const StyleField<bool>& field,
+                    std::optional<bool> LayoutEffectOverrides::*member) const {
+        std::optional<bool>* target = &(given_.*member);
+        const FieldOption& option = field.Option;
+        // A switch is set by --name and --no-name, or else by a choice of two
+        // words (the rows are checked to be one of both).
+        if (option.Form == OptionForm::Switch) {
+            switches_[field.OptionName()] = {target, true};
+            switches_[QStringLiteral("--no-") + Latin1(option.Name.substr(2))] = {target, false};
+            return;
+        }
+        valued_[field.OptionName()] = [target, on = Latin1(option.OnWord),
+                                       off = Latin1(option.OffWord)](auto& o, auto& v) {
+            *target = Choice<bool>(o, v, {{on, true}, {off, false}});
+        };
+    }
+    void operator()(const bool&, const StyleField<bool>& field,
+                    bool LayoutEffectOverrides::*member) const {
+        flags_[field.OptionName()] = &(given_.*member);
+    }
+    void operator()(const int&, const StyleField<int>& field,
+                    std::optional<int> LayoutEffectOverrides::*member) const {
+        valued_[field.OptionName()] = [target = &(given_.*member), field](auto& o, auto& v) {
+            *target = WholeNumber(o, v, field.Minimum, field.Maximum);
+        };
+    }
+    // X,Y: the rows of X and Y share one range (checked with the rows).
+    void operator()(const int&, const StyleField<int>& field,
+                    std::optional<QPoint> LayoutEffectOverrides::*member) const {
+        if (field.Option.Form != OptionForm::PointX) return;
+        valued_[field.OptionName()] = [target = &(given_.*member), field](auto& o, auto& v) {
+            const QPoint point = Offset(o, v);
+            const auto fits = [&](int n) { return n >= field.Minimum && n <= field.Maximum; };
+            if (!fits(point.x()) || !fits(point.y())) {
+                throw UsageError(QStringLiteral("%1 needs X and Y from %2 to %3, not %4")
+                                     .arg(o)
+                                     .arg(field.Minimum)
+                                     .arg(field.Maximum)
+                                     .arg(Quoted(v)));
+            }
+            *target = point;
+        };
+    }
+    void operator()(const double&, const StyleField<double>& field,
+                    std::optional<double> LayoutEffectOverrides::*member) const {
+        valued_[field.OptionName()] = [target = &(given_.*member), field](auto& o, auto& v) {
+            *target = Fraction(o, v, field.Minimum, field.Maximum);
+        };
+    }
+    void operator()(const ARGB&, const StyleField<ARGB>& field,
+                    std::optional<ARGB> LayoutEffectOverrides::*member) const {
+        valued_[field.OptionName()] = [target = &(given_.*member)](auto& o, auto& v) {
+            *target = Colour(o, v);
+        };
+    }
+    void operator()(const QString&, const StyleField<QString>& field,
+                    std::optional<QString> LayoutEffectOverrides::*member) const {
+        valued_[field.OptionName()] = [target = &(given_.*member)](auto& o, auto& v) {
+            *target = StoredLines(o, v);
+        };
+    }
+
+  private:
+    static QString Latin1(std::string_view text) { return StyleField<bool>::Latin1(text); }
+
+    LayoutEffectOverrides& given_;
+    std::map<QString, Setter>& valued_;
+    Switches& switches_;
+    std::map<QString, bool*>& flags_;
+};
 
 std::uint64_t Seed(const QString& option, const QString& value) {
     bool ok = false;
@@ -212,8 +295,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     BatchCommand& batch = line.Batch;
     StyleOverrides& style = batch.Overrides;
-    using Setter = std::function<void(const QString& option, const QString& value)>;
-    const std::map<QString, Setter> valued{
+    std::map<QString, Setter> valued{
         {QStringLiteral("--settings"), [&](auto&, auto& v) { batch.SettingsFile = v; }},
         {OptionName(StyleOptionId::Text),
          [&](auto&, auto& v) { style.Text = StoredText(StyleOptionId::Text, v); }},
@@ -245,22 +327,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                             {"antialias", SmoothingModeAntiAlias},
                                             {"high", SmoothingModeHighQuality}});
          }},
-        {QStringLiteral("--relative-size"),
-         [&](auto& o, auto& v) { style.RelativeSize = Percent(o, v); }},
-        {QStringLiteral("--rotate-about"),
-         [&](auto& o, auto& v) {
-             style.RotateAboutText = Choice<bool>(o, v, {{"text", true}, {"corner", false}});
-         }},
-        {QStringLiteral("--tile-gap"),
-         [&](auto& o, auto& v) { style.TileGap = WholeNumber(o, v, 0, kLargestTileGap); }},
-        {QStringLiteral("--tile-stagger"),
-         [&](auto& o, auto& v) { style.TileStagger = OnOff(o, v); }},
-        {QStringLiteral("--shadow-offset"),
-         [&](auto& o, auto& v) { style.ShadowOffset = ShadowOffset(o, v); }},
-        {QStringLiteral("--shadow-blur"),
-         [&](auto& o, auto& v) { style.ShadowBlur = WholeNumber(o, v, 0, kLargestShadowBlur); }},
-        {QStringLiteral("--shadow-color"),
-         [&](auto& o, auto& v) { style.ShadowColor = Colour(o, v); }},
         {QStringLiteral("--format"),
          [&](auto& o, auto& v) {
              const OutputFormat* format = FindOutputFormatByOption(v);
@@ -306,14 +372,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
     };
-    // Switches that turn an effect on or, over a settings file, off.
-    const std::map<QString, std::pair<std::optional<bool>*, bool>> switches{
-        {QStringLiteral("--tile"), {&style.Tile, true}},
-        {QStringLiteral("--no-tile"), {&style.Tile, false}},
-        {QStringLiteral("--shadow"), {&style.Shadow, true}},
-        {QStringLiteral("--no-shadow"), {&style.Shadow, false}},
-    };
-    const std::map<QString, bool*> flags{
+    // Switches that turn an effect on or, over a settings file, off; the
+    // layout effects' rows add them, and their valued options and flags.
+    Switches switches;
+    std::map<QString, bool*> flags{
         {QStringLiteral("--backup"), &batch.MakeBackup},
         {QStringLiteral("--random-placement"), &batch.RandomPlacement},
         {QStringLiteral("--dry-run"), &batch.DryRun},
@@ -323,8 +385,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
         {QStringLiteral("--stamp-record"), &batch.StampRecord},
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
-        {QStringLiteral("--expand-variables"), &batch.Overrides.ExpandVariables},
     };
+    const LayoutEffects effects;
+    VisitFields(effects, EffectOptions(style, valued, switches, flags));
 
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -414,28 +477,10 @@ QString HelpText() {
                "                         settings' texture, else a solid fill)\n"
                "  --quality low|medium|high         (default: the settings', else high)\n"
                "  --smoothing none|antialias|high   (default: the settings', else antialias)\n"
-               "  --expand-variables     fills the text's variables for each picture: {file},\n"
-               "                         {ext}, {folder}, {date}, {date:FORMAT}, {exif:TAG},\n"
-               "                         {width}, {height}, {n} (place in the batch), {br}\n"
-               "                         (line break), {{ and }} (braces)\n"
                "\n"
-               "Layout and effects (each off unless turned on here or in the settings file):\n"
-               "  --relative-size PERCENT  the text, outline included, as wide as PERCENT\n"
-               "                         (1 to 100, fractions allowed) of each picture's\n"
-               "                         width; --offset then counts in percent of the\n"
-               "                         picture's width and height\n"
-               "  --rotate-about text|corner  --angle turns the text about its own centre\n"
-               "                         (kept at its place's edge) or about the picture's\n"
-               "                         top-left corner (default: corner)\n"
-               "  --tile, --no-tile      the mark repeated in rows over the whole picture,\n"
-               "                         the pattern turned by --angle about its centre\n"
-               "  --tile-gap PERCENT     gap between copies, percent of the mark's width\n"
-               "                         and height, 0 to 1000 (default: 50)\n"
-               "  --tile-stagger on|off  every second row moved by half a step (default: on)\n"
-               "  --shadow, --no-shadow  a drop shadow under the outline and the fill\n"
-               "  --shadow-offset X,Y    the shadow's offset in pixels (default: 4,4)\n"
-               "  --shadow-blur PIXELS   blur radius, 0 to 50 (default: 4)\n"
-               "  --shadow-color #AARRGGBB  shadow colour with opacity (default: #80000000)\n"
+               "Layout and effects (each off unless turned on here or in the settings file):\n") +
+           LayoutEffectOptionsHelp() +
+           QStringLiteral(
                "\n"
                "Batch options:\n"
                "  --format ") +

@@ -10,6 +10,7 @@
 #include "core/batch/shards.h"
 #include "core/export/jpeg_results.h"
 #include "core/gdip/gdip_types.h"
+#include "core/watermark/layout_effects.h"
 #include "core/watermark/random_placement.h"
 
 namespace marquetta {
@@ -26,8 +27,9 @@ class UsageError : public std::runtime_error {
 };
 
 // The style values given on the command line; each one set replaces the
-// value from the settings file.
-struct StyleOverrides {
+// value from the settings file. The layout and effects are the rows' own
+// (LayoutEffectOverrides).
+struct StyleOverrides : LayoutEffectOverrides {
     std::optional<QString> Text;
     std::optional<QString> Font;
     std::optional<int> Size;
@@ -40,18 +42,6 @@ struct StyleOverrides {
     std::optional<QString> Texture;
     std::optional<int> Quality;
     std::optional<int> Smoothing;
-    // Layout and effects.
-    std::optional<double> RelativeSize;
-    std::optional<bool> RotateAboutText;
-    std::optional<bool> Tile;
-    std::optional<int> TileGap;
-    std::optional<bool> TileStagger;
-    std::optional<bool> Shadow;
-    std::optional<QPoint> ShadowOffset;
-    std::optional<int> ShadowBlur;
-    std::optional<ARGB> ShadowColor;
-    // Fills the text's variables per picture, whatever the settings file says.
-    bool ExpandVariables = false;
 };
 
 struct BatchCommand {

@@ -110,6 +110,60 @@ class TestLayoutEffectsSettings : public QObject {
         QCOMPARE(bytes.count('\n'), QByteArray(kDesignedOptions).count('\n') + 15);
     }
 
+    // A new settings file holds exactly these bytes: the keys, their order
+    // and the way each value is written are what older versions read.
+    void writtenBytesStayTheSame_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("everything on") << true
+                                       << QByteArray(
+                                              "[LayoutEffects]\n"
+                                              "RelativeSize=1\n"
+                                              "RelativeSizePercent=12.75\n"
+                                              "RotateAboutText=1\n"
+                                              "Tiled=1\n"
+                                              "TileGapPercent=120\n"
+                                              "TileStagger=0\n"
+                                              "Shadow=1\n"
+                                              "ShadowOffsetX=-7\n"
+                                              "ShadowOffsetY=9\n"
+                                              "ShadowBlur=50\n"
+                                              "ShadowColor=0xc0123456\n"
+                                              "ExpandVariables=1\n"
+                                              "UseMultiLineText=1\n"
+                                              "MultiLineText=\"  \"first\" line \\\\n not a "
+                                              "break\\nC:\\\\photos\\\\\\n\\n{n}  \"\n");
+        QTest::newRow("everything off") << false
+                                        << QByteArray(
+                                               "[LayoutEffects]\n"
+                                               "RelativeSize=0\n"
+                                               "RelativeSizePercent=0.333333333333\n"
+                                               "RotateAboutText=0\n"
+                                               "Tiled=0\n"
+                                               "TileGapPercent=50\n"
+                                               "TileStagger=1\n"
+                                               "Shadow=0\n"
+                                               "ShadowOffsetX=4\n"
+                                               "ShadowOffsetY=4\n"
+                                               "ShadowBlur=4\n"
+                                               "ShadowColor=0x80000000\n"
+                                               "ExpandVariables=0\n"
+                                               "UseMultiLineText=0\n"
+                                               "MultiLineText=\n");
+    }
+    void writtenBytesStayTheSame() {
+        QFETCH(bool, on);
+        QFETCH(QByteArray, bytes);
+        testutils::Sandbox sandbox;
+        const QString file = sandbox.path(QStringLiteral("marquetta.ini"));
+        StoredLayoutEffects stored = on ? EverythingOn() : StoredLayoutEffects{};
+        if (!on) stored.RelativeSizeValue = 1.0 / 3.0;
+        IniWrites writes(file);
+        WriteLayoutEffects(writes, stored);
+        writes.Commit();
+        QCOMPARE(testutils::readAll(file), bytes);
+    }
+
     void valuesBeyondTheirRangeAreForcedIn_data() {
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QString>("expected");

@@ -6,6 +6,7 @@
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
 #include "core/image/stamp_record.h"
+#include "designed_style.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
 
@@ -39,6 +40,11 @@ QString XmpValue(const Exiv2::XmpData& xmp, const char* key) {
 }
 
 using Writer = std::function<void(const QImage&, const QString&, const PictureMetadata&)>;
+
+template <class Struct, class T>
+constexpr bool HoldsEffects(const HashedField<Struct, T>&) {
+    return std::is_same_v<T, LayoutEffects>;
+}
 
 }  // namespace
 
@@ -242,6 +248,133 @@ class TestStampRecord : public QObject {
         QCOMPARE(StyleHash(style, settings, false, format), before);
         change(style, settings, format);
         QCOMPARE(StyleHash(style, settings, false, format) != before, differs);
+    }
+
+    // The hash is kept in the stamp records of files already written and
+    // --skip-stamped compares it: the same style must give the same hash in
+    // every later version. These values were computed before the hash came to
+    // be made from the field descriptions.
+    void styleHashesOfKnownStylesStayTheSame_data() {
+        using Make = std::function<void(WatermarkStyle&, RenderSettings&, bool&, int&)>;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QString>("hash");
+        QTest::newRow("all defaults")
+            << Make([](auto&, auto&, auto&, auto&) {})
+            << QStringLiteral("42bb58203a51401eed5dd61cd94e7ac96ae852cee7cb475b9ad4aec04555dc1c");
+        QTest::newRow("designed look, placed, turned, textured, bmp")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool&, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("www.example.com"));
+                   r.OffsetX = -12;
+                   r.OffsetY = 30;
+                   r.Angle = -30;
+                   r.HorzPlacement = 2;
+                   r.VertPlacement = 0;
+                   r.MousePlacement = true;
+                   r.TextureFileName = QStringLiteral("/photos/t\u00e9xture.png");
+                   format = int(BatchFormat::Bmp);
+               })
+            << QStringLiteral("701fcf8f717074fa1b4982fc0eb5cc4bc1e5b9e30ed7021d7d025498f5a3cb7b");
+        QTest::newRow("every layout effect on, random placement, png")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool& random, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("(c) {exif:Artist} 2026"));
+                   s.FontSize = 40.5f;
+                   s.RenderQuality = CompositingQualityHighSpeed;
+                   s.RenderSmoothing = SmoothingModeNone;
+                   LayoutEffects& e = r.Effects;
+                   e.RelativeSizePercent = 12.75;
+                   e.RotateAboutText = true;
+                   e.Tiled = true;
+                   e.TileGapPercent = 120;
+                   e.TileStagger = false;
+                   e.Shadow = true;
+                   e.ShadowOffsetX = -7;
+                   e.ShadowOffsetY = 9;
+                   e.ShadowBlur = 50;
+                   e.ShadowColor = 0xC0123456;
+                   e.ExpandVariables = true;
+                   e.UseMultiLineText = true;
+                   e.MultiLineText = QStringLiteral("first line\n\u00a9 {n}\nC:\\photos");
+                   random = true;
+                   format = int(BatchFormat::Png);
+               })
+            << QStringLiteral("4d1059d4127cfaa1201f5775ed053a860d478de5bb0fc7160115912895c36c4b");
+        QTest::newRow("tiles and a shadow at their defaults, jpeg")
+            << Make([](WatermarkStyle& s, RenderSettings& r, bool&, int& format) {
+                   s = testutils::designedStyle(QStringLiteral("Tiles"));
+                   r.Effects.Tiled = true;
+                   r.Effects.Shadow = true;
+                   r.Effects.RelativeSizePercent = 1.0 / 3.0;
+                   format = int(BatchFormat::Jpeg);
+               })
+            << QStringLiteral("644aa0128a97131ebeb12918d7391cf3fc573c422f15edd3584535caf877d15b");
+    }
+    void styleHashesOfKnownStylesStayTheSame() {
+        QFETCH(std::function<void(WatermarkStyle&, RenderSettings&, bool&, int&)>, make);
+        QFETCH(QString, hash);
+        WatermarkStyle style;
+        RenderSettings settings;
+        bool random = false;
+        int format = int(BatchFormat::Jpg);
+        make(style, settings, random, format);
+        QCOMPARE(StyleHash(style, settings, random, format), hash);
+    }
+
+    // Walks the rows of the style and of the render settings: a field with a
+    // line changes the hash, unless random placement draws it per file; a
+    // field without one leaves the hash alone.
+    void everyRowDecidesItsField_data() {
+        using Change = std::function<void(WatermarkStyle&, RenderSettings&)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<bool>("differs");
+        int count = 0;
+        const auto rows = [&count](const auto& table, auto member) {
+            std::apply(
+                [&](const auto&... row) {
+                    const auto add = [&](const auto& one) {
+                        const Change change = [field = one.Field, member](WatermarkStyle& s,
+                                                                          RenderSettings& r) {
+                            auto& value = member(s, r).*field;
+                            using T = std::remove_cvref_t<decltype(value)>;
+                            if constexpr (std::is_same_v<T, QString>) {
+                                value += QLatin1Char('!');
+                            } else if constexpr (std::is_same_v<T, bool>) {
+                                value = !value;
+                            } else if constexpr (std::is_same_v<T, std::shared_ptr<const QImage>>) {
+                                value = std::make_shared<const QImage>(Picture());
+                            } else if constexpr (std::is_same_v<T, LayoutEffects>) {
+                                value.Shadow = !value.Shadow;
+                            } else {
+                                value += 1;
+                            }
+                        };
+                        // The effects have lines of their own rows.
+                        const bool lined = !one.HashKey.empty() || HoldsEffects(one);
+                        for (const bool random : {false, true}) {
+                            QTest::addRow("%s %d%s",
+                                          one.HashKey.empty() ? "(no line)" : one.HashKey.data(),
+                                          ++count, random ? ", random placement" : "")
+                                << change << random << (lined && !(random && one.DrawnPerFile));
+                        }
+                    };
+                    (add(row), ...);
+                },
+                table);
+        };
+        rows(kWatermarkStyleHashRows,
+             [](WatermarkStyle& s, RenderSettings&) -> WatermarkStyle& { return s; });
+        rows(kRenderSettingsHashRows,
+             [](WatermarkStyle&, RenderSettings& r) -> RenderSettings& { return r; });
+    }
+    void everyRowDecidesItsField() {
+        QFETCH(std::function<void(WatermarkStyle&, RenderSettings&)>, change);
+        QFETCH(bool, random);
+        QFETCH(bool, differs);
+        WatermarkStyle style = testutils::designedStyle(QStringLiteral("(c) 2026"));
+        RenderSettings settings;
+        const QString before = StyleHash(style, settings, random, 0);
+        change(style, settings);
+        QCOMPARE(StyleHash(style, settings, random, 0) != before, differs);
     }
 
     // With random placement each file's place is drawn, so the style's own

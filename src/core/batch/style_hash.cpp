@@ -1,6 +1,9 @@
 #include "core/batch/style_hash.h"
 
 #include <QCryptographicHash>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "core/batch/output_formats.h"
 
@@ -12,30 +15,37 @@ namespace {
 // first, so that no text can pass for another key's line.
 class HashText {
   public:
-    HashText& Add(const char* key, const QString& value) {
+    HashText& Add(std::string_view key, const QString& value) {
         const QByteArray bytes = value.toUtf8();
-        text_ += QByteArray(key) + '=' + QByteArray::number(bytes.size()) + ':' + bytes + '\n';
-        return *this;
+        return Line(key, QByteArray::number(bytes.size()) + ':' + bytes);
     }
-    HashText& Add(const char* key, long long value) {
-        text_ += QByteArray(key) + '=' + QByteArray::number(value) + '\n';
-        return *this;
+    HashText& Add(std::string_view key, long long value) {
+        return Line(key, QByteArray::number(value));
     }
-    HashText& Add(const char* key, double value) {
-        text_ += QByteArray(key) + '=' + QByteArray::number(value, 'g', 17) + '\n';
-        return *this;
+    HashText& Add(std::string_view key, int value) {
+        return Add(key, static_cast<long long>(value));
     }
-    HashText& Add(const char* key, bool value) {
+    HashText& Add(std::string_view key, float value) {
+        return Add(key, static_cast<double>(value));
+    }
+    HashText& Add(std::string_view key, double value) {
+        return Line(key, QByteArray::number(value, 'g', 17));
+    }
+    HashText& Add(std::string_view key, bool value) {
         return Add(key, static_cast<long long>(value ? 1 : 0));
     }
-    HashText& AddColour(const char* key, ARGB value) {
-        text_ +=
-            QByteArray(key) + '=' + QByteArray::number(value, 16).rightJustified(8, '0') + '\n';
-        return *this;
+    // Colours as eight hexadecimal digits, whatever their alpha.
+    HashText& Add(std::string_view key, ARGB value) {
+        return Line(key, QByteArray::number(value, 16).rightJustified(8, '0'));
     }
     const QByteArray& Text() const { return text_; }
 
   private:
+    HashText& Line(std::string_view key, const QByteArray& value) {
+        text_ += QByteArray(key.data(), static_cast<qsizetype>(key.size())) + '=' + value + '\n';
+        return *this;
+    }
+
     QByteArray text_ = "marquetta-style-hash 1\n";
 };
 
@@ -55,40 +65,29 @@ const char* PixelEncoding(int formatIndex) {
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
                   int formatIndex) {
     HashText text;
-    text.Add("text", style.WatermarkText)
-        .Add("font", style.FontName)
-        .Add("font-size", static_cast<double>(style.FontSize))
-        .Add("border-size", static_cast<double>(style.BorderSize))
-        .AddColour("border-colour", style.BorderColor)
-        .AddColour("fill-colour", style.InnerColor)
-        .AddColour("background-colour", style.BackgroundColor)
-        .Add("quality", static_cast<long long>(style.RenderQuality))
-        .Add("smoothing", static_cast<long long>(style.RenderSmoothing))
-        .Add("offset-x", static_cast<long long>(settings.OffsetX))
-        .Add("offset-y", static_cast<long long>(settings.OffsetY))
-        .Add("angle", static_cast<long long>(settings.Angle))
-        .Add("mouse-placement", settings.MousePlacement)
-        .Add("random-placement", randomPlacement);
-    if (!randomPlacement) {
-        text.Add("horizontal-placement", static_cast<long long>(settings.HorzPlacement))
-            .Add("vertical-placement", static_cast<long long>(settings.VertPlacement));
-    }
-    const LayoutEffects& effects = settings.Effects;
-    text.Add("texture", settings.TextureFileName)
-        .Add("relative-size", effects.RelativeSizePercent)
-        .Add("rotate-about-text", effects.RotateAboutText)
-        .Add("tiled", effects.Tiled)
-        .Add("tile-gap", static_cast<long long>(effects.TileGapPercent))
-        .Add("tile-stagger", effects.TileStagger)
-        .Add("shadow", effects.Shadow)
-        .Add("shadow-offset-x", static_cast<long long>(effects.ShadowOffsetX))
-        .Add("shadow-offset-y", static_cast<long long>(effects.ShadowOffsetY))
-        .Add("shadow-blur", static_cast<long long>(effects.ShadowBlur))
-        .AddColour("shadow-colour", effects.ShadowColor)
-        .Add("expand-variables", effects.ExpandVariables)
-        .Add("use-multi-line-text", effects.UseMultiLineText)
-        .Add("multi-line-text", effects.MultiLineText)
-        .Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
+    bool randomLineWritten = false;
+    const auto add = [&](const auto& value, const auto& row) {
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, LayoutEffects>) {
+            // Each layout effect's line is its row's, of the field's own type.
+            VisitFields(value, [&](const auto& effect, const auto& field, const auto&) {
+                if (field.HashedAtStart || effect != StartValue(field))
+                    text.Add(field.HashKey, effect);
+            });
+        } else if constexpr (kHashedKind<T>) {
+            if (row.DrawnPerFile) {
+                if (!randomLineWritten) text.Add("random-placement", randomPlacement);
+                randomLineWritten = true;
+                if (randomPlacement) return;
+            }
+            if (!row.HashKey.empty()) text.Add(row.HashKey, value);
+        }
+    };
+    std::apply([&](const auto&... row) { (add(style.*row.Field, row), ...); },
+               kWatermarkStyleHashRows);
+    std::apply([&](const auto&... row) { (add(settings.*row.Field, row), ...); },
+               kRenderSettingsHashRows);
+    text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
     return QString::fromLatin1(
         QCryptographicHash::hash(text.Text(), QCryptographicHash::Sha256).toHex());
 }

@@ -22,7 +22,10 @@ namespace marquetta {
 //   PDF), PNG or BMP.
 // Whether metadata is kept, the backup name and the job's shape are left
 // out: they change no pixel. The text hashed is a fixed, versioned layout of
-// these values, so the same style gives the same hash on every machine.
+// these values, so the same style gives the same hash on every machine. Each
+// field's line comes from its struct's rows (kWatermarkStyleHashRows,
+// kRenderSettingsHashRows, kLayoutEffectFields), which the compiler holds to
+// every field of the struct.
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
                   int formatIndex);
 

@@ -2,98 +2,99 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace marquetta {
 
 namespace {
 
-const QString kRelativeSize = QStringLiteral("RelativeSize");
-const QString kRelativeSizePercent = QStringLiteral("RelativeSizePercent");
-const QString kRotateAboutText = QStringLiteral("RotateAboutText");
-const QString kTiled = QStringLiteral("Tiled");
-const QString kTileGapPercent = QStringLiteral("TileGapPercent");
-const QString kTileStagger = QStringLiteral("TileStagger");
-const QString kShadow = QStringLiteral("Shadow");
-const QString kShadowOffsetX = QStringLiteral("ShadowOffsetX");
-const QString kShadowOffsetY = QStringLiteral("ShadowOffsetY");
-const QString kShadowBlur = QStringLiteral("ShadowBlur");
-const QString kShadowColor = QStringLiteral("ShadowColor");
-const QString kExpandVariables = QStringLiteral("ExpandVariables");
-const QString kUseMultiLineText = QStringLiteral("UseMultiLineText");
-const QString kMultiLineText = QStringLiteral("MultiLineText");
-
-bool ReadFlag(const IniContent& settings, const QString& key, bool start) {
-    return settings.ReadBool(kLayoutEffectsSection, key, start);
+// A switched number is on while it is above its start value (off).
+template <class T>
+bool SwitchedOn(T value, const StyleField<T>& field) {
+    return value > field.Start;
 }
 
-int ReadBounded(const IniContent& settings, const QString& key, int start, int minimum,
-                int maximum) {
-    return std::clamp(settings.ReadInteger(kLayoutEffectsSection, key, start), minimum, maximum);
-}
-
-double ReadPercent(const IniContent& settings) {
+// A number of the file's notation, forced into the field's range, or nothing.
+std::optional<double> ReadFraction(const IniContent& settings, const StyleField<double>& field) {
     bool ok = false;
     const double value =
-        settings.ReadString(kLayoutEffectsSection, kRelativeSizePercent, QString()).toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return EffectLimits::RelativeSizeStart;
-    return std::clamp(value, EffectLimits::RelativeSizeMinimum, EffectLimits::RelativeSizeMaximum);
+        settings.ReadString(field.SectionName(), field.KeyName(), QString()).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return std::clamp(value, field.Minimum, field.Maximum);
 }
+
+class FieldReader {
+  public:
+    explicit FieldReader(const IniContent& settings) : settings_(settings) {}
+
+    void operator()(bool& value, const StyleField<bool>& field, const auto&) const {
+        value = settings_.ReadBool(field.SectionName(), field.KeyName(), field.Start);
+    }
+    void operator()(int& value, const StyleField<int>& field, const auto&) const {
+        value = std::clamp(settings_.ReadInteger(field.SectionName(), field.KeyName(), field.Start),
+                           field.Minimum, field.Maximum);
+    }
+    // The file keeps the value also while the switch is off.
+    void operator()(double& value, const StyleField<double>& field, const auto&,
+                    double& kept) const {
+        kept = ReadFraction(settings_, field).value_or(field.Shown);
+        const bool on = settings_.ReadBool(field.SectionName(),
+                                           StyleField<double>::Latin1(field.SwitchKey), false);
+        value = on ? kept : field.Start;
+    }
+    // Read as an integer, so that the file's hexadecimal notation is taken.
+    void operator()(ARGB& value, const StyleField<ARGB>& field, const auto&) const {
+        value = static_cast<ARGB>(settings_.ReadInteger(field.SectionName(), field.KeyName(),
+                                                        static_cast<int>(field.Start)));
+    }
+    void operator()(QString& value, const StyleField<QString>& field, const auto&) const {
+        value = UnescapeLineBreaks(
+            settings_.ReadString(field.SectionName(), field.KeyName(), StartValue(field)));
+    }
+
+  private:
+    const IniContent& settings_;
+};
+
+class FieldWriter {
+  public:
+    explicit FieldWriter(IniWrites& writes) : writes_(writes) {}
+
+    void operator()(bool value, const StyleField<bool>& field, const auto&) const {
+        writes_.WriteBool(field.SectionName(), field.KeyName(), value);
+    }
+    void operator()(int value, const StyleField<int>& field, const auto&) const {
+        writes_.WriteInteger(field.SectionName(), field.KeyName(), value);
+    }
+    void operator()(double value, const StyleField<double>& field, const auto&, double kept) const {
+        const bool on = SwitchedOn(value, field);
+        writes_.WriteBool(field.SectionName(), StyleField<double>::Latin1(field.SwitchKey), on);
+        writes_.WriteString(field.SectionName(), field.KeyName(),
+                            QString::number(on ? value : kept, 'g', 12));
+    }
+    // Written as #AARRGGBB would be, but in the file's hexadecimal notation.
+    void operator()(ARGB value, const StyleField<ARGB>& field, const auto&) const {
+        writes_.WriteString(field.SectionName(), field.KeyName(),
+                            QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')));
+    }
+    void operator()(const QString& value, const StyleField<QString>& field, const auto&) const {
+        writes_.WriteString(field.SectionName(), field.KeyName(), EscapeLineBreaks(value));
+    }
+
+  private:
+    IniWrites& writes_;
+};
 
 }  // namespace
 
 StoredLayoutEffects ReadLayoutEffects(const IniContent& settings) {
-    const LayoutEffects start;
     StoredLayoutEffects stored;
-    LayoutEffects& effects = stored.Effects;
-    stored.RelativeSizeValue = ReadPercent(settings);
-    if (ReadFlag(settings, kRelativeSize, false))
-        effects.RelativeSizePercent = stored.RelativeSizeValue;
-    effects.RotateAboutText = ReadFlag(settings, kRotateAboutText, start.RotateAboutText);
-    effects.Tiled = ReadFlag(settings, kTiled, start.Tiled);
-    effects.TileGapPercent =
-        ReadBounded(settings, kTileGapPercent, start.TileGapPercent, EffectLimits::TileGapMinimum,
-                    EffectLimits::TileGapMaximum);
-    effects.TileStagger = ReadFlag(settings, kTileStagger, start.TileStagger);
-    effects.Shadow = ReadFlag(settings, kShadow, start.Shadow);
-    effects.ShadowOffsetX =
-        ReadBounded(settings, kShadowOffsetX, start.ShadowOffsetX,
-                    EffectLimits::ShadowOffsetMinimum, EffectLimits::ShadowOffsetMaximum);
-    effects.ShadowOffsetY =
-        ReadBounded(settings, kShadowOffsetY, start.ShadowOffsetY,
-                    EffectLimits::ShadowOffsetMinimum, EffectLimits::ShadowOffsetMaximum);
-    effects.ShadowBlur =
-        ReadBounded(settings, kShadowBlur, start.ShadowBlur, EffectLimits::ShadowBlurMinimum,
-                    EffectLimits::ShadowBlurMaximum);
-    effects.ShadowColor = static_cast<ARGB>(settings.ReadInteger(
-        kLayoutEffectsSection, kShadowColor, static_cast<int>(start.ShadowColor)));
-    effects.ExpandVariables = ReadFlag(settings, kExpandVariables, start.ExpandVariables);
-    effects.UseMultiLineText = ReadFlag(settings, kUseMultiLineText, start.UseMultiLineText);
-    effects.MultiLineText =
-        UnescapeLineBreaks(settings.ReadString(kLayoutEffectsSection, kMultiLineText, QString()));
+    VisitFields(stored, FieldReader(settings));
     return stored;
 }
 
 void WriteLayoutEffects(IniWrites& writes, const StoredLayoutEffects& stored) {
-    const LayoutEffects& effects = stored.Effects;
-    const QString& section = kLayoutEffectsSection;
-    const bool relative = effects.RelativeSizePercent > 0.0;
-    writes.WriteBool(section, kRelativeSize, relative);
-    const double percent = relative ? effects.RelativeSizePercent : stored.RelativeSizeValue;
-    writes.WriteString(section, kRelativeSizePercent, QString::number(percent, 'g', 12));
-    writes.WriteBool(section, kRotateAboutText, effects.RotateAboutText);
-    writes.WriteBool(section, kTiled, effects.Tiled);
-    writes.WriteInteger(section, kTileGapPercent, effects.TileGapPercent);
-    writes.WriteBool(section, kTileStagger, effects.TileStagger);
-    writes.WriteBool(section, kShadow, effects.Shadow);
-    writes.WriteInteger(section, kShadowOffsetX, effects.ShadowOffsetX);
-    writes.WriteInteger(section, kShadowOffsetY, effects.ShadowOffsetY);
-    writes.WriteInteger(section, kShadowBlur, effects.ShadowBlur);
-    // Written as #AARRGGBB would be, but in the file's hexadecimal notation.
-    writes.WriteString(section, kShadowColor,
-                       QStringLiteral("0x%1").arg(effects.ShadowColor, 8, 16, QLatin1Char('0')));
-    writes.WriteBool(section, kExpandVariables, effects.ExpandVariables);
-    writes.WriteBool(section, kUseMultiLineText, effects.UseMultiLineText);
-    writes.WriteString(section, kMultiLineText, EscapeLineBreaks(effects.MultiLineText));
+    VisitFields(stored, FieldWriter(writes));
 }
 
 QString EscapeLineBreaks(const QString& text) {

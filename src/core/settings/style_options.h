@@ -116,4 +116,9 @@ constexpr OptionRange RangeOf(const StyleOption& option) {
 // The option's line in --help: name, value and what it sets, with its range.
 QString StyleOptionHelpLine(const StyleOption& option);
 
+// An option's entry in --help: `head` ("  --name VALUE") and `text`, which
+// starts in the help's description column (or two spaces after a longer
+// head) and wraps into that column before the help's last column.
+QString HelpEntry(const QString& head, const QString& text);
+
 }  // namespace marquetta

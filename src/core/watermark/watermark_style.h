@@ -4,8 +4,12 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "core/gdip/gdip_types.h"
+#include "core/watermark/layout_effects.h"
 
 namespace marquetta {
 
@@ -20,41 +24,6 @@ struct WatermarkStyle {
     std::int32_t RenderQuality = CompositingQualityHighQuality;
     std::int32_t RenderSmoothing = SmoothingModeAntiAlias;
     ARGB BackgroundColor = 0;
-};
-
-// Layout and effects beyond the original's watermark. Every one is off by
-// default, and with all of them off a render is exactly the original's, pixel
-// for pixel: old settings files and callers that never set them see no change.
-struct LayoutEffects {
-    // Font size chosen per picture so that the drawn text's width, outline
-    // included, is this percentage of the picture's width (1 to 100);
-    // the offsets are then read as percentages of the picture's width and
-    // height. 0 is off: the style's font size and pixel offsets hold.
-    double RelativeSizePercent = 0.0;
-    // Turns the text about its own centre instead of about the picture's
-    // top-left corner. Placed at the centre, the centre stays where the
-    // unturned text's is; placed at an edge, the turned text's box keeps to
-    // that edge as the unturned box did, so it stays on the picture.
-    bool RotateAboutText = false;
-    // The mark repeated over the whole picture in rows and columns, the pattern
-    // turned by the angle about the picture's centre (RotateAboutText has no
-    // say then).
-    bool Tiled = false;
-    int TileGapPercent = 50;  // gap between copies, percent of the mark's size, 0..1000
-    bool TileStagger = true;  // every second row shifted by half a step
-    // A blurred copy of the mark under the outline and the fill.
-    bool Shadow = false;
-    int ShadowOffsetX = 4;  // pixels, -10000..10000
-    int ShadowOffsetY = 4;
-    int ShadowBlur = 4;  // radius in pixels, 0..50
-    ARGB ShadowColor = 0x80000000;
-    // The text holds {file}, {exif:Artist}, ... expanded per picture before
-    // the render; the render itself never expands anything.
-    bool ExpandVariables = false;
-    // Several lines of text that, when not empty and in use, take the place
-    // of the one-line text.
-    bool UseMultiLineText = false;
-    QString MultiLineText;
 };
 
 // What the render reads at render time besides the captured style: the
@@ -77,5 +46,75 @@ struct RenderSettings {
     std::shared_ptr<const QImage> Texture;
     LayoutEffects Effects;
 };
+
+// How the style hash takes a field of the style or of the render settings:
+// under its line, or, without one, not at all, where the field changes no
+// pixel a batch writes. Random placement draws the fields marked
+// DrawnPerFile for each file; the hash then holds only that it is random.
+template <class Struct, class T>
+struct HashedField {
+    T Struct::*Field;
+    std::string_view HashKey = {};
+    bool DrawnPerFile = false;
+};
+
+// The kinds of value the hash writes a line for.
+template <class T>
+inline constexpr bool kHashedKind =
+    std::is_same_v<T, QString> || std::is_same_v<T, float> || std::is_same_v<T, int> ||
+    std::is_same_v<T, bool> || std::is_same_v<T, ARGB>;
+
+// The rows, in the order of the hash's lines; a line never changes once
+// released, as stamp records keep the hash.
+inline constexpr std::tuple kWatermarkStyleHashRows{
+    HashedField<WatermarkStyle, QString>{&WatermarkStyle::WatermarkText, "text"},
+    HashedField<WatermarkStyle, QString>{&WatermarkStyle::FontName, "font"},
+    HashedField<WatermarkStyle, float>{&WatermarkStyle::FontSize, "font-size"},
+    HashedField<WatermarkStyle, float>{&WatermarkStyle::BorderSize, "border-size"},
+    HashedField<WatermarkStyle, ARGB>{&WatermarkStyle::BorderColor, "border-colour"},
+    HashedField<WatermarkStyle, ARGB>{&WatermarkStyle::InnerColor, "fill-colour"},
+    HashedField<WatermarkStyle, ARGB>{&WatermarkStyle::BackgroundColor, "background-colour"},
+    HashedField<WatermarkStyle, std::int32_t>{&WatermarkStyle::RenderQuality, "quality"},
+    HashedField<WatermarkStyle, std::int32_t>{&WatermarkStyle::RenderSmoothing, "smoothing"},
+};
+
+inline constexpr std::tuple kRenderSettingsHashRows{
+    HashedField<RenderSettings, int>{&RenderSettings::OffsetX, "offset-x"},
+    HashedField<RenderSettings, int>{&RenderSettings::OffsetY, "offset-y"},
+    HashedField<RenderSettings, int>{&RenderSettings::Angle, "angle"},
+    HashedField<RenderSettings, bool>{&RenderSettings::MousePlacement, "mouse-placement"},
+    HashedField<RenderSettings, int>{&RenderSettings::HorzPlacement, "horizontal-placement", true},
+    HashedField<RenderSettings, int>{&RenderSettings::VertPlacement, "vertical-placement", true},
+    // Only the window's blank canvas is cleared, never a batch's picture.
+    HashedField<RenderSettings, bool>{&RenderSettings::ClearBackground},
+    HashedField<RenderSettings, QString>{&RenderSettings::TextureFileName, "texture"},
+    // The texture is the named file's picture.
+    HashedField<RenderSettings, std::shared_ptr<const QImage>>{&RenderSettings::Texture},
+    // Each layout effect has its own line, from its row in kLayoutEffectFields.
+    HashedField<RenderSettings, LayoutEffects>{&RenderSettings::Effects},
+};
+
+namespace hash_rows_detail {
+
+template <class Struct, class Rows>
+constexpr bool RowsCoverTheStruct(const Rows& rows) {
+    return std::apply(
+        [](const auto&... row) {
+            const auto sound = [](const auto& one) {
+                using T = std::remove_cvref_t<decltype(std::declval<Struct&>().*one.Field)>;
+                return kHashedKind<T> || one.HashKey.empty();
+            };
+            return sizeof...(row) == AggregateFieldCount<Struct>() && (sound(row) && ...);
+        },
+        rows);
+}
+
+}  // namespace hash_rows_detail
+
+static_assert(hash_rows_detail::RowsCoverTheStruct<WatermarkStyle>(kWatermarkStyleHashRows),
+              "every field of WatermarkStyle has its row in kWatermarkStyleHashRows");
+static_assert(hash_rows_detail::RowsCoverTheStruct<RenderSettings>(kRenderSettingsHashRows),
+              "every field of RenderSettings has its row in kRenderSettingsHashRows, and only "
+              "kinds the hash can write have a line");
 
 }  // namespace marquetta

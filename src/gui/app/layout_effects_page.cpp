@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 #include "core/gdip/gdip_types.h"
 #include "gui/app/scrolling_page.h"
@@ -18,21 +19,166 @@ namespace marquetta {
 
 namespace {
 
-TSpinEdit* MakeSpin(const char* name, int minimum, int maximum, int start, const QString& hint) {
-    auto* spin = new TSpinEdit;
-    spin->setObjectName(QLatin1String(name));
-    spin->SetRange(minimum, maximum);
-    spin->SetValue(start);
-    spin->setToolTip(hint);
-    return spin;
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QCheckBox* MakeCheck(const char* name, const QString& caption, bool start, const QString& hint) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(start);
-    box->setToolTip(hint);
-    return box;
+// A colour is four spin edits, named after its key without "Color" and the
+// channel: ShadowColor gives ShadowAlpha, ShadowRed, ShadowGreen, ShadowBlue.
+constexpr std::array<const char*, 4> kChannels{"Alpha", "Red", "Green", "Blue"};
+constexpr std::array<int, 4> kChannelShifts{24, 16, 8, 0};
+constexpr int kByte = 255;
+
+QString ChannelName(std::string_view colourKey, std::size_t channel) {
+    QString name = Latin1(colourKey);
+    if (name.endsWith(QLatin1String("Color"))) name.chop(5);
+    return name + QLatin1String(kChannels[channel]);
+}
+
+int Channel(ARGB colour, std::size_t channel) {
+    return static_cast<int>((colour >> kChannelShifts[channel]) & 0xFFu);
+}
+
+QString Hint(const char* hint) {
+    return LayoutEffectsPage::tr(hint);
+}
+
+// Makes each field's control from its row, as a child of the page until the
+// page places it.
+class ControlMaker {
+  public:
+    explicit ControlMaker(QWidget* page) : page_(page) {}
+
+    void operator()(bool, const StyleField<bool>& field, const auto&) const {
+        Check(field.Key, field.Start, field.Hint);
+    }
+    void operator()(int, const StyleField<int>& field, const auto&) const {
+        Spin(Latin1(field.Key), field.Minimum, field.Maximum, field.Step, field.Start, field.Hint);
+    }
+    void operator()(double, const StyleField<double>& field, const auto&, double) const {
+        Check(field.SwitchKey, false, field.SwitchHint);
+        auto* fraction = new QDoubleSpinBox(page_);
+        fraction->setObjectName(field.KeyName());
+        fraction->setRange(field.Minimum, field.Maximum);
+        fraction->setDecimals(field.Decimals);
+        fraction->setSingleStep(field.Step);
+        fraction->setValue(field.Shown);
+        fraction->setToolTip(Hint(field.Hint));
+    }
+    void operator()(ARGB, const StyleField<ARGB>& field, const auto&) const {
+        for (std::size_t channel = 0; channel < kChannels.size(); ++channel)
+            Spin(ChannelName(field.Key, channel), 0, kByte, 1, Channel(field.Start, channel),
+                 field.ChannelHints[channel]);
+    }
+    void operator()(const QString&, const StyleField<QString>& field, const auto&) const {
+        auto* text = new QPlainTextEdit(page_);
+        text->setObjectName(field.KeyName());
+        text->setTabChangesFocus(true);
+        text->setPlainText(StartValue(field));
+        text->setToolTip(Hint(field.Hint));
+    }
+
+  private:
+    void Check(std::string_view key, bool start, const char* hint) const {
+        auto* box = new QCheckBox(page_);
+        box->setObjectName(Latin1(key));
+        box->setChecked(start);
+        box->setToolTip(Hint(hint));
+    }
+    void Spin(const QString& name, int minimum, int maximum, int step, int start,
+              const char* hint) const {
+        auto* spin = new TSpinEdit(page_);
+        spin->setObjectName(name);
+        spin->SetRange(minimum, maximum);
+        spin->SetIncrement(step);
+        spin->SetValue(start);
+        spin->setToolTip(Hint(hint));
+    }
+
+    QWidget* page_;
+};
+
+// What each field's control says now.
+class ControlReader {
+  public:
+    explicit ControlReader(const QWidget* page) : page_(page) {}
+
+    void operator()(bool& value, const StyleField<bool>& field, const auto&) const {
+        value = Get<QCheckBox>(Latin1(field.Key))->isChecked();
+    }
+    void operator()(int& value, const StyleField<int>& field, const auto&) const {
+        value = Number(field.KeyName());
+    }
+    void operator()(double& value, const StyleField<double>& field, const auto&,
+                    double& kept) const {
+        kept = Get<QDoubleSpinBox>(field.KeyName())->value();
+        value = Get<QCheckBox>(Latin1(field.SwitchKey))->isChecked() ? kept : field.Start;
+    }
+    void operator()(ARGB& value, const StyleField<ARGB>& field, const auto&) const {
+        value = MakeArgb(Number(ChannelName(field.Key, 0)), Number(ChannelName(field.Key, 1)),
+                         Number(ChannelName(field.Key, 2)), Number(ChannelName(field.Key, 3)));
+    }
+    void operator()(QString& value, const StyleField<QString>& field, const auto&) const {
+        value = Get<QPlainTextEdit>(field.KeyName())->toPlainText();
+    }
+
+  private:
+    template <class Control>
+    Control* Get(const QString& name) const {
+        return page_->findChild<Control*>(name);
+    }
+    // A value typed beyond the range counts as forced into it.
+    int Number(const QString& name) const {
+        const auto* spin = Get<TSpinEdit>(name);
+        return spin->CheckValue(spin->Value());
+    }
+
+    const QWidget* page_;
+};
+
+// Sets each field's control; each one that changes reports it.
+class ControlWriter {
+  public:
+    explicit ControlWriter(QWidget* page) : page_(page) {}
+
+    void operator()(bool value, const StyleField<bool>& field, const auto&) const {
+        Get<QCheckBox>(Latin1(field.Key))->setChecked(value);
+    }
+    void operator()(int value, const StyleField<int>& field, const auto&) const {
+        Get<TSpinEdit>(field.KeyName())->SetValue(value);
+    }
+    void operator()(double value, const StyleField<double>& field, const auto&, double kept) const {
+        Get<QDoubleSpinBox>(field.KeyName())->setValue(kept);
+        Get<QCheckBox>(Latin1(field.SwitchKey))->setChecked(value > field.Start);
+    }
+    void operator()(ARGB value, const StyleField<ARGB>& field, const auto&) const {
+        for (std::size_t channel = 0; channel < kChannels.size(); ++channel)
+            Get<TSpinEdit>(ChannelName(field.Key, channel))->SetValue(Channel(value, channel));
+    }
+    void operator()(const QString& value, const StyleField<QString>& field, const auto&) const {
+        auto* text = Get<QPlainTextEdit>(field.KeyName());
+        if (text->toPlainText() != value) text->setPlainText(value);
+    }
+
+  private:
+    template <class Control>
+    Control* Get(const QString& name) const {
+        return page_->findChild<Control*>(name);
+    }
+
+    QWidget* page_;
+};
+
+// The controls of a field whose switch turns them on and off.
+QList<QWidget*> ControlsOf(const QWidget* page, const auto& field) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, StyleField<ARGB>>) {
+        QList<QWidget*> channels;
+        for (std::size_t channel = 0; channel < kChannels.size(); ++channel)
+            channels << page->findChild<QWidget*>(ChannelName(field.Key, channel));
+        return channels;
+    } else {
+        return {page->findChild<QWidget*>(field.KeyName())};
+    }
 }
 
 QLabel* MakeLabel(const QString& text, QWidget* buddy) {
@@ -56,85 +202,27 @@ QGridLayout* GroupGrid(QGroupBox* group) {
     return grid;
 }
 
-constexpr int kByte = 255;
-
-int Channel(ARGB colour, int shift) {
-    return static_cast<int>((colour >> shift) & 0xFFu);
-}
-
 }  // namespace
+
+template <class Control>
+Control* LayoutEffectsPage::Field(std::string_view key) const {
+    auto* control = findChild<Control*>(Latin1(key));
+    Q_ASSERT_X(control, "LayoutEffectsPage", "every key the page places has its control");
+    return control;
+}
 
 LayoutEffectsPage::LayoutEffectsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet3"));
     BuildControls();
+    PlaceControls();
     UpdateEnabled();
     ConnectControls();
 }
 
 void LayoutEffectsPage::BuildControls() {
-    const LayoutEffects start;
-    using Limits = EffectLimits;
+    const StoredLayoutEffects start;
+    VisitFields(start, ControlMaker(this));
 
-    relativeSize_ = MakeCheck("RelativeSize", tr("Size relative to the picture"), false,
-                              tr("Chooses the font size for each picture so that the text, "
-                                 "outline included, is this share of the picture's width; the "
-                                 "X and Y offsets then count in percent of the picture."));
-    relativeSizePercent_ = new QDoubleSpinBox;
-    relativeSizePercent_->setObjectName(QStringLiteral("RelativeSizePercent"));
-    relativeSizePercent_->setRange(Limits::RelativeSizeMinimum, Limits::RelativeSizeMaximum);
-    relativeSizePercent_->setDecimals(Limits::RelativeSizeDecimals);
-    relativeSizePercent_->setSingleStep(0.5);
-    relativeSizePercent_->setValue(Limits::RelativeSizeStart);
-    relativeSizePercent_->setSuffix(tr(" %"));
-    relativeSizePercent_->setToolTip(tr("Width of the text in percent of the picture's width"));
-    rotateAboutText_ =
-        MakeCheck("RotateAboutText", tr("Rotate around the text's centre"), start.RotateAboutText,
-                  tr("Turns the text about its own centre, which stays where the unturned text "
-                     "would be, instead of about the picture's top-left corner."));
-
-    tiled_ = MakeCheck("Tiled", tr("Repeat over the whole picture"), start.Tiled,
-                       tr("Repeats the mark in rows and columns over the whole picture; the "
-                          "angle turns the whole pattern about the picture's centre."));
-    tileGap_ = MakeSpin("TileGapPercent", Limits::TileGapMinimum, Limits::TileGapMaximum,
-                        start.TileGapPercent,
-                        tr("Space between the copies, in percent of the mark's size"));
-    tileStagger_ = MakeCheck("TileStagger", tr("Shift every second row"), start.TileStagger,
-                             tr("Shifts every second row by half a step, like bricks"));
-
-    shadow_ = MakeCheck("Shadow", tr("Drop shadow"), start.Shadow,
-                        tr("Draws a blurred copy of the mark under the outline and the fill"));
-    shadowOffsetX_ =
-        MakeSpin("ShadowOffsetX", Limits::ShadowOffsetMinimum, Limits::ShadowOffsetMaximum,
-                 start.ShadowOffsetX, tr("How far the shadow lies to the right, in pixels"));
-    shadowOffsetY_ =
-        MakeSpin("ShadowOffsetY", Limits::ShadowOffsetMinimum, Limits::ShadowOffsetMaximum,
-                 start.ShadowOffsetY, tr("How far the shadow lies below, in pixels"));
-    shadowBlur_ = MakeSpin("ShadowBlur", Limits::ShadowBlurMinimum, Limits::ShadowBlurMaximum,
-                           start.ShadowBlur, tr("Blur radius of the shadow, in pixels"));
-    shadowAlpha_ = MakeSpin("ShadowAlpha", 0, kByte, Channel(start.ShadowColor, 24),
-                            tr("Opacity of the shadow (0: invisible, 255: opaque)"));
-    shadowRed_ = MakeSpin("ShadowRed", 0, kByte, Channel(start.ShadowColor, 16),
-                          tr("Red of the shadow's colour"));
-    shadowGreen_ = MakeSpin("ShadowGreen", 0, kByte, Channel(start.ShadowColor, 8),
-                            tr("Green of the shadow's colour"));
-    shadowBlue_ = MakeSpin("ShadowBlue", 0, kByte, Channel(start.ShadowColor, 0),
-                           tr("Blue of the shadow's colour"));
-
-    expandVariables_ = MakeCheck(
-        "ExpandVariables", tr("Expand variables"), start.ExpandVariables,
-        tr("Fills in for each picture: {file}, {ext}, {folder}, {date}, {date:FORMAT}, "
-           "{exif:Artist}, {exif:Copyright}, {exif:DateTimeOriginal}, {exif:TAG}, {width}, "
-           "{height}, {n} (place in the batch), {br} (line break), {{ and }} (braces)."));
-    useMultiLineText_ =
-        MakeCheck("UseMultiLineText", tr("Use multi-line text"), start.UseMultiLineText,
-                  tr("Draws the lines below instead of the one-line text of the first page, "
-                     "each line aligned by the horizontal placement."));
-    multiLineText_ = new QPlainTextEdit;
-    multiLineText_->setObjectName(QStringLiteral("MultiLineText"));
-    multiLineText_->setTabChangesFocus(true);
-    multiLineText_->setToolTip(
-        tr("The watermark's lines; used while \"Use multi-line text\" is "
-           "checked and the field is not empty"));
     unknownVariables_ = new QLabel;
     unknownVariables_->setObjectName(QStringLiteral("UnknownVariables"));
     unknownVariables_->setWordWrap(true);
@@ -147,36 +235,49 @@ void LayoutEffectsPage::BuildControls() {
     loadStyle_ = new QPushButton(tr("Load style ..."));
     loadStyle_->setObjectName(QStringLiteral("LoadStyle"));
     loadStyle_->setToolTip(tr("Sets every style setting of the window from a style file"));
+}
+
+void LayoutEffectsPage::PlaceControls() {
+    const auto check = [this](std::string_view key, const QString& caption) {
+        auto* box = Field<QCheckBox>(key);
+        box->setText(caption);
+        return box;
+    };
+    Field<QDoubleSpinBox>("RelativeSizePercent")->setSuffix(tr(" %"));
 
     QVBoxLayout* column = ScrollingColumn(this);
 
     auto* layoutGroup = MakeGroup("LayoutGroup", tr(" Size and rotation "));
     auto* layoutGrid = GroupGrid(layoutGroup);
-    layoutGrid->addWidget(relativeSize_, 0, 0, 1, 2);
-    layoutGrid->addWidget(MakeLabel(tr("Width:"), relativeSizePercent_), 1, 0);
-    layoutGrid->addWidget(relativeSizePercent_, 1, 1);
-    layoutGrid->addWidget(rotateAboutText_, 2, 0, 1, 2);
+    layoutGrid->addWidget(check("RelativeSize", tr("Size relative to the picture")), 0, 0, 1, 2);
+    auto* percent = Field<QDoubleSpinBox>("RelativeSizePercent");
+    layoutGrid->addWidget(MakeLabel(tr("Width:"), percent), 1, 0);
+    layoutGrid->addWidget(percent, 1, 1);
+    layoutGrid->addWidget(check("RotateAboutText", tr("Rotate around the text's centre")), 2, 0, 1,
+                          2);
     layoutGrid->setColumnStretch(1, 1);
     column->addWidget(layoutGroup);
 
     auto* tileGroup = MakeGroup("TileGroup", tr(" Tiling "));
     auto* tileGrid = GroupGrid(tileGroup);
-    tileGrid->addWidget(tiled_, 0, 0, 1, 2);
-    tileGrid->addWidget(MakeLabel(tr("Gap (%):"), tileGap_), 1, 0);
-    tileGrid->addWidget(tileGap_, 1, 1);
-    tileGrid->addWidget(tileStagger_, 2, 0, 1, 2);
+    tileGrid->addWidget(check("Tiled", tr("Repeat over the whole picture")), 0, 0, 1, 2);
+    auto* gap = Field<TSpinEdit>("TileGapPercent");
+    tileGrid->addWidget(MakeLabel(tr("Gap (%):"), gap), 1, 0);
+    tileGrid->addWidget(gap, 1, 1);
+    tileGrid->addWidget(check("TileStagger", tr("Shift every second row")), 2, 0, 1, 2);
     tileGrid->setColumnStretch(1, 1);
     column->addWidget(tileGroup);
 
     auto* shadowGroup = MakeGroup("ShadowGroup", tr(" Shadow "));
     auto* shadowGrid = GroupGrid(shadowGroup);
-    shadowGrid->addWidget(shadow_, 0, 0, 1, 4);
-    const QList<QPair<QString, TSpinEdit*>> placement{
-        {tr("X"), shadowOffsetX_}, {tr("Y"), shadowOffsetY_}, {tr("Blur"), shadowBlur_}};
-    const QList<QPair<QString, TSpinEdit*>> colour{{tr("Opacity"), shadowAlpha_},
-                                                   {tr("Red"), shadowRed_},
-                                                   {tr("Green"), shadowGreen_},
-                                                   {tr("Blue"), shadowBlue_}};
+    shadowGrid->addWidget(check("Shadow", tr("Drop shadow")), 0, 0, 1, 4);
+    const QList<QPair<QString, TSpinEdit*>> placement{{tr("X"), Field<TSpinEdit>("ShadowOffsetX")},
+                                                      {tr("Y"), Field<TSpinEdit>("ShadowOffsetY")},
+                                                      {tr("Blur"), Field<TSpinEdit>("ShadowBlur")}};
+    const QList<QPair<QString, TSpinEdit*>> colour{{tr("Opacity"), Field<TSpinEdit>("ShadowAlpha")},
+                                                   {tr("Red"), Field<TSpinEdit>("ShadowRed")},
+                                                   {tr("Green"), Field<TSpinEdit>("ShadowGreen")},
+                                                   {tr("Blue"), Field<TSpinEdit>("ShadowBlue")}};
     for (int i = 0; i < placement.size(); ++i) {
         shadowGrid->addWidget(MakeLabel(placement[i].first, placement[i].second), 1, i);
         shadowGrid->addWidget(placement[i].second, 2, i);
@@ -191,9 +292,9 @@ void LayoutEffectsPage::BuildControls() {
     auto* textColumn = new QVBoxLayout(textGroup);
     textColumn->setContentsMargins(6, 2, 6, 4);
     textColumn->setSpacing(2);
-    textColumn->addWidget(expandVariables_);
-    textColumn->addWidget(useMultiLineText_);
-    textColumn->addWidget(multiLineText_);
+    textColumn->addWidget(check("ExpandVariables", tr("Expand variables")));
+    textColumn->addWidget(check("UseMultiLineText", tr("Use multi-line text")));
+    textColumn->addWidget(Field<QPlainTextEdit>("MultiLineText"));
     textColumn->addWidget(unknownVariables_);
     column->addWidget(textGroup);
 
@@ -204,30 +305,33 @@ void LayoutEffectsPage::BuildControls() {
     column->addStretch(1);
 }
 
+// Every field's control reports its changes; the page has no other editable
+// controls.
 void LayoutEffectsPage::ConnectControls() {
     const auto changed = [this] {
         UpdateEnabled();
         Q_EMIT Changed();
     };
-    for (QCheckBox* box : {relativeSize_, rotateAboutText_, tiled_, tileStagger_, shadow_,
-                           expandVariables_, useMultiLineText_})
+    for (QCheckBox* box : findChildren<QCheckBox*>())
         connect(box, &QCheckBox::toggled, this, changed);
-    connect(relativeSizePercent_, &QDoubleSpinBox::valueChanged, this, changed);
-    for (TSpinEdit* spin : {tileGap_, shadowOffsetX_, shadowOffsetY_, shadowBlur_, shadowAlpha_,
-                            shadowRed_, shadowGreen_, shadowBlue_})
+    for (QDoubleSpinBox* fraction : findChildren<QDoubleSpinBox*>())
+        connect(fraction, &QDoubleSpinBox::valueChanged, this, changed);
+    for (TSpinEdit* spin : findChildren<TSpinEdit*>())
         connect(spin, &TSpinEdit::Changed, this, changed);
-    connect(multiLineText_, &QPlainTextEdit::textChanged, this, changed);
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
+        connect(text, &QPlainTextEdit::textChanged, this, changed);
 }
 
 // A field whose effect is off stays readable but cannot be changed by mistake.
 void LayoutEffectsPage::UpdateEnabled() {
-    relativeSizePercent_->setEnabled(relativeSize_->isChecked());
-    tileGap_->setEnabled(tiled_->isChecked());
-    tileStagger_->setEnabled(tiled_->isChecked());
-    for (TSpinEdit* spin : {shadowOffsetX_, shadowOffsetY_, shadowBlur_, shadowAlpha_, shadowRed_,
-                            shadowGreen_, shadowBlue_})
-        spin->setEnabled(shadow_->isChecked());
-    multiLineText_->setEnabled(useMultiLineText_->isChecked());
+    const StoredLayoutEffects any;
+    VisitFields(any, [this](const auto&, const auto& field, const auto&, const auto&...) {
+        std::string_view by = field.EnabledBy;
+        if (!field.SwitchKey.empty()) by = field.SwitchKey;
+        if (by.empty()) return;
+        const bool enabled = Field<QCheckBox>(by)->isChecked();
+        for (QWidget* control : ControlsOf(this, field)) control->setEnabled(enabled);
+    });
 }
 
 LayoutEffects LayoutEffectsPage::Effects() const {
@@ -235,47 +339,13 @@ LayoutEffects LayoutEffectsPage::Effects() const {
 }
 
 StoredLayoutEffects LayoutEffectsPage::Stored() const {
-    const auto value = [](const TSpinEdit* spin) { return spin->CheckValue(spin->Value()); };
     StoredLayoutEffects stored;
-    LayoutEffects& effects = stored.Effects;
-    stored.RelativeSizeValue = relativeSizePercent_->value();
-    effects.RelativeSizePercent = relativeSize_->isChecked() ? stored.RelativeSizeValue : 0.0;
-    effects.RotateAboutText = rotateAboutText_->isChecked();
-    effects.Tiled = tiled_->isChecked();
-    effects.TileGapPercent = value(tileGap_);
-    effects.TileStagger = tileStagger_->isChecked();
-    effects.Shadow = shadow_->isChecked();
-    effects.ShadowOffsetX = value(shadowOffsetX_);
-    effects.ShadowOffsetY = value(shadowOffsetY_);
-    effects.ShadowBlur = value(shadowBlur_);
-    effects.ShadowColor =
-        MakeArgb(value(shadowAlpha_), value(shadowRed_), value(shadowGreen_), value(shadowBlue_));
-    effects.ExpandVariables = expandVariables_->isChecked();
-    effects.UseMultiLineText = useMultiLineText_->isChecked();
-    effects.MultiLineText = multiLineText_->toPlainText();
+    VisitFields(stored, ControlReader(this));
     return stored;
 }
 
 void LayoutEffectsPage::SetStored(const StoredLayoutEffects& stored) {
-    const LayoutEffects& effects = stored.Effects;
-    relativeSizePercent_->setValue(stored.RelativeSizeValue);
-    relativeSize_->setChecked(effects.RelativeSizePercent > 0.0);
-    rotateAboutText_->setChecked(effects.RotateAboutText);
-    tiled_->setChecked(effects.Tiled);
-    tileGap_->SetValue(effects.TileGapPercent);
-    tileStagger_->setChecked(effects.TileStagger);
-    shadow_->setChecked(effects.Shadow);
-    shadowOffsetX_->SetValue(effects.ShadowOffsetX);
-    shadowOffsetY_->SetValue(effects.ShadowOffsetY);
-    shadowBlur_->SetValue(effects.ShadowBlur);
-    shadowAlpha_->SetValue(Channel(effects.ShadowColor, 24));
-    shadowRed_->SetValue(Channel(effects.ShadowColor, 16));
-    shadowGreen_->SetValue(Channel(effects.ShadowColor, 8));
-    shadowBlue_->SetValue(Channel(effects.ShadowColor, 0));
-    expandVariables_->setChecked(effects.ExpandVariables);
-    useMultiLineText_->setChecked(effects.UseMultiLineText);
-    if (multiLineText_->toPlainText() != effects.MultiLineText)
-        multiLineText_->setPlainText(effects.MultiLineText);
+    VisitFields(stored, ControlWriter(this));
 }
 
 void LayoutEffectsPage::ShowUnknownVariables(const QStringList& unknown) {

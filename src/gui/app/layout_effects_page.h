@@ -1,22 +1,21 @@
 #pragma once
 
 #include <QWidget>
+#include <string_view>
 
 #include "core/settings/layout_effects_settings.h"
 #include "core/watermark/watermark_style.h"
 
-class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace marquetta {
 
-class TSpinEdit;
-
 // The "Layout and effects" page of the main window: a control for every
 // layout and effect beyond the original watermark, and the named styles.
+// Each control is made from its field's row in kLayoutEffectFields (kind,
+// range, step, start value, hint, the switch it depends on) and named after
+// its key; the page adds the captions and where each control goes.
 // Every change is reported at once, so that the window redraws as it does for
 // the controls of its first page.
 class LayoutEffectsPage : public QWidget {
@@ -42,26 +41,14 @@ class LayoutEffectsPage : public QWidget {
 
   private:
     void BuildControls();
+    void PlaceControls();
     void ConnectControls();
     void UpdateEnabled();
 
-    QCheckBox* relativeSize_ = nullptr;
-    QDoubleSpinBox* relativeSizePercent_ = nullptr;
-    QCheckBox* rotateAboutText_ = nullptr;
-    QCheckBox* tiled_ = nullptr;
-    TSpinEdit* tileGap_ = nullptr;
-    QCheckBox* tileStagger_ = nullptr;
-    QCheckBox* shadow_ = nullptr;
-    TSpinEdit* shadowOffsetX_ = nullptr;
-    TSpinEdit* shadowOffsetY_ = nullptr;
-    TSpinEdit* shadowBlur_ = nullptr;
-    TSpinEdit* shadowAlpha_ = nullptr;
-    TSpinEdit* shadowRed_ = nullptr;
-    TSpinEdit* shadowGreen_ = nullptr;
-    TSpinEdit* shadowBlue_ = nullptr;
-    QCheckBox* expandVariables_ = nullptr;
-    QCheckBox* useMultiLineText_ = nullptr;
-    QPlainTextEdit* multiLineText_ = nullptr;
+    // The control of a field (or of a switched field's check box) by its key.
+    template <class Control>
+    Control* Field(std::string_view key) const;
+
     QLabel* unknownVariables_ = nullptr;
     QPushButton* saveStyle_ = nullptr;
     QPushButton* loadStyle_ = nullptr;
