@@ -71,13 +71,17 @@
         <source>Keep the source&apos;s quality</source>
         <translation>Qualität der Quelle beibehalten</translation>
     </message>
+    <message>
+        <source>%1 is not processed: it would overwrite %2, another source of this run.</source>
+        <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, eine andere Quelle dieses Laufs.</translation>
+    </message>
+    <message>
+        <source>%1 is not processed: it would overwrite %2, an existing picture that is not its result.</source>
+        <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, ein vorhandenes Bild, das nicht sein Ergebnis ist.</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
-    <message>
-        <source>%1 selected picture(s) will be skipped: their results would overwrite the results of pictures before them.</source>
-        <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden die Ergebnisse vorheriger Bilder überschreiben.</translation>
-    </message>
     <message>
         <source>Cannot stamp &quot;%1&quot;: %2</source>
         <translation>„%1“ kann nicht gestempelt werden: %2</translation>
@@ -85,6 +89,10 @@
     <message>
         <source>Marquetta (%1 of %2 processed)</source>
         <translation>Marquetta (%1 von %2 bearbeitet)</translation>
+    </message>
+    <message>
+        <source>%1 selected picture(s) will be skipped: their results would overwrite other pictures or the results of pictures before them.</source>
+        <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden andere Bilder oder die Ergebnisse vorheriger Bilder überschreiben.</translation>
     </message>
 </context>
 <context>

@@ -12,14 +12,6 @@ namespace marquetta {
 
 namespace {
 
-bool isPictureName(const QString& name) {
-    // The masks "*.jpg", "*.jpeg" and "*.bmp" matched against the whole name.
-    for (const char* extension : {".jpg", ".jpeg", ".bmp"}) {
-        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
-    }
-    return false;
-}
-
 // The number rounded to 12 significant digits, as the size text shows it.
 double toTwelveDigits(double value) {
     if (value == 0 || !std::isfinite(value)) return value;
@@ -27,6 +19,14 @@ double toTwelveDigits(double value) {
 }
 
 }  // namespace
+
+bool IsPictureName(const QString& name) {
+    // The masks "*.jpg", "*.jpeg" and "*.bmp" matched against the whole name.
+    for (const char* extension : {".jpg", ".jpeg", ".bmp"}) {
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
 
 void ScanFolder(const QString& folder, QStringList& files) {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -37,7 +37,7 @@ void ScanFolder(const QString& folder, QStringList& files) {
     const qsizetype firstAdded = files.size();
     while (const dirent* entry = ::readdir(entries)) {
         const QString name = DecodeNativePath(QByteArray(entry->d_name));
-        if (!isPictureName(name)) continue;
+        if (!IsPictureName(name)) continue;
         const QString path = prefix + name;
         // Asks the file system only; a pipe is never opened, so it cannot block.
         if (IsRegularFile(path)) files.append(path);

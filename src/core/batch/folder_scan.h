@@ -6,6 +6,10 @@
 
 namespace marquetta {
 
+// True when the whole name (without folder) matches "*.jpg", "*.jpeg" or
+// "*.bmp" without regard to case: the pictures a run takes from a folder.
+bool IsPictureName(const QString& name);
+
 // Appends to `files` the full names of the pictures that lie directly in
 // `folder` (subfolders are not entered), sorted by name without regard to
 // case (names that differ only in case in code-unit order): regular files,
