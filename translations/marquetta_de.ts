@@ -125,10 +125,6 @@
         <translation>Das Schreiben von „%1“ ist fehlgeschlagen; eine frühere Datei dieses Namens bleibt erhalten.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be embedded in &quot;%2&quot;.</source>
-        <translation>„%1“ kann nicht in „%2“ eingebettet werden.</translation>
-    </message>
-    <message>
         <source>Not enough memory to write &quot;%1&quot;</source>
         <translation>Nicht genug Speicher, um „%1“ zu schreiben</translation>
     </message>
@@ -155,6 +151,18 @@
     <message>
         <source>Error write to PNG format.</source>
         <translation>Fehler beim Schreiben im PNG-Format.</translation>
+    </message>
+    <message>
+        <source>The stamped picture cannot be embedded in &quot;%1&quot;.</source>
+        <translation>Das gestempelte Bild kann nicht in „%1“ eingebettet werden.</translation>
+    </message>
+    <message>
+        <source>The stamped JPEG &quot;%1&quot; is written beside it.</source>
+        <translation>Das gestempelte JPEG „%1“ ist daneben geschrieben.</translation>
+    </message>
+    <message>
+        <source>Writing &quot;%1&quot; failed; no file of that name was written.</source>
+        <translation>Das Schreiben von „%1“ ist fehlgeschlagen; unter diesem Namen wurde keine Datei geschrieben.</translation>
     </message>
 </context>
 <context>
