@@ -978,4 +978,11 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
         <translation>Layout und Effekte</translation>
     </message>
 </context>
+<context>
+    <name>marquetta::Watermark</name>
+    <message>
+        <source>&quot;%1&quot;: the text with its variables filled in is longer than %2 characters; it is cut there.</source>
+        <translation>„%1“: Der Text mit eingesetzten Variablen ist länger als %2 Zeichen; er wird dort abgeschnitten.</translation>
+    </message>
+</context>
 </TS>

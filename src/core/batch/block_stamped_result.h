@@ -19,6 +19,8 @@ struct BlockStampedResult {
     std::optional<Failure> RenderFailure;
     // What the written result has to tell, as SaveBatchResult says it.
     BatchSaveOutcome Saved;
+    // The note of a text cut to its limit once its variables were filled in.
+    QString TextNote;
 };
 
 // The batch result of `source` written as `options` say, with its JPEG

@@ -118,7 +118,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
                 if (stamped.Saved.Message) {
                     return Failed(stamped.Saved.Message->Text, stamped.Saved.Detail);
                 }
-                return {file.Writes, std::nullopt, {}, {}, {}};
+                return {file.Writes, std::nullopt, {}, stamped.TextNote, {}};
             }
             fallback = stamped.Fallback;
         }
@@ -133,8 +133,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job) {
         QImage& picture = decoded.Pixels;
         RenderSettings settings = PlacedSettings(file, job);
         WatermarkStyle style = job.Style;
-        PrepareWatermarkText(style, settings,
-                             {file.Source, picture.size(), decoded.Metadata, file.Position});
+        const QString textNote = PrepareWatermarkText(
+            style, settings, {file.Source, picture.size(), decoded.Metadata, file.Position});
+        // Told after the damage a source may have, on the same line.
+        if (!textNote.isEmpty()) warning += (warning.isEmpty() ? "" : " ") + textNote;
         if (std::optional<Failure> failure = DrawWatermark(picture, style, settings)) {
             return {{}, std::move(failure), {}, {}, {}};
         }
