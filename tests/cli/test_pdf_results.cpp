@@ -54,7 +54,13 @@ class TestPdfResults : public QObject {
     // the source's name. That JPEG never has a name at all, so a run killed
     // while it writes one leaves nothing in the temporary folder, and the
     // source folder holds only the sources and the finished PDFs.
+    void aKilledInPlacePdfRunLeavesNoTemporaryJpeg_data() {
+        QTest::addColumn<QString>("jpeg");
+        QTest::newRow("re-encoded") << "reencode";
+        QTest::newRow("stamped in blocks") << "exact";
+    }
     void aKilledInPlacePdfRunLeavesNoTemporaryJpeg() {
+        QFETCH(QString, jpeg);
         testutils::Sandbox sandbox;
         const QString temporary = sandbox.path("tmp");
         const QString photos = sandbox.path("photos");
@@ -71,7 +77,7 @@ class TestPdfResults : public QObject {
         environment.insert(QStringLiteral("TMPDIR"), temporary);
         run.setProcessEnvironment(environment);
         run.start(clitest::program(),
-                  kStyle + QStringList{"--format", "pdf", "--jobs", "1", photos});
+                  kStyle + QStringList{"--format", "pdf", "--jpeg", jpeg, "--jobs", "1", photos});
         QVERIFY(run.waitForStarted());
 
         // Watched until two PDFs are done (the third is then being made),

@@ -25,7 +25,7 @@ UnnamedFile::UnnamedFile(const std::string& folder) {
     fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ != -1) return;
     // No unnamed files here: a unique name, removed as soon as it is made.
-    std::string pattern = folder + "/.marquetta-XXXXXX";
+    const std::string pattern = folder + "/.marquetta-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
