@@ -71,13 +71,17 @@
         <source>Keep the source&apos;s quality</source>
         <translation>Qualität der Quelle beibehalten</translation>
     </message>
+    <message>
+        <source>%1 is not processed: it would overwrite %2, another source of this run.</source>
+        <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, eine andere Quelle dieses Laufs.</translation>
+    </message>
+    <message>
+        <source>%1 is not processed: it would overwrite %2, an existing picture that is not its result.</source>
+        <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, ein vorhandenes Bild, das nicht sein Ergebnis ist.</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
-    <message>
-        <source>%1 selected picture(s) will be skipped: their results would overwrite the results of pictures before them.</source>
-        <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden die Ergebnisse vorheriger Bilder überschreiben.</translation>
-    </message>
     <message>
         <source>Cannot stamp &quot;%1&quot;: %2</source>
         <translation>„%1“ kann nicht gestempelt werden: %2</translation>
@@ -85,6 +89,10 @@
     <message>
         <source>Marquetta (%1 of %2 processed)</source>
         <translation>Marquetta (%1 von %2 bearbeitet)</translation>
+    </message>
+    <message>
+        <source>%1 selected picture(s) will be skipped: their results would overwrite other pictures or the results of pictures before them.</source>
+        <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden andere Bilder oder die Ergebnisse vorheriger Bilder überschreiben.</translation>
     </message>
 </context>
 <context>
@@ -117,10 +125,6 @@
         <translation>Das Schreiben von „%1“ ist fehlgeschlagen; eine frühere Datei dieses Namens bleibt erhalten.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be embedded in &quot;%2&quot;.</source>
-        <translation>„%1“ kann nicht in „%2“ eingebettet werden.</translation>
-    </message>
-    <message>
         <source>Not enough memory to write &quot;%1&quot;</source>
         <translation>Nicht genug Speicher, um „%1“ zu schreiben</translation>
     </message>
@@ -147,6 +151,18 @@
     <message>
         <source>Error write to PNG format.</source>
         <translation>Fehler beim Schreiben im PNG-Format.</translation>
+    </message>
+    <message>
+        <source>The stamped picture cannot be embedded in &quot;%1&quot;.</source>
+        <translation>Das gestempelte Bild kann nicht in „%1“ eingebettet werden.</translation>
+    </message>
+    <message>
+        <source>The stamped JPEG &quot;%1&quot; is written beside it.</source>
+        <translation>Das gestempelte JPEG „%1“ ist daneben geschrieben.</translation>
+    </message>
+    <message>
+        <source>Writing &quot;%1&quot; failed; no file of that name was written.</source>
+        <translation>Das Schreiben von „%1“ ist fehlgeschlagen; unter diesem Namen wurde keine Datei geschrieben.</translation>
     </message>
 </context>
 <context>
@@ -960,6 +976,13 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     <message>
         <source>Layout and effects</source>
         <translation>Layout und Effekte</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::Watermark</name>
+    <message>
+        <source>&quot;%1&quot;: the text with its variables filled in is longer than %2 characters; it is cut there.</source>
+        <translation>„%1“: Der Text mit eingesetzten Variablen ist länger als %2 Zeichen; er wird dort abgeschnitten.</translation>
     </message>
 </context>
 </TS>

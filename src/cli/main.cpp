@@ -156,12 +156,9 @@ int RunBatchCommand(const BatchCommand& command) {
     if (command.DryRun) return DryRun(plan);
 
     for (const Collision& collision : plan.Collisions) {
-        const QString outcome =
-            collision.Writers.size() > 1
-                ? QStringLiteral("only the first is processed")
-                : QStringLiteral("processed one after the other in input order");
-        Print(stderr,
-              QStringLiteral("warning: %1; %2\n").arg(DescribeCollision(plan, collision), outcome));
+        Print(stderr, QStringLiteral("warning: %1; %2\n")
+                          .arg(DescribeCollision(plan, collision),
+                               DescribeCollisionOutcome(plan, collision)));
     }
     if (command.RandomPlacement && !command.Seed) {
         Print(stderr, QStringLiteral("random placement: --seed %1 repeats this run\n").arg(seed));

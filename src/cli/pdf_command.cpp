@@ -38,8 +38,7 @@ QString Detail(int code, const PdfCommand& command) {
         case kPdfCannotCreate:
             return QStringLiteral("\"%1\" cannot be created.").arg(command.Output);
         case kPdfWriteFailed:
-            return QStringLiteral("Writing \"%1\" failed; an earlier file of that name is kept.")
-                .arg(command.Output);
+            return PdfWriteFailedDetail(command.Output);
         default:
             return UnusableJpeg(command.Jpegs.value(code));
     }

@@ -295,10 +295,11 @@ class TestBatchOutput : public QObject {
     }
     void anyNumberOfJobsWritesWhatOneJobWrites() {
         QFETCH(int, jobs);
-        // a.jpg and a.jpeg both write a.jpg; x.bmp writes x.jpg, which is a
-        // source right after it: the first of each pair is stamped and the
-        // second is refused, whatever the order the jobs reach them in. The first of each pair is
-        // large, so that a second job left free to take the small one would finish it first.
+        // a.jpg and a.jpeg both write a.jpg: the first is stamped and the
+        // second refused, whatever the order the jobs reach them in. x.bmp
+        // would write x.jpg, a source right after it, so x.bmp is refused and
+        // x.jpg stamped. The first of each pair is large, so that a second
+        // job left free to take the small one would finish it first.
         const QStringList names{"p1.jpg", "x.bmp",  "x.jpg",  "p2.jpg", "a.jpg",
                                 "a.jpeg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg"};
         const QStringList large{"x.bmp", "a.jpg"};
@@ -336,7 +337,7 @@ class TestBatchOutput : public QObject {
         QVERIFY2(finished.Err.contains(
                      QStringLiteral("\"%1\" would be written for").arg(command.path("a.jpg"))),
                  qPrintable(finished.Err));
-        const QStringList refused{"x.jpg", "a.jpeg"};
+        const QStringList refused{"x.bmp", "a.jpeg"};
         for (const QString& name : refused) {
             QVERIFY2(finished.Err.contains(QStringLiteral("\"%1\" is not processed: it would "
                                                           "overwrite")

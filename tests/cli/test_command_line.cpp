@@ -169,11 +169,12 @@ class TestCommandLine : public QObject {
         QTest::newRow("jpg") << all << QStringList()
                              << QStringList{"a.jpg -> a.jpg",
                                             "a.jpeg -> nothing: \"a.jpeg\" is not processed: it "
-                                            "would overwrite \"a.jpg\", the result of \"a.jpg\".",
-                                            "x.bmp -> x.jpg",
-                                            "x.jpg -> nothing: \"x.jpg\" is not processed: it "
-                                            "would overwrite \"x.jpg\", the result of \"x.bmp\".",
-                                            "b.jpg -> b.jpg"}
+                                            "would overwrite \"a.jpg\", another source of this "
+                                            "run.",
+                                            "x.bmp -> nothing: \"x.bmp\" is not processed: it "
+                                            "would overwrite \"x.jpg\", another source of this "
+                                            "run.",
+                                            "x.jpg -> x.jpg", "b.jpg -> b.jpg"}
                              << QStringList{
                                     "\"a.jpg\" would be written for \"a.jpg\" and \"a.jpeg\"",
                                     "\"x.jpg\" would be written for \"x.bmp\" and \"x.jpg\""};
@@ -198,7 +199,9 @@ class TestCommandLine : public QObject {
                            "\"a.jpg\" would be written for \"a.jpeg\" and is the source \"a.jpg\""};
         QTest::newRow("a result that is a later source")
             << QStringList{"b.jpg", "b_wtm.jpg"} << QStringList{"--backup"}
-            << QStringList{"b.jpg -> b_wtm.jpg", "b_wtm.jpg -> b_wtm_wtm.jpg"}
+            << QStringList{"b.jpg -> nothing: \"b.jpg\" is not processed: it would overwrite "
+                           "\"b_wtm.jpg\", another source of this run.",
+                           "b_wtm.jpg -> b_wtm_wtm.jpg"}
             << QStringList{
                    "\"b_wtm.jpg\" would be written for \"b.jpg\" and is the source "
                    "\"b_wtm.jpg\""};
@@ -219,6 +222,19 @@ class TestCommandLine : public QObject {
             << QStringList{"b.jpg -> b_wtm.jpg",
                            "hard.jpg -> nothing: \"hard.jpg\" is not processed: it is the same "
                            "picture as \"b.jpg\"."}
+            << QStringList();
+        QTest::newRow("a photo that is no source")
+            << QStringList{"x.bmp"} << QStringList()
+            << QStringList{"x.bmp -> nothing: \"x.bmp\" is not processed: it would overwrite "
+                           "\"x.jpg\", an existing picture that is not its result."}
+            << QStringList();
+        QTest::newRow("a pdf's jpeg over a photo that is no source")
+            << QStringList{"x.bmp"} << QStringList{"--format", "pdf"}
+            << QStringList{"x.bmp -> nothing: \"x.bmp\" is not processed: it would overwrite "
+                           "\"x.jpg\", an existing picture that is not its result."}
+            << QStringList();
+        QTest::newRow("its own earlier result")
+            << QStringList{"b.jpg"} << QStringList{"--backup"} << QStringList{"b.jpg -> b_wtm.jpg"}
             << QStringList();
         QTest::newRow("no collision")
             << QStringList{"a.jpg", "b.jpg", "x.bmp"} << QStringList{"--format", "png"}

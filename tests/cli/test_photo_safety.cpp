@@ -3,8 +3,12 @@
 #include "cli/cli_process.h"
 #include "jpeg_fixtures.h"
 
-// marquetta-batch with real photographs' troubles: a damaged source and the
-// metadata a result carries.
+using marquetta::LoadPicture;
+using marquetta::WriteBmpFile;
+using marquetta::WriteJpegFile;
+
+// marquetta-batch with real photographs' troubles: a damaged source, twins of
+// one name that a result could replace, and the metadata a result carries.
 namespace {
 
 const QStringList kStyle{"--font", "DejaVu Sans", "--text", "Safe", "--size", "20"};
@@ -70,6 +74,66 @@ class TestPhotoSafety : public QObject {
             QCOMPARE(testutils::readAll(source), before);
             QVERIFY(QFileInfo(sandbox.path(result)).size() > 0);
         }
+    }
+
+    // The photo a.jpg is never replaced by the result of another picture,
+    // whether that picture comes before it, after it, or a.jpg is no source
+    // of the run at all; as a source it is replaced by its own result only.
+    void aPhotoIsNeverReplacedByAnotherPicturesResult_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<bool>("stampedItself");
+        QTest::newRow("twins before and after it")
+            << QStringList{"a.JPG", "a.jpg", "a.jpeg"} << QStringList()
+            << QStringList{"a.JPG", "a.jpeg"} << true;
+        QTest::newRow("a bmp before it")
+            << QStringList{"a.bmp", "a.jpg"} << QStringList() << QStringList{"a.bmp"} << true;
+        QTest::newRow("a bmp before it, pdf")
+            << QStringList{"a.bmp", "a.jpg"} << QStringList{"--format", "pdf"}
+            << QStringList{"a.bmp"} << false;
+        QTest::newRow("a twin, the photo no source")
+            << QStringList{"a.JPG"} << QStringList() << QStringList{"a.JPG"} << false;
+        QTest::newRow("a bmp, the photo no source")
+            << QStringList{"a.bmp"} << QStringList() << QStringList{"a.bmp"} << false;
+        QTest::newRow("a bmp, the photo no source, pdf")
+            << QStringList{"a.bmp"} << QStringList{"--format", "pdf"} << QStringList{"a.bmp"}
+            << false;
+    }
+    void aPhotoIsNeverReplacedByAnotherPicturesResult() {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, refused);
+        QFETCH(bool, stampedItself);
+        testutils::Sandbox sandbox;
+        // Each picture of its own size, so that a.jpg shows whose it is.
+        WriteJpegFile(clitest::photo(160, 120, 1), sandbox.path("a.jpg"));
+        WriteJpegFile(clitest::photo(200, 150, 2), sandbox.path("a.JPG"));
+        WriteJpegFile(clitest::photo(180, 136, 3), sandbox.path("a.jpeg"));
+        WriteBmpFile(clitest::photo(140, 104, 4), sandbox.path("a.bmp"));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : clitest::filesIn(sandbox.path()))
+            before.insert(name, testutils::readAll(sandbox.path(name)));
+        QStringList arguments = kStyle + options;
+        for (const QString& source : sources) arguments << sandbox.path(source);
+
+        const clitest::Finished finished = clitest::run(arguments);
+        QVERIFY2(finished.Status == 1, qPrintable(finished.Err));
+        for (const QString& name : refused) {
+            QVERIFY2(finished.Err.contains(
+                         QStringLiteral("\"%1\" is not processed: it would overwrite \"%2\"")
+                             .arg(sandbox.path(name), sandbox.path("a.jpg"))),
+                     qPrintable(finished.Err));
+        }
+        const QByteArray photo = testutils::readAll(sandbox.path("a.jpg"));
+        if (stampedItself) {
+            QVERIFY(photo != before.value("a.jpg"));
+            QCOMPARE(LoadPicture(sandbox.path("a.jpg")).size(), QSize(160, 120));
+        } else {
+            QCOMPARE(photo, before.value("a.jpg"));
+        }
+        for (const QString name : {"a.JPG", "a.jpeg", "a.bmp"})
+            QCOMPARE(testutils::readAll(sandbox.path(name)), before.value(name));
     }
 
     // Results keep the source's EXIF unless asked to strip it.

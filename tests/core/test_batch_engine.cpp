@@ -49,21 +49,43 @@ class TestBatchEngine : public QObject {
         QVERIFY(FindOutputFormatByOption(QStringLiteral("gif")) == nullptr);
     }
 
-    // Of the sources that would write one file, or that are one picture, the
-    // first in input order is processed and the others are refused.
+    // A result never takes the place of another source of the run, in any
+    // order, nor of an existing picture that is not its own result; of the
+    // sources that would write one file, or that are one picture, the first
+    // in input order that may write is processed and the others are refused.
     void refusals_data() {
         QTest::addColumn<QStringList>("sources");
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("backup");
         QTest::addColumn<QStringList>("refused");
         QTest::addColumn<int>("collisions");
-        const int jpg = 0, png = 3, pdf = 4;
+        const int jpg = 0, bmp = 2, png = 3, pdf = 4;
         QTest::newRow("no collision")
             << QStringList{"a.jpg", "b.jpg"} << jpg << false << QStringList() << 0;
         QTest::newRow("two extensions, one result") << QStringList{"a.jpg", "a.jpeg", "A.jpg"}
                                                     << jpg << false << QStringList{"a.jpeg"} << 1;
-        QTest::newRow("bmp then the jpg it writes")
-            << QStringList{"a.bmp", "a.jpg"} << jpg << false << QStringList{"a.jpg"} << 1;
+        QTest::newRow("a bmp never replaces the photo after it")
+            << QStringList{"a.bmp", "a.jpg"} << jpg << false << QStringList{"a.bmp"} << 1;
+        QTest::newRow("twins never replace the photo between them")
+            << QStringList{"a.JPG", "a.jpg", "a.jpeg"} << jpg << false
+            << QStringList{"a.JPG", "a.jpeg"} << 1;
+        QTest::newRow("a refused source writes nothing for the next")
+            << QStringList{"a.bmp", "a.jpg", "a.jpeg"} << jpg << false
+            << QStringList{"a.bmp", "a.jpeg"} << 1;
+        QTest::newRow("a pdf's jpeg never replaces a later source")
+            << QStringList{"a.bmp", "a.jpg"} << pdf << false << QStringList{"a.bmp"} << 2;
+        QTest::newRow("a photo that is no source")
+            << QStringList{"a.bmp"} << jpg << false << QStringList{"a.bmp"} << 0;
+        QTest::newRow("a photo that is no source, pdf")
+            << QStringList{"a.bmp"} << pdf << false << QStringList{"a.bmp"} << 0;
+        QTest::newRow("a twin's photo that is no source")
+            << QStringList{"a.JPG"} << jpg << false << QStringList{"a.JPG"} << 0;
+        QTest::newRow("a bmp that is no source")
+            << QStringList{"a.jpg"} << bmp << false << QStringList{"a.jpg"} << 0;
+        QTest::newRow("its own earlier png")
+            << QStringList{"a.jpg"} << png << false << QStringList() << 0;
+        QTest::newRow("its own earlier backup")
+            << QStringList{"b.jpg"} << jpg << true << QStringList() << 0;
         QTest::newRow("backup names collide too")
             << QStringList{"a.jpg", "a.bmp"} << png << true << QStringList{"a.bmp"} << 1;
         QTest::newRow("pdf result and its jpeg")
@@ -74,8 +96,10 @@ class TestBatchEngine : public QObject {
             << QStringList{"link.jpg", "b.jpg"} << png << true << QStringList{"b.jpg"} << 0;
         QTest::newRow("a hard link and its twin")
             << QStringList{"b.jpg", "hard.jpg"} << png << true << QStringList{"hard.jpg"} << 0;
-        QTest::newRow("a result read later is no refusal")
-            << QStringList{"b.jpg", "b_wtm.jpg"} << jpg << true << QStringList() << 1;
+        QTest::newRow("a later source is never overwritten")
+            << QStringList{"b.jpg", "b_wtm.jpg"} << jpg << true << QStringList{"b.jpg"} << 1;
+        QTest::newRow("an earlier source is never overwritten")
+            << QStringList{"b_wtm.jpg", "b.jpg"} << jpg << true << QStringList{"b.jpg"} << 1;
     }
     void refusals() {
         QFETCH(QStringList, sources);
@@ -84,9 +108,10 @@ class TestBatchEngine : public QObject {
         QFETCH(QStringList, refused);
         QFETCH(int, collisions);
         testutils::Sandbox sandbox;
-        for (const char* name : {"a.jpg", "a.jpeg", "b.jpg", "b_wtm.jpg"})
+        for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "b.jpg", "b_wtm.jpg"})
             WriteJpegFile(photo(qRgb(1, 2, 3)), sandbox.path(QLatin1String(name)));
         WriteBmpFile(photo(qRgb(4, 5, 6)), sandbox.path(QStringLiteral("a.bmp")));
+        WritePngFile(photo(qRgb(7, 8, 9)), sandbox.path(QStringLiteral("a.png")));
         QVERIFY(QFile::link(QStringLiteral("b.jpg"), sandbox.path(QStringLiteral("link.jpg"))));
         QCOMPARE(::link(QFile::encodeName(sandbox.path(QStringLiteral("b.jpg"))).constData(),
                         QFile::encodeName(sandbox.path(QStringLiteral("hard.jpg"))).constData()),
@@ -102,6 +127,13 @@ class TestBatchEngine : public QObject {
             QVERIFY2(file.Refusal.contains(QLatin1Char('"') + file.Source + QLatin1Char('"')),
                      qPrintable(file.Refusal));
         }
+        // Of the sources a collision touches, at most one is processed.
+        for (const Collision& collision : plan.Collisions) {
+            int processed = 0;
+            for (int index : collision.Writers + collision.Readers)
+                processed += plan.Files[index].Refusal.isEmpty() ? 1 : 0;
+            QVERIFY(processed <= 1);
+        }
         // Every source is in exactly one group, each group in input order.
         QList<int> all;
         for (const QList<int>& group : plan.Groups) {
@@ -111,6 +143,42 @@ class TestBatchEngine : public QObject {
         std::sort(all.begin(), all.end());
         QCOMPARE(all.size(), paths.size());
         for (int i = 0; i < all.size(); ++i) QCOMPARE(all[i], i);
+    }
+
+    // Each refusal names the file it keeps and why.
+    void refusalsNameTheFileKept_data() {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("another source")
+            << QStringList{"a.jpg", "a.bmp"} << 0
+            << "\"a.bmp\" is not processed: it would overwrite \"a.jpg\", another source of "
+               "this run.";
+        QTest::newRow("an earlier result")
+            << QStringList{"a.jpg", "a.bmp"} << 3
+            << "\"a.bmp\" is not processed: it would overwrite \"a.png\", the result of "
+               "\"a.jpg\".";
+        QTest::newRow("a picture that is no source")
+            << QStringList{"a.bmp"} << 4
+            << "\"a.bmp\" is not processed: it would overwrite \"a.jpg\", an existing picture "
+               "that is not its result.";
+        QTest::newRow("the same picture")
+            << QStringList{"a.bmp", "a.bmp"} << 3
+            << "\"a.bmp\" is not processed: it is the same picture as \"a.bmp\".";
+    }
+    void refusalsNameTheFileKept() {
+        QFETCH(QStringList, sources);
+        QFETCH(int, format);
+        QFETCH(QString, refusal);
+        testutils::Sandbox sandbox;
+        WriteJpegFile(photo(qRgb(1, 2, 3)), sandbox.path(QStringLiteral("a.jpg")));
+        WriteBmpFile(photo(qRgb(4, 5, 6)), sandbox.path(QStringLiteral("a.bmp")));
+        QStringList paths;
+        for (const QString& source : sources) paths << sandbox.path(source);
+        const BatchPlan plan = MakeBatchPlan(paths, format, false, nullptr);
+        QString refused = plan.Files.last().Refusal;
+        refused.replace(sandbox.path() + QLatin1Char('/'), QString());
+        QCOMPARE(refused, refusal);
     }
 
     void randomPlacementsAreDrawnInInputOrder() {

@@ -1,9 +1,11 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
 
 #include "core/errors.h"
 #include "core/export/picture_exports.h"
+#include "core/image/picture_writers.h"
 #include "core/pdf/jpeg_to_pdf.h"
 #include "testutils.h"
 
@@ -107,6 +109,38 @@ class TestPictureExports : public QObject {
         QCOMPARE(testutils::readAll(source), QByteArray("original photo bytes"));
         QCOMPARE(filesIn(sandbox.path()),
                  QStringList({QStringLiteral("beach.jpg"), QStringLiteral("beach.pdf")}));
+        QCOMPARE(qpdfCheck(sandbox.path("beach.pdf")), 0);
+    }
+
+    // The JPEG a PDF only embeds never has a name, neither while it is
+    // written nor while the PDF is: a process killed at any moment leaves
+    // nothing of it in the temporary folder or beside the source.
+    void anEmbeddedJpegNeverHasAName_data() {
+        QTest::addColumn<bool>("batchForm");
+        QTest::newRow("interactive") << false;
+        QTest::newRow("batch, in place of the source") << true;
+    }
+    void anEmbeddedJpegNeverHasAName() {
+        QFETCH(bool, batchForm);
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.write("beach.jpg", QByteArray("original photo bytes"));
+        QStringList namedWhileWritten;
+        nlink_t links = 1;
+        const PdfExportOutcome outcome = ExportPdfFrom(
+            [&](const QString& jpegName) {
+                WriteJpegFile(stamped(), jpegName);
+                namedWhileWritten = filesIn(QDir::tempPath()) + filesIn(sandbox.path());
+                struct stat st {};
+                if (::stat(QFile::encodeName(jpegName).constData(), &st) == 0) links = st.st_nlink;
+            },
+            source, batchForm, batchForm ? source : QString());
+        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        QCOMPARE(namedWhileWritten, QStringList{QStringLiteral("beach.jpg")});
+        QCOMPARE(links, nlink_t{0});
+        QCOMPARE(filesIn(QDir::tempPath()), QStringList());
+        QCOMPARE(filesIn(sandbox.path()),
+                 QStringList({QStringLiteral("beach.jpg"), QStringLiteral("beach.pdf")}));
+        QCOMPARE(testutils::readAll(source), QByteArray("original photo bytes"));
         QCOMPARE(qpdfCheck(sandbox.path("beach.pdf")), 0);
     }
 

@@ -3,6 +3,7 @@
 
 #include "core/image/safe_replace.h"
 #include "core/image/temporary_files.h"
+#include "core/image/unnamed_file.h"
 #include "mounts.h"
 #include "testutils.h"
 
@@ -619,6 +620,40 @@ class TestSafeReplace : public QObject {
         QCOMPARE(status, 0);
         QCOMPARE(testutils::readAll(target), bytes);
         QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.jpg")});
+    }
+
+    // A file with no name in any folder (an UnnamedFile) is written directly,
+    // each time afresh, and read back through its /proc entry; nothing ever
+    // shows in its folder, also where unnamed files are refused and a name
+    // is made and removed at once.
+    void unnamedFileIsWrittenDirectly_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("unnamed file") << false;
+        QTest::newRow("name removed at once") << true;
+    }
+    void unnamedFileIsWrittenDirectly() {
+        QFETCH(bool, refused);
+        if (refused && !canRefuseUnnamedFiles()) QSKIP("seccomp filters are not available here");
+        Sandbox box;
+        const std::string folder = local(box.path());
+        const QByteArray longer = pattern(70000, 3);
+        const QByteArray shorter = pattern(1000, 9);
+        const int status = inChild([&] {
+            if (refused && !refuseUnnamedFiles()) return 1;
+            const marquetta::UnnamedFile file(folder);
+            if (!file.isOpen()) return 2;
+            for (const QByteArray& bytes : {longer, shorter}) {
+                SafeReplace replace(file.path());
+                if (!replace.open() || !writeAllBytes(replace, bytes) || !replace.commit()) {
+                    return 3;
+                }
+                if (!entries(QString::fromStdString(folder)).isEmpty()) return 4;
+                if (testutils::readAll(QString::fromStdString(file.path())) != bytes) return 5;
+            }
+            return 0;
+        });
+        QCOMPARE(status, 0);
+        QVERIFY(entries(box.path()).isEmpty());
     }
 
     // What a killed writer leaves on such a file system is removed once it is

@@ -6,6 +6,7 @@
 #include "core/batch/stamp_file.h"
 #include "core/image/exiv2_setup.h"
 #include "core/image/picture_decoders.h"
+#include "core/watermark/metadata_values.h"
 #include "core/watermark/render_watermark.h"
 #include "core/watermark/text_variables.h"
 #include "designed_style.h"
@@ -16,6 +17,13 @@ using namespace marquetta;
 
 namespace {
 
+QByteArray EncodedExif(const Exiv2::ExifData& data) {
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()),
+                      static_cast<qsizetype>(blob.size()));
+}
+
 QByteArray CameraExif() {
     PrepareExiv2();
     Exiv2::ExifData data;
@@ -23,23 +31,31 @@ QByteArray CameraExif() {
     data["Exif.Image.Copyright"] = std::string("(c) Ann Example");
     data["Exif.Image.Model"] = std::string("X100");
     data["Exif.Photo.DateTimeOriginal"] = std::string("2024:05:01 10:11:12");
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
-    return QByteArray(reinterpret_cast<const char*>(blob.data()),
-                      static_cast<qsizetype>(blob.size()));
+    return EncodedExif(data);
+}
+
+QByteArray ArtistExif(const QString& artist) {
+    PrepareExiv2();
+    Exiv2::ExifData data;
+    data["Exif.Image.Artist"] = artist.toStdString();
+    return EncodedExif(data);
 }
 
 // XMP as many programs write it instead of EXIF: creator and rights only.
-QByteArray CreatorXmp() {
+QByteArray CreatorXmp(const QString& creator = QStringLiteral("Bob Sample")) {
     return QByteArray(
-        "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-        "<dc:creator><rdf:Seq><rdf:li>Bob Sample</rdf:li></rdf:Seq></dc:creator>"
-        "<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">All rights Bob</rdf:li>"
-        "<rdf:li xml:lang=\"de\">Alle Rechte Bob</rdf:li></rdf:Alt></dc:rights>"
-        "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>");
+               "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+               "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+               "<rdf:Description rdf:about=\"\" "
+               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+               "<dc:creator><rdf:Seq><rdf:li>") +
+           creator.toUtf8() +
+           QByteArray(
+               "</rdf:li></rdf:Seq></dc:creator>"
+               "<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">All rights Bob</rdf:li>"
+               "<rdf:li xml:lang=\"de\">Alle Rechte Bob</rdf:li></rdf:Alt></dc:rights>"
+               "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>");
 }
 
 enum class Meta { Camera, XmpOnly, Nothing, Damaged, NoFile };
@@ -136,7 +152,9 @@ class TestTextVariables : public QObject {
         QFETCH(QString, text);
         QFETCH(int, meta);
         QFETCH(QString, expected);
-        QCOMPARE(ExpandTextVariables(text, Source(Meta(meta))), expected);
+        const ExpandedText expanded = ExpandTextVariables(text, Source(Meta(meta)));
+        QCOMPARE(expanded.Text, expected);
+        QVERIFY(!expanded.Cut);
     }
 
     void unknownNamesAreListedOnceInOrder() {
@@ -167,11 +185,129 @@ class TestTextVariables : public QObject {
         settings.Effects.UseMultiLineText = useMultiLine;
         settings.Effects.MultiLineText = multiLine;
         settings.Effects.ExpandVariables = expand;
-        QCOMPARE(WatermarkTextFor(style, settings.Effects, Source(Meta::Camera)), expected);
-        PrepareWatermarkText(style, settings, Source(Meta::Camera));
+        QCOMPARE(WatermarkTextFor(style, settings.Effects, Source(Meta::Camera)).Text, expected);
+        QCOMPARE(PrepareWatermarkText(style, settings, Source(Meta::Camera)), QString());
         QCOMPARE(style.WatermarkText, expected);
         QVERIFY(!settings.Effects.UseMultiLineText);
         QVERIFY(settings.Effects.MultiLineText.isEmpty());
+    }
+
+    // The text with its variables filled in obeys the typed text's limit: a
+    // long value is cut there, never inside a surrogate pair, however many
+    // variables make it long, and the render is told with a note naming the
+    // file.
+    void aLongExpansionIsCutAtTheLimit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<bool>("inXmp");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("cut");
+        const QString longName(5000, QLatin1Char('A'));
+        const QString limit(2047, QLatin1Char('A'));
+        QTest::newRow("a long artist") << "{exif:Artist}" << longName << false << limit << true;
+        QTest::newRow("a long artist in xmp")
+            << "{exif:Artist}" << longName << true << limit << true;
+        QTest::newRow("text around a long value")
+            << "by {exif:Artist}!" << longName << false << "by " + limit.left(2044) << true;
+        QTest::newRow("exactly the limit")
+            << "by {exif:Artist}" << limit.left(2044) << false << "by " + limit.left(2044) << false;
+        QTest::newRow("a surrogate pair across the limit")
+            << "{exif:Artist}" << limit.left(2046) + QString::fromUtf8("\xf0\x9f\x98\x80") + "B"
+            << false << limit.left(2046) << true;
+        QTest::newRow("many short values")
+            << QStringLiteral("{file} ").repeated(290) << "Ann" << false
+            << QStringLiteral("harbour.at.dawn ").repeated(290).left(2047) << true;
+    }
+    void aLongExpansionIsCutAtTheLimit() {
+        QFETCH(QString, text);
+        QFETCH(QString, artist);
+        QFETCH(bool, inXmp);
+        QFETCH(QString, expected);
+        QFETCH(bool, cut);
+        TextVariableSource source = Source(Meta::Nothing);
+        if (inXmp) {
+            source.Metadata.Xmp = CreatorXmp(artist);
+        } else {
+            source.Metadata.Exif = ArtistExif(artist);
+        }
+        const ExpandedText expanded = ExpandTextVariables(text, source);
+        QCOMPARE(expanded.Text, expected);
+        QCOMPARE(expanded.Cut, cut);
+
+        WatermarkStyle style = testutils::designedStyle(text);
+        RenderSettings settings;
+        settings.Effects.ExpandVariables = true;
+        QCOMPARE(PrepareWatermarkText(style, settings, source),
+                 cut ? TextCutNote(source.FileName) : QString());
+        QCOMPARE(style.WatermarkText, expected);
+    }
+
+    // A value is read only as far as the room left: a 60 kB maker note gives
+    // the start of what exiv2 prints for it, not the whole print.
+    void aValueIsReadOnlyAsFarAsTheRoomLeft_data() {
+        QTest::addColumn<int>("room");
+        QTest::newRow("one character") << 1;
+        QTest::newRow("a hundred") << 100;
+        QTest::newRow("the whole limit") << 2048;
+    }
+    void aValueIsReadOnlyAsFarAsTheRoomLeft() {
+        QFETCH(int, room);
+        PrepareExiv2();
+        Exiv2::ExifData data;
+        Exiv2::DataValue note(Exiv2::undefined);
+        std::vector<Exiv2::byte> bytes(60000);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<Exiv2::byte>(i * 7);
+        note.read(bytes.data(), static_cast<long>(bytes.size()));
+        data.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &note);
+        const QString whole = QString::fromStdString(data.begin()->print(&data));
+        const QString read =
+            ExifValue(EncodedExif(data), KeysFor(QStringLiteral("MakerNote")).Exif, room);
+        QVERIFY(read.size() > room);
+        QVERIFY(read.size() <= 3 * (room + 2));
+        QVERIFY(whole.size() > 100000);
+        QCOMPARE(read, whole.left(read.size()));
+    }
+
+    // A file whose text was cut is stamped with the cut text, and its
+    // outcome carries the note for the front end to show, in the re-encode
+    // and in the DCT-domain stamp alike.
+    void aCutTextIsNotedInTheOutcome_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("jpeg");
+        QTest::newRow("re-encoded png") << 3 << int(JpegResults::Reencode);
+        QTest::newRow("jpeg stamped in blocks") << 0 << int(JpegResults::Exact);
+    }
+    void aCutTextIsNotedInTheOutcome() {
+        QFETCH(int, format);
+        QFETCH(int, jpeg);
+        testutils::Sandbox sandbox;
+        // Digits, so that the part the picture shows differs with the cut.
+        const QString artist = QStringLiteral("0123456789").repeated(500);
+        const QString source = sandbox.write(
+            QStringLiteral("long.jpg"),
+            metadatafixtures::WithSegments(testutils::libjpegBytes(Gradient(200, 120)),
+                                           {metadatafixtures::ExifSegment(ArtistExif(artist))}));
+        StampJob job;
+        job.Style = testutils::designedStyle(QStringLiteral("{exif:Artist}"));
+        job.Style.FontSize = 10;
+        job.Settings.Effects.ExpandVariables = true;
+        job.FormatIndex = format;
+        job.MakeBackup = true;
+        job.Jpeg = JpegResults(jpeg);
+        const BatchPlan plan = MakeBatchPlan({source}, job.FormatIndex, job.MakeBackup, nullptr);
+
+        const StampOutcome outcome = StampFile(plan.Files[0], job);
+        QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem->Text()));
+        QCOMPARE(outcome.JpegFallback, QString());
+        QCOMPARE(outcome.Warning, TextCutNote(source));
+        if (job.Jpeg != JpegResults::Reencode) return;
+        QImage expected = LoadDecodedPicture(source).Pixels;
+        WatermarkStyle literal = job.Style;
+        literal.WatermarkText = artist.left(2047);
+        QVERIFY(!DrawWatermark(expected, literal, RenderSettings{}));
+        const QImage written(sandbox.path(QStringLiteral("long_wtm.png")));
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
     }
 
     // {n} counts in the whole job's input order, so a shard gives each file

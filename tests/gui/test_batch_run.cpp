@@ -316,17 +316,19 @@ class BatchRunTest : public QObject {
     }
 
     // The next row's picture is decoded while this one is written; a row
-    // whose file this run has just written is read again, so b_wtm.jpg is
-    // stamped from the stamped b.jpg, as one file after the other would.
-    void aFileWrittenByTheRunIsReadAgainNotTakenFromTheDecodeAhead() {
-        const QStringList sources = WriteSources({"b.jpg", "b_wtm.jpg"});
+    // whose file changed after that decode is read again, so b2.jpg is
+    // stamped from what it holds when its turn comes.
+    void aFileChangedAfterItsDecodeAheadIsReadAgain() {
+        const QStringList sources = WriteSources({"b1.jpg", "b2.jpg"});
         ListAndSelect(sources, {0, 1});
         Settings()->CheckBox2->setChecked(true);
+        BetweenFirstAndSecondFile([this] { WriteSource(QStringLiteral("b2.jpg"), QSize(90, 70)); });
 
         QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 2), Title(2, 2)}));
         QVERIFY(f_.dialogs->messages.isEmpty());
         QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[1]));
-        QCOMPARE(testutils::readAll(files_->path(QStringLiteral("b_wtm_wtm.jpg"))),
+        QCOMPARE(f_.window->SourcePicture().size(), QSize(90, 70));
+        QCOMPARE(testutils::readAll(files_->path(QStringLiteral("b2_wtm.jpg"))),
                  PipelineResult(sources[1], QStringLiteral("Batch"), 0, true,
                                 f_.window->CurrentPlacement()));
     }

@@ -11,6 +11,8 @@
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/folder_scan.h"
+#include "core/image/file_name_rules.h"
+#include "core/image/input_formats.h"
 #include "core/image/temporary_files.h"
 #include "core/native_path.h"
 
@@ -67,6 +69,55 @@ QString NameList(const BatchPlan& plan, const QList<int>& indices) {
     return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+// A file already at `written` that is no source of the run and that a result
+// must not take the place of: a picture (a name a run takes as a source) that
+// is not this source's result by our naming rules. A name made with "_wtm"
+// is one of the source's own results from an earlier run; a PNG or PDF is
+// never a source, so such a file is taken for the source's earlier result.
+// A JPEG or BMP name without "_wtm" may be a photo of its own ("a.jpg"
+// beside "a.bmp" or "a.JPG"): nothing on it tells an earlier result of this
+// source from that photo, so it is kept.
+bool IsOtherPicture(const QString& written, bool makeBackup) {
+    if (makeBackup || !IsPictureFileName(ExtractFileName(written))) return false;
+    return IsSymLink(written) || (PathExists(written) && !IsDirectory(written));
+}
+
+// What the planner knows of the run when it judges a source's writes.
+struct RunFiles {
+    const QStringList& Sources;
+    bool MakeBackup;
+    // The first source that is each file, by the file's key.
+    std::map<QString, int> FirstSourceOf;
+    // The processed source whose result each file is, by the file's key.
+    std::map<QString, int> ResultOf;
+};
+
+// Why `source` must not write `written` (a file that is not the source
+// itself), or nothing: it is another source of the run, a processed source's
+// result, or another picture.
+QString OverwriteRefusal(const QString& source, const QString& written, const QString& writtenKey,
+                         const RunFiles& run) {
+    if (run.FirstSourceOf.count(writtenKey) != 0) {
+        return QCoreApplication::translate(
+                   "marquetta::Batch",
+                   "%1 is not processed: it would overwrite %2, another source of this run.")
+            .arg(Quoted(source), Quoted(written));
+    }
+    if (const auto result = run.ResultOf.find(writtenKey); result != run.ResultOf.end()) {
+        return QCoreApplication::translate(
+                   "marquetta::Batch",
+                   "%1 is not processed: it would overwrite %2, the result of %3.")
+            .arg(Quoted(source), Quoted(written), Quoted(run.Sources[result->second]));
+    }
+    if (IsOtherPicture(written, run.MakeBackup)) {
+        return QCoreApplication::translate("marquetta::Batch",
+                                           "%1 is not processed: it would overwrite %2, an "
+                                           "existing picture that is not its result.")
+            .arg(Quoted(source), Quoted(written));
+    }
+    return {};
+}
+
 }  // namespace
 
 QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) {
@@ -93,9 +144,17 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         QList<int> Readers;
     };
     std::map<QString, Use> uses;
-    std::map<QString, int> firstSourceOf;
     std::vector<int> parent(static_cast<size_t>(sources.size()));
     std::iota(parent.begin(), parent.end(), 0);
+
+    // Every source is known before any is judged: a result must not take the
+    // place of a source that comes later in the list either.
+    RunFiles run{sources, makeBackup, {}, {}};
+    std::vector<QString> sourceKeys;
+    for (int index = 0; index < sources.size(); ++index) {
+        sourceKeys.push_back(FileKey(sources[index]));
+        run.FirstSourceOf.try_emplace(sourceKeys.back(), index);
+    }
 
     for (int index = 0; index < sources.size(); ++index) {
         PlannedFile file;
@@ -103,27 +162,29 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         file.Position = index + 1;
         file.Writes = FilesWritten(file.Source, formatIndex, makeBackup);
         if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
-        const QString sourceKey = FileKey(file.Source);
-        const auto [first, isFirst] = firstSourceOf.try_emplace(sourceKey, index);
-        if (!isFirst) {
+        const QString& sourceKey = sourceKeys[static_cast<size_t>(index)];
+        const int first = run.FirstSourceOf.at(sourceKey);
+        if (first != index) {
             file.Refusal =
                 QCoreApplication::translate("marquetta::Batch",
                                             "%1 is not processed: it is the same picture as %2.")
-                    .arg(Quoted(file.Source), Quoted(sources[first->second]));
+                    .arg(Quoted(file.Source), Quoted(sources[first]));
         }
+        QStringList writtenKeys;
         for (const QString& written : file.Writes) {
             const QString writtenKey = FileKey(written);
+            writtenKeys << writtenKey;
             if (writtenKey == sourceKey) file.ReplacesSource = true;
             Use& use = uses[writtenKey];
             if (use.Name.isEmpty()) use.Name = written;
-            if (file.Refusal.isEmpty() && !use.Writers.isEmpty()) {
-                file.Refusal = QCoreApplication::translate(
-                                   "marquetta::Batch",
-                                   "%1 is not processed: it would overwrite %2, the result of %3.")
-                                   .arg(Quoted(file.Source), Quoted(written),
-                                        Quoted(sources[use.Writers.first()]));
-            }
             if (!use.Writers.contains(index)) use.Writers << index;
+            if (file.Refusal.isEmpty() && writtenKey != sourceKey) {
+                file.Refusal = OverwriteRefusal(file.Source, written, writtenKey, run);
+            }
+        }
+        if (file.Refusal.isEmpty()) {
+            for (const QString& writtenKey : writtenKeys)
+                run.ResultOf.try_emplace(writtenKey, index);
         }
         Use& read = uses[sourceKey];
         if (read.Name.isEmpty()) read.Name = file.Source;
@@ -185,6 +246,15 @@ QString DescribeCollision(const BatchPlan& plan, const Collision& collision) {
         text += QStringLiteral(" and is the source %1").arg(NameList(plan, collision.Readers));
     }
     return text;
+}
+
+QString DescribeCollisionOutcome(const BatchPlan& plan, const Collision& collision) {
+    for (int index : collision.Writers + collision.Readers) {
+        if (plan.Files[index].Refusal.isEmpty()) {
+            return QStringLiteral("only %1 is processed").arg(Quoted(plan.Files[index].Source));
+        }
+    }
+    return QStringLiteral("none of them is processed");
 }
 
 }  // namespace marquetta

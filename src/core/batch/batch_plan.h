@@ -23,9 +23,11 @@ struct PlannedFile {
     int Position = 1;
     // Drawn for every file in input order, used only with random placement.
     Placement RandomPlace;
-    // Why the file is not processed, naming the files: it would overwrite the
-    // result of an earlier source, or it is an earlier source reached again
-    // (a link, a hard link, the same name twice). Empty when it is processed.
+    // Why the file is not processed, naming the files: it is an earlier
+    // source reached again (a link, a hard link, the same name twice), or it
+    // would overwrite another source of the run (earlier or later), the
+    // result of an earlier source, or an existing picture that is not its
+    // own result. Empty when it is processed.
     QString Refusal;
 };
 
@@ -46,8 +48,13 @@ struct BatchPlan {
 };
 
 // The files each source writes, the collisions between them and the order of
-// work. Of the sources that would write the same file, or that are the same
-// picture, the first in input order is processed and the others are refused:
+// work. A result never takes the place of a picture that is not its own
+// source: a source that would write over another source of the run, in any
+// order, is refused, and so is one that would write over an existing JPEG or
+// BMP that is no source, unless its name is this source's own result ("_wtm"
+// with backup; PNG and PDF are never sources). Of the sources that would
+// write the same file, or that are the same picture, the first in input
+// order that is not refused is processed and the others are refused:
 // processing them too would lose the first one's result or stamp a picture
 // twice. `random` may be null when no random placement is wanted.
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
@@ -62,5 +69,9 @@ void RemoveStaleTemporaryFiles(const BatchPlan& plan);
 
 // One line telling what collides, naming the files as given.
 QString DescribeCollision(const BatchPlan& plan, const Collision& collision);
+
+// What the run does about a collision: which of its sources is processed
+// (at most one is), or that none is.
+QString DescribeCollisionOutcome(const BatchPlan& plan, const Collision& collision);
 
 }  // namespace marquetta

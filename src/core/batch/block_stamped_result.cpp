@@ -14,24 +14,25 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
                                           const std::optional<StampRecord>& stamp) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
-        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}};
+        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
     }
     JpegBlockStamp blocks(source, mode);
+    QString textNote;
     if (blocks.Fallback().isEmpty()) {
         WatermarkStyle drawnStyle = style;
         RenderSettings drawnSettings = settings;
-        PrepareWatermarkText(drawnStyle, drawnSettings,
-                             {source, blocks.Size(), blocks.Metadata(), position});
+        textNote = PrepareWatermarkText(drawnStyle, drawnSettings,
+                                        {source, blocks.Size(), blocks.Metadata(), position});
         if (std::optional<Failure> failure = blocks.Stamp(drawnStyle, drawnSettings)) {
-            return {QString(), std::move(failure), {}, {}};
+            return {QString(), std::move(failure), {}, {}, {}};
         }
     }
-    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}};
+    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}, {}};
     const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
     return {QString(), std::nullopt,
             SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
                                 source, options),
-            MetadataLeftOut(carried)};
+            MetadataLeftOut(carried), textNote};
 }
 
 }  // namespace marquetta

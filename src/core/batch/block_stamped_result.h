@@ -22,6 +22,8 @@ struct BlockStampedResult {
     // What the result leaves out of the source's metadata because it is
     // broken (see MetadataLeftOut).
     QStringList MetadataLeftOut;
+    // The note of a text cut to its limit once its variables were filled in.
+    QString TextNote;
 };
 
 // The batch result of `source` written as `options` say, with its JPEG

@@ -102,13 +102,17 @@ QString DamagedSourceStamped(const QString& source, const QString& damage) {
 
 // A damaged source is never replaced by its grey or garbled decode: that is
 // the file's failure. Under a new name it is stamped, and `warning` says so.
+void AddWarning(QString& warning, const QString& more) {
+    if (more.isEmpty()) return;
+    warning = warning.isEmpty() ? more : warning + QLatin1Char(' ') + more;
+}
+
 // Broken metadata is no damage to the picture: the file is stamped, in
 // place too, and the user is told what its result leaves out.
 void WarnOfMetadataLeftOut(const QString& source, const QStringList& leftOut, QString& warning) {
     if (leftOut.isEmpty()) return;
-    const QString told = QStringLiteral("\"%1\": the result is written without %2.")
-                             .arg(source, leftOut.join(QStringLiteral(" and ")));
-    warning = warning.isEmpty() ? told : warning + QLatin1Char(' ') + told;
+    AddWarning(warning, QStringLiteral("\"%1\": the result is written without %2.")
+                            .arg(source, leftOut.join(QStringLiteral(" and "))));
 }
 
 std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPicture& decoded,
@@ -134,8 +138,9 @@ StampOutcome ReportedFailure(const StampJob& job, const BatchSaveOutcome& saved)
 std::optional<Failure> RenderForView(const DecodedPicture& decoded, QImage& view,
                                      const PlannedFile& file, WatermarkStyle style,
                                      RenderSettings settings) {
-    PrepareWatermarkText(style, settings,
-                         {file.Source, decoded.Pixels.size(), decoded.Metadata, file.Position});
+    // A cut text is told once, by the result's own stamp.
+    static_cast<void>(PrepareWatermarkText(
+        style, settings, {file.Source, decoded.Pixels.size(), decoded.Metadata, file.Position}));
     return RenderWatermark(decoded.Pixels, view, style, settings);
 }
 
@@ -183,6 +188,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Message) return ReportedFailure(job, stamped.Saved);
+                AddWarning(warning, stamped.TextNote);
                 WarnOfMetadataLeftOut(file.Source, stamped.MetadataLeftOut, warning);
                 return {file.Writes, std::nullopt, {}, warning, {}};
             }
@@ -196,8 +202,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         QImage& picture = decoded->Pixels;
         WatermarkStyle style = job.Style;
         RenderSettings drawn = settings;
-        PrepareWatermarkText(style, drawn,
-                             {file.Source, picture.size(), decoded->Metadata, file.Position});
+        // Told after the damage a source may have, on the same line.
+        AddWarning(warning, PrepareWatermarkText(
+                                style, drawn,
+                                {file.Source, picture.size(), decoded->Metadata, file.Position}));
         std::optional<Failure> failure = DrawWatermark(picture, style, drawn);
         // In a DCT-domain mode the view was shown before the mode gave way.
         if (watch.Observer != nullptr && job.Jpeg == JpegResults::Reencode) {

@@ -2,16 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <new>
+#include <optional>
 
 #include "core/errors.h"
 #include "core/gdip/gdip_encoders.h"
 #include "core/gdip/gdip_image.h"
 #include "core/image/file_name_rules.h"
 #include "core/image/picture_writers.h"
+#include "core/image/unnamed_file.h"
 #include "core/native_path.h"
 #include "core/pdf/jpeg_to_pdf.h"
 
@@ -19,36 +19,32 @@ namespace marquetta {
 
 namespace {
 
-// A unique, already created file in the system's temporary folder, so that
-// no existing file can be taken for it and deleted afterwards.
-QString CreateTemporaryJpegName() {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/marquetta-XXXXXX.jpg"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        throw UserError(QCoreApplication::translate("marquetta::Export",
-                                                    "Cannot create a temporary file in \"%1\": %2")
-                            .arg(QDir::tempPath(), file.errorString()));
-    }
-    return file.fileName();
-}
-
-QString PdfFailureDetail(int code, const QString& pdfName, const QString& jpegName) {
+// The PDF's failure as the disk holds it; a stamped JPEG written beside the
+// PDF stays and is named.
+QString PdfFailureDetail(int code, const QString& pdfName, const QString& keptJpeg) {
+    QString detail;
     switch (code) {
         case kPdfWritten:
             return QString();
         case kPdfCannotCreate:
-            return QCoreApplication::translate("marquetta::Export", "\"%1\" cannot be created.")
-                .arg(pdfName);
+            detail = QCoreApplication::translate("marquetta::Export", "\"%1\" cannot be created.")
+                         .arg(pdfName);
+            break;
         case kPdfWriteFailed:
-            return QCoreApplication::translate(
-                       "marquetta::Export",
-                       "Writing \"%1\" failed; an earlier file of that name is kept.")
-                .arg(pdfName);
+            detail = PdfWriteFailedDetail(pdfName);
+            break;
         default:
-            return QCoreApplication::translate("marquetta::Export",
-                                               "\"%1\" cannot be embedded in \"%2\".")
-                .arg(jpegName, pdfName);
+            detail = QCoreApplication::translate("marquetta::Export",
+                                                 "The stamped picture cannot be embedded in "
+                                                 "\"%1\".")
+                         .arg(pdfName);
+            break;
     }
+    if (keptJpeg.isEmpty()) return detail;
+    return detail + QLatin1Char(' ') +
+           QCoreApplication::translate("marquetta::Export",
+                                       "The stamped JPEG \"%1\" is written beside it.")
+               .arg(keptJpeg);
 }
 
 }  // namespace
@@ -99,24 +95,45 @@ PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool 
 PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
                                bool batchForm, const QString& keepUntouched) {
     const QString pdfName = ChangeFileExt(fileName, QStringLiteral(".pdf"));
-    QString jpegName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
+    const QString besideName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
     const bool temporary =
-        !batchForm || (!keepUntouched.isEmpty() && QFileInfo(jpegName).absoluteFilePath() ==
+        !batchForm || (!keepUntouched.isEmpty() && QFileInfo(besideName).absoluteFilePath() ==
                                                        QFileInfo(keepUntouched).absoluteFilePath());
-    if (temporary) jpegName = CreateTemporaryJpegName();
-
-    PdfExportOutcome outcome;
-    try {
-        writeJpeg(jpegName);
-    } catch (...) {
-        if (temporary) QFile::remove(jpegName);
-        throw;
+    // A JPEG that is only embedded never gets a name: a process killed while
+    // it writes the JPEG or the PDF leaves nothing of it in the temporary
+    // folder.
+    std::optional<UnnamedFile> unnamed;
+    if (temporary) {
+        unnamed.emplace(EncodeNativePath(QDir::tempPath()).toStdString());
+        if (!unnamed->isOpen()) {
+            throw UserError(QCoreApplication::translate(
+                                "marquetta::Export", "Cannot create a temporary file in \"%1\": %2")
+                                .arg(QDir::tempPath(), QString::fromStdString(unnamed->error())));
+        }
     }
+    const QString jpegName =
+        temporary ? DecodeNativePath(QByteArray::fromStdString(unnamed->path())) : besideName;
+    writeJpeg(jpegName);
+    PdfExportOutcome outcome;
     outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
                                         EncodeNativePath(pdfName).toStdString());
-    if (temporary) QFile::remove(jpegName);
-    outcome.Detail = PdfFailureDetail(outcome.ResultCode, pdfName, jpegName);
+    outcome.Detail =
+        PdfFailureDetail(outcome.ResultCode, pdfName, temporary ? QString() : jpegName);
     return outcome;
+}
+
+QString PdfWriteFailedDetail(const QString& pdfName) {
+    // The writer replaces a file only once the new one is whole, so what
+    // is there now is the earlier file.
+    if (PathExists(pdfName)) {
+        return QCoreApplication::translate(
+                   "marquetta::Export",
+                   "Writing \"%1\" failed; an earlier file of that name is kept.")
+            .arg(pdfName);
+    }
+    return QCoreApplication::translate("marquetta::Export",
+                                       "Writing \"%1\" failed; no file of that name was written.")
+        .arg(pdfName);
 }
 
 std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm) {

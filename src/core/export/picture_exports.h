@@ -40,14 +40,16 @@ struct PdfExportOutcome {
     QString Detail;
 };
 
-// A one-page PDF through an intermediate JPEG. Interactive form: the JPEG is a
-// unique temporary file that is always deleted. Batch form: the JPEG is the
-// name with ".jpg" and stays beside the PDF, except where that name is
-// `keepUntouched` (the batch's own source photo): then a temporary JPEG is
+// A one-page PDF through an intermediate JPEG. Interactive form: the JPEG is
+// an UnnamedFile in the temporary folder, which never has a name, so nothing
+// of it is left however the process ends. Batch form: the JPEG is the name
+// with ".jpg" and stays beside the PDF, except where that name is
+// `keepUntouched` (the batch's own source photo): then an unnamed JPEG is
 // embedded instead, so asking for a PDF never overwrites the original. The
 // intermediate JPEG carries the metadata, and the PDF embeds it unchanged.
 // Throws UserError when the intermediate JPEG cannot be written (the PDF
-// writer is then not called).
+// writer is then not called). A failure's detail tells what the disk holds:
+// the earlier PDF kept or none, and the JPEG written beside it.
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
                            const QString& keepUntouched = QString(),
                            const PictureMetadata& metadata = PictureMetadata());
@@ -59,6 +61,10 @@ using JpegFileWriter = std::function<void(const QString& jpegName)>;
 // intermediate JPEG rules, the same result codes.
 PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
                                bool batchForm, const QString& keepUntouched = QString());
+
+// The detail of a PDF whose writing failed (kPdfWriteFailed), as the disk
+// holds it: the earlier file of that name is kept, or there is none.
+QString PdfWriteFailedDetail(const QString& pdfName);
 
 // The message for a PDF result code; the batch form says nothing on success.
 std::optional<UserMessage> PdfResultMessage(int resultCode, bool batchForm);

@@ -109,6 +109,13 @@ bool unnamedFilesUsable() {
     return ::access("/proc/self/fd", X_OK) == 0;
 }
 
+// A regular file with no name in any folder, reached through
+// /proc/self/fd: no other process can see it.
+bool isUnnamedFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+}
+
 bool refusesNewFile(int err) {
     return err == EACCES || err == EPERM || err == EROFS;
 }
@@ -155,6 +162,7 @@ bool SafeReplace::open() {
     }
     if (target_.empty()) return fail("No file name given");
     if (target_.back() == '/') return failErrno(EISDIR);
+    if (isUnnamedFile(target_)) return openUnnamedFile();
 
     Links links = links_.value_or(Links::Follow);
     if (!links_ && resultSource) {
@@ -265,6 +273,15 @@ bool SafeReplace::commit() {
         return false;
     }
     if (buffered_) return commitInPlace();
+    if (direct_) {
+        // Read back by this process only: no fsync, nothing to rename.
+        const int fd = fd_;
+        fd_ = -1;
+        if (closeRetry(fd) == -1) return failErrno(errno);
+        state_ = State::Committed;
+        error_.clear();
+        return true;
+    }
 
     if (const int err = fsyncRetry(fd_)) return failErrno(err);
     if (targetExisted_) {
@@ -289,6 +306,17 @@ bool SafeReplace::commit() {
         closeRetry(dirFd);
     }
     state_ = State::Committed;
+    error_.clear();
+    return true;
+}
+
+// An UnnamedFile has nothing to rename over: it is truncated and written
+// directly.
+bool SafeReplace::openUnnamedFile() {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ == -1) return failErrno(errno);
+    direct_ = true;
+    state_ = State::Open;
     error_.clear();
     return true;
 }

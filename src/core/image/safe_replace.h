@@ -19,6 +19,10 @@ namespace marquetta {
 // killed process left that way. On any failure the earlier file is left as it
 // was and no temporary file remains.
 //
+// A target that has no name in any folder (an UnnamedFile, reached through
+// /proc/self/fd) cannot be renamed over and is seen by no one else: it is
+// truncated and written directly, and commit() only closes it.
+//
 // A symbolic link at the target's name is either followed (its final target
 // is replaced and the link stays a link) or replaced itself, as Links says.
 //
@@ -76,6 +80,7 @@ class SafeReplace {
     bool fail(const std::string& cause);
     bool failErrno(int err);
     bool commitInPlace();
+    bool openUnnamedFile();
     bool linkUnnamedFile();
     void discardTemporary();
 
@@ -90,6 +95,7 @@ class SafeReplace {
     int fd_ = -1;
     bool unnamed_ = false;
     bool buffered_ = false;
+    bool direct_ = false;
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
     unsigned targetUid_ = 0;

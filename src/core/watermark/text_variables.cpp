@@ -1,13 +1,15 @@
 #include "core/watermark/text_variables.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <exiv2/exiv2.hpp>
+#include <QStringView>
+#include <algorithm>
 #include <optional>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "core/image/exiv2_setup.h"
 #include "core/native_path.h"
+#include "core/settings/ini_syntax.h"
+#include "core/watermark/metadata_values.h"
 
 namespace marquetta {
 
@@ -17,117 +19,11 @@ const QString kExifPrefix = QStringLiteral("exif:");
 const QString kDatePrefix = QStringLiteral("date:");
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
 
-// The metadata keys a {exif:TAG} reads, in the order they are tried: the
-// first that the file holds gives the value. Empty when exiv2 knows no such
-// tag, which makes the variable unknown.
-struct MetadataKeys {
-    std::vector<std::string> Exif;
-    std::vector<std::string> Xmp;
-};
-
-bool IsExifKey(const std::string& key) {
-    try {
-        Exiv2::ExifKey checked(key);
-        return true;
-    } catch (const Exiv2::AnyError&) {
-        return false;
-    }
-}
-
-bool IsXmpKey(const std::string& key) {
-    try {
-        Exiv2::XmpKey checked(key);
-        return true;
-    } catch (const Exiv2::AnyError&) {
-        return false;
-    }
-}
-
-// A full key ("Exif.Image.Model", "Xmp.dc.title") is taken as it is; a bare
-// tag name is looked for in the picture's EXIF groups, and the three names
-// users ask for most also in the XMP that many programs write instead.
-MetadataKeys KeysFor(const QString& tag) {
-    PrepareExiv2();
-    MetadataKeys keys;
-    const std::string name = tag.toStdString();
-    if (tag.startsWith(QLatin1String("Exif."))) {
-        if (IsExifKey(name)) keys.Exif.push_back(name);
-        return keys;
-    }
-    if (tag.startsWith(QLatin1String("Xmp."))) {
-        if (IsXmpKey(name)) keys.Xmp.push_back(name);
-        return keys;
-    }
-    if (tag.isEmpty() || tag.contains(QLatin1Char('.'))) return keys;
-    for (const char* group : {"Exif.Photo.", "Exif.Image.", "Exif.GPSInfo.", "Exif.Iop."}) {
-        const std::string key = group + name;
-        if (IsExifKey(key)) keys.Exif.push_back(key);
-    }
-    if (keys.Exif.empty()) return keys;
-    if (tag == QLatin1String("Artist")) keys.Xmp.emplace_back("Xmp.dc.creator");
-    if (tag == QLatin1String("Copyright")) keys.Xmp.emplace_back("Xmp.dc.rights");
-    if (tag == QLatin1String("DateTimeOriginal"))
-        keys.Xmp.emplace_back("Xmp.exif.DateTimeOriginal");
-    return keys;
-}
-
-QString Cleaned(const std::string& value) {
-    QString text = QString::fromStdString(value);
-    // EXIF ASCII values often carry their terminating NULs and padding.
-    while (text.endsWith(QChar(0))) text.chop(1);
-    return text.trimmed();
-}
-
-QString ExifValue(const QByteArray& block, const std::vector<std::string>& keys) {
-    if (block.isEmpty() || keys.empty()) return {};
-    Exiv2::ExifData data;
-    try {
-        const auto* bytes = reinterpret_cast<const Exiv2::byte*>(block.constData());
-        Exiv2::ExifParser::decode(data, bytes, static_cast<uint32_t>(block.size()));
-        for (const std::string& key : keys) {
-            const auto datum = data.findKey(Exiv2::ExifKey(key));
-            if (datum == data.end()) continue;
-            const QString text = Cleaned(datum->print(&data));
-            if (!text.isEmpty()) return text;
-        }
-    } catch (const Exiv2::AnyError&) {
-        // A damaged block has no value to give.
-    }
-    return {};
-}
-
-QString XmpValue(const QByteArray& packet, const std::vector<std::string>& keys) {
-    if (packet.isEmpty() || keys.empty()) return {};
-    const auto lock = LockXmpCoding();
-    Exiv2::XmpData data;
-    try {
-        if (Exiv2::XmpParser::decode(data, packet.toStdString()) != 0) return {};
-        for (const std::string& key : keys) {
-            const auto datum = data.findKey(Exiv2::XmpKey(key));
-            if (datum == data.end()) continue;
-            QString text;
-            // A text in several languages gives its default one.
-            if (const auto* languages = dynamic_cast<const Exiv2::LangAltValue*>(&datum->value())) {
-                const auto preferred = languages->value_.find("x-default");
-                if (preferred != languages->value_.end()) {
-                    text = Cleaned(preferred->second);
-                } else if (!languages->value_.empty()) {
-                    text = Cleaned(languages->value_.begin()->second);
-                }
-            } else {
-                text = Cleaned(datum->toString());
-            }
-            if (!text.isEmpty()) return text;
-        }
-    } catch (const Exiv2::AnyError&) {
-        // A damaged packet has no value to give.
-    }
-    return {};
-}
-
 // The value of the variable `name` (between the braces), or nothing when the
-// name is unknown.
-std::optional<QString> VariableValue(const QString& name, const TextVariableSource& source) {
+// name is unknown. A metadata value is read for `maxLength` characters and
+// one more at most; the others are short.
+std::optional<QString> VariableValue(const QString& name, const TextVariableSource& source,
+                                     qsizetype maxLength) {
     const QFileInfo file(source.FileName);
     const bool hasFile = !source.FileName.isEmpty();
     const bool hasPicture = !source.PictureSize.isEmpty();
@@ -153,8 +49,8 @@ std::optional<QString> VariableValue(const QString& name, const TextVariableSour
     if (name.startsWith(kExifPrefix)) {
         const MetadataKeys keys = KeysFor(name.mid(kExifPrefix.size()));
         if (keys.Exif.empty() && keys.Xmp.empty()) return std::nullopt;
-        const QString exif = ExifValue(source.Metadata.Exif, keys.Exif);
-        return exif.isEmpty() ? XmpValue(source.Metadata.Xmp, keys.Xmp) : exif;
+        const QString exif = ExifValue(source.Metadata.Exif, keys.Exif, maxLength);
+        return exif.isEmpty() ? XmpValue(source.Metadata.Xmp, keys.Xmp, maxLength) : exif;
     }
     return std::nullopt;
 }
@@ -188,15 +84,31 @@ void WalkVariables(const QString& text, Literal literal, Variable variable) {
 
 }  // namespace
 
-QString ExpandTextVariables(const QString& text, const TextVariableSource& source) {
+ExpandedText ExpandTextVariables(const QString& text, const TextVariableSource& source) {
+    // One character past the limit tells that the text is longer.
+    const qsizetype kept = ini::kMaxStringLength + 1;
     QString expanded;
-    expanded.reserve(text.size());
-    WalkVariables(
-        text, [&](const QString& part) { expanded += part; },
-        [&](const QString& written, const QString& name) {
-            expanded += VariableValue(name, source).value_or(written);
-        });
-    return expanded;
+    expanded.reserve(std::min(text.size(), kept));
+    const auto append = [&](const QString& part) {
+        expanded += QStringView(part).left(kept - expanded.size());
+    };
+    WalkVariables(text, append, [&](const QString& written, const QString& name) {
+        const qsizetype room = kept - expanded.size();
+        if (room > 0) append(VariableValue(name, source, room).value_or(written));
+    });
+    if (expanded.size() <= ini::kMaxStringLength) return {expanded, false};
+    qsizetype cut = ini::kMaxStringLength;
+    if (expanded[cut - 1].isHighSurrogate()) --cut;
+    expanded.truncate(cut);
+    return {expanded, true};
+}
+
+QString TextCutNote(const QString& fileName) {
+    return QCoreApplication::translate("marquetta::Watermark",
+                                       "\"%1\": the text with its variables filled in is longer "
+                                       "than %2 characters; it is cut there.")
+        .arg(fileName)
+        .arg(ini::kMaxStringLength);
 }
 
 QStringList UnknownTextVariables(const QString& text) {
@@ -206,7 +118,9 @@ QStringList UnknownTextVariables(const QString& text) {
     WalkVariables(
         text, [](const QString&) {},
         [&](const QString& written, const QString& name) {
-            if (!VariableValue(name, nothing) && !unknown.contains(written)) unknown << written;
+            if (!VariableValue(name, nothing, 1) && !unknown.contains(written)) {
+                unknown << written;
+            }
         });
     return unknown;
 }
@@ -216,17 +130,20 @@ const QString& WatermarkTextTemplate(const WatermarkStyle& style, const LayoutEf
                                                                         : style.WatermarkText;
 }
 
-QString WatermarkTextFor(const WatermarkStyle& style, const LayoutEffects& effects,
-                         const TextVariableSource& source) {
+ExpandedText WatermarkTextFor(const WatermarkStyle& style, const LayoutEffects& effects,
+                              const TextVariableSource& source) {
     const QString& text = WatermarkTextTemplate(style, effects);
-    return effects.ExpandVariables ? ExpandTextVariables(text, source) : text;
+    if (!effects.ExpandVariables) return {text, false};
+    return ExpandTextVariables(text, source);
 }
 
-void PrepareWatermarkText(WatermarkStyle& style, RenderSettings& settings,
-                          const TextVariableSource& source) {
-    style.WatermarkText = WatermarkTextFor(style, settings.Effects, source);
+QString PrepareWatermarkText(WatermarkStyle& style, RenderSettings& settings,
+                             const TextVariableSource& source) {
+    ExpandedText text = WatermarkTextFor(style, settings.Effects, source);
+    style.WatermarkText = std::move(text.Text);
     settings.Effects.UseMultiLineText = false;
     settings.Effects.MultiLineText.clear();
+    return text.Cut ? TextCutNote(source.FileName) : QString();
 }
 
 }  // namespace marquetta

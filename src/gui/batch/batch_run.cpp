@@ -98,9 +98,10 @@ void BatchRun::PrefetchRowAfter(int index) {
     }
 }
 
-// Rows whose results would overwrite the result of an earlier row, or that
-// are an earlier row's picture again, would lose a stamped picture or stamp
-// one twice: they are named once, before anything is written, and skipped.
+// Rows whose results would overwrite another picture or the result of an
+// earlier row, or that are an earlier row's picture again, would lose a
+// picture or stamp one twice: they are named once, before anything is
+// written, and skipped.
 QSet<QString> BatchRun::RefuseCollidingRows() {
     QStringList sources;
     for (int index = 0; index < page_.ListView1->topLevelItemCount(); ++index) {
@@ -126,7 +127,7 @@ QSet<QString> BatchRun::RefuseCollidingRows() {
             QCoreApplication::translate(
                 "marquetta::BatchRun",
                 "%1 selected picture(s) will be skipped: their results would "
-                "overwrite the results of pictures before them.")
+                "overwrite other pictures or the results of pictures before them.")
                 .arg(reasons.size()),
             reasons.join(QLatin1Char('\n')));
     }
