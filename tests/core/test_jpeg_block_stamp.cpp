@@ -83,7 +83,7 @@ QString stampBlocks(const QString& source, const QString& result, JpegResults mo
         return failure->Text();
     }
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
-    blocks.Write(result, PictureMetadata());
+    blocks.Write(result, PictureMetadata(), LinkPolicy());
     if (replaced != nullptr) *replaced = blocks.ReplacedMcus();
     return QString();
 }

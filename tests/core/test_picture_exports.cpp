@@ -127,7 +127,7 @@ class TestPictureExports : public QObject {
         QStringList namedWhileWritten;
         nlink_t links = 1;
         const PdfExportOutcome outcome = ExportPdfFrom(
-            [&](const QString& jpegName) {
+            [&](const QString& jpegName, const LinkPolicy&) {
                 WriteJpegFile(stamped(), jpegName);
                 namedWhileWritten = filesIn(QDir::tempPath()) + filesIn(sandbox.path());
                 struct stat st {};

@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 using marquetta::SafeReplace;
 using testutils::Mounts;
@@ -472,12 +471,12 @@ class TestSafeReplace : public QObject {
     // A link at the name is replaced itself, never written through, when the
     // rule says so or when the name is not the source of the result.
     void linkAtResultNameReplacedItself_data() {
-        QTest::addColumn<bool>("byScope");
+        QTest::addColumn<bool>("bySource");
         QTest::newRow("explicit rule") << false;
         QTest::newRow("result of another source") << true;
     }
     void linkAtResultNameReplacedItself() {
-        QFETCH(bool, byScope);
+        QFETCH(bool, bySource);
         Sandbox box;
         QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
         QVERIFY(QDir(box.path()).mkpath(QStringLiteral("photos")));
@@ -488,12 +487,12 @@ class TestSafeReplace : public QObject {
                           QFile::encodeName(link).constData()) == 0);
 
         {
-            std::optional<marquetta::ResultOfSource> scope;
-            if (byScope) scope.emplace(local(source));
             auto replace =
-                byScope ? std::make_unique<SafeReplace>(local(link))
-                        : std::make_unique<SafeReplace>(local(link), SafeReplace::InPlace::Allowed,
-                                                        SafeReplace::Links::Replace);
+                bySource
+                    ? std::make_unique<SafeReplace>(local(link), SafeReplace::InPlace::Allowed,
+                                                    marquetta::LinkPolicy::ResultOf(local(source)))
+                    : std::make_unique<SafeReplace>(local(link), SafeReplace::InPlace::Allowed,
+                                                    SafeReplace::Links::Replace);
             QVERIFY2(replace->open(), replace->error().c_str());
             QCOMPARE(QString::fromStdString(replace->target()),
                      QFileInfo(box.path(QStringLiteral("photos"))).canonicalFilePath() +
@@ -521,8 +520,8 @@ class TestSafeReplace : public QObject {
         const QString link = box.path(QStringLiteral("album/a.jpg"));
         QVERIFY(::symlink("../library/IMG_1.jpg", QFile::encodeName(link).constData()) == 0);
 
-        const marquetta::ResultOfSource scope(local(link));
-        SafeReplace replace(local(link));
+        SafeReplace replace(local(link), SafeReplace::InPlace::Allowed,
+                            marquetta::LinkPolicy::ResultOf(local(link)));
         QVERIFY2(replace.open(), replace.error().c_str());
         QVERIFY(writeAllBytes(replace, "stamped"));
         QVERIFY2(replace.commit(), replace.error().c_str());
@@ -543,15 +542,17 @@ class TestSafeReplace : public QObject {
         QCOMPARE(entries(box.path()), QStringList{QStringLiteral("link.pdf")});
     }
 
-    void scopeEndsWithItsObject() {
+    // The rule binds only the replacement it is given: one made for another
+    // source's result next to one made without a rule.
+    void policyBindsOnlyItsReplacement() {
         Sandbox box;
         const QString real = box.write(QStringLiteral("real.png"), "old");
         const QString link = box.path(QStringLiteral("link.png"));
         QVERIFY(::symlink("real.png", QFile::encodeName(link).constData()) == 0);
         {
-            const marquetta::ResultOfSource outer(local(box.path(QStringLiteral("other.jpg"))));
-            { const marquetta::ResultOfSource inner(local(link)); }
-            SafeReplace replace(local(link));
+            SafeReplace replace(
+                local(link), SafeReplace::InPlace::Allowed,
+                marquetta::LinkPolicy::ResultOf(local(box.path(QStringLiteral("other.jpg")))));
             QVERIFY(replace.open());
             QCOMPARE(QString::fromStdString(replace.target()),
                      QFileInfo(box.path()).canonicalFilePath() + QStringLiteral("/link.png"));

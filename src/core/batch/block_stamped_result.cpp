@@ -30,8 +30,11 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
     if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}, {}};
     const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
     return {QString(), std::nullopt,
-            SaveBatchResultFrom([&](const QString& jpegName) { blocks.Write(jpegName, carried); },
-                                source, options),
+            SaveBatchResultFrom(
+                [&](const QString& jpegName, const LinkPolicy& links) {
+                    blocks.Write(jpegName, carried, links);
+                },
+                source, options),
             MetadataLeftOut(carried), textNote};
 }
 

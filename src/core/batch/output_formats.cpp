@@ -10,56 +10,58 @@ namespace marquetta {
 namespace {
 
 WriteOutcome WriteJpeg(const QImage& picture, const QString& base, bool, const QString&,
-                       const PictureMetadata& metadata) {
-    ExportJpeg(picture, base, metadata);
+                       const PictureMetadata& metadata, const LinkPolicy& links) {
+    ExportJpeg(picture, base, metadata, links);
     return {};
 }
 
 // BMP has no place for metadata.
 WriteOutcome WriteBmp(const QImage& picture, const QString& base, bool, const QString&,
-                      const PictureMetadata&) {
-    ExportBmp(picture, base);
+                      const PictureMetadata&, const LinkPolicy& links) {
+    ExportBmp(picture, base, links);
     return {};
 }
 
 WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QString&,
-                      const PictureMetadata& metadata) {
-    const ExportOutcome png = ExportPng(picture, base, metadata);
+                      const PictureMetadata& metadata, const LinkPolicy& links) {
+    const ExportOutcome png = ExportPng(picture, base, metadata, links);
     if (png.Written) return {};
     return {PngFailureMessage(), png.Detail};
 }
 
 WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm,
-                      const QString& source, const PictureMetadata& metadata) {
-    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source, metadata);
+                      const QString& source, const PictureMetadata& metadata,
+                      const LinkPolicy& links) {
+    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source, metadata, links);
     return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
 }
 
 WriteOutcome WriteJpegFrom(const JpegFileWriter& writeJpeg, const QString& base, bool,
-                           const QString&) {
-    writeJpeg(ChangeFileExt(base, QStringLiteral(".jpg")));
+                           const QString&, const LinkPolicy& links) {
+    writeJpeg(ChangeFileExt(base, QStringLiteral(".jpg")), links);
     return {};
 }
 
 WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, bool batchForm,
-                          const QString& source) {
-    const PdfExportOutcome pdf = ExportPdfFrom(writeJpeg, base, batchForm, source);
+                          const QString& source, const LinkPolicy& links) {
+    const PdfExportOutcome pdf = ExportPdfFrom(writeJpeg, base, batchForm, source, links);
     return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
 }
 
 constexpr OutputFormat kFormats[] = {
     {BatchFormat::Jpg, "*.jpg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpg)|*.jpg"), "jpg", ".jpg", false,
-     FailureEffect::EndsRun, true, WriteJpeg, WriteJpegFrom},
+     FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom},
     {BatchFormat::Jpeg, "*.jpeg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpeg)|*.jpeg"), "jpeg", ".jpg",
-     false, FailureEffect::EndsRun, true, WriteJpeg, WriteJpegFrom},
+     false, FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom},
     {BatchFormat::Bmp, "*.bmp", QT_TRANSLATE_NOOP("marquetta::Batch", "Bitmaps (*.bmp)|*.bmp"),
-     "bmp", ".bmp", false, FailureEffect::EndsRun, false, WriteBmp, nullptr},
+     "bmp", ".bmp", false, FailureEffect::EndsRun, false, "bmp", WriteBmp, nullptr},
     {BatchFormat::Png, "*.png", QT_TRANSLATE_NOOP("marquetta::Batch", "PNG (*.png)|*.png"), "png",
-     ".png", false, FailureEffect::ShownAndRunGoesOn, true, WritePng, nullptr},
+     ".png", false, FailureEffect::ShownAndRunGoesOn, true, "png", WritePng, nullptr},
     {BatchFormat::Pdf, "*.pdf", QT_TRANSLATE_NOOP("marquetta::Batch", "PDF (*.pdf)|*.pdf"), "pdf",
-     ".pdf", true, FailureEffect::ShownAndRunGoesOn, true, WritePdf, WritePdfFrom},
+     ".pdf", true, FailureEffect::ShownAndRunGoesOn, true, "jpeg-quality-100", WritePdf,
+     WritePdfFrom},
 };
 
 }  // namespace

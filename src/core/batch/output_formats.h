@@ -41,17 +41,22 @@ struct OutputFormat {
     // Whether the result can carry our stamp record (in its metadata, or in
     // the JPEG a PDF embeds), so that a later run can tell it is stamped.
     bool CarriesStampRecord;
+    // How the result encodes its pixels, as the style hash names it: results
+    // whose pixels come out alike share it.
+    const char* HashEncoding;
     // Writes `picture` under `base` with the format's extension, with the
     // metadata the format can carry (none: the bytes of a plain result). The
     // batch form is told the source, which it never overwrites with anything
-    // but the result itself.
+    // but the result itself; `links` says which links at the written names
+    // are followed.
     WriteOutcome (*Write)(const QImage& picture, const QString& base, bool batchForm,
-                          const QString& source, const PictureMetadata& metadata);
+                          const QString& source, const PictureMetadata& metadata,
+                          const LinkPolicy& links);
     // For the formats that are or embed a JPEG: the same result from a JPEG
     // that `writeJpeg` makes (a JPEG stamped in the DCT domain). Null for
     // the other formats.
     WriteOutcome (*WriteFromJpeg)(const JpegFileWriter& writeJpeg, const QString& base,
-                                  bool batchForm, const QString& source);
+                                  bool batchForm, const QString& source, const LinkPolicy& links);
 };
 
 // Every format, in the order of the dialogs.

@@ -7,14 +7,21 @@
 
 namespace marquetta {
 
+namespace {
+
+// A link at a result name is replaced itself; only the source is followed.
+LinkPolicy linksOfResult(const QString& source) {
+    return LinkPolicy::ResultOf(EncodeNativePath(source).toStdString());
+}
+
+}  // namespace
+
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
-    // A link at a result name is replaced itself; only the source is followed.
-    const ResultOfSource links(EncodeNativePath(source).toStdString());
-    const WriteOutcome written =
-        format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source, metadata);
+    const WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup),
+                                               true, source, metadata, linksOfResult(source));
     return {written.Message, written.Detail};
 }
 
@@ -22,9 +29,8 @@ BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QStr
                                      const BatchOptions& options) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
-    const ResultOfSource links(EncodeNativePath(source).toStdString());
-    const WriteOutcome written =
-        format->WriteFromJpeg(writeJpeg, BatchBaseName(source, options.MakeBackup), true, source);
+    const WriteOutcome written = format->WriteFromJpeg(
+        writeJpeg, BatchBaseName(source, options.MakeBackup), true, source, linksOfResult(source));
     return {written.Message, written.Detail};
 }
 

@@ -49,15 +49,11 @@ class HashText {
     QByteArray text_ = "marquetta-style-hash 1\n";
 };
 
+// An index no format has writes nothing; its hash is the first format's,
+// which is what the settings start with.
 const char* PixelEncoding(int formatIndex) {
-    switch (static_cast<BatchFormat>(formatIndex)) {
-        case BatchFormat::Bmp:
-            return "bmp";
-        case BatchFormat::Png:
-            return "png";
-        default:
-            return "jpeg-quality-100";
-    }
+    const OutputFormat* format = FindOutputFormat(formatIndex);
+    return (format != nullptr ? *format : OutputFormats().front()).HashEncoding;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/image/exif_orientation.h"
-#include "core/image/file_name_rules.h"
+#include "core/image/input_formats.h"
 #include "core/image/jpeg_metadata_markers.h"
 #include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
@@ -688,8 +688,8 @@ bool coefficientsUnfinished(const jpeg_decompress_struct& source) {
 }
 
 bool isJpegName(const QString& path) {
-    const QString extension = ExtractFileExt(path).toLower();
-    return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
+    const InputFormat* format = InputFormatOfName(path);
+    return format != nullptr && format->Decoder == InputDecoder::Jpeg;
 }
 
 QByteArray readWholeFile(const QString& path) {
@@ -862,7 +862,8 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     return std::nullopt;
 }
 
-void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata) const {
+void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
+                           const LinkPolicy& links) const {
     const JpegMetadataToWrite toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
     ResultJob job(*impl_, toWrite);
@@ -870,7 +871,7 @@ void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata)
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromLocal8Bit(job.err.message)));
     }
-    SafeReplace out(EncodeNativePath(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromStdString(out.error())));

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/export/jpeg_results.h"
 #include "core/image/picture_metadata.h"
+#include "core/image/safe_replace.h"
 #include "core/watermark/watermark_style.h"
 
 namespace marquetta {
@@ -49,8 +50,9 @@ class JpegBlockStamp {
                                                const RenderSettings& settings);
 
     // Writes the result to exactly `path` (replaced safely) with `metadata`
-    // fitted as the re-encode writer fits it. Throws UserError.
-    void Write(const QString& path, const PictureMetadata& metadata) const;
+    // fitted as the re-encode writer fits it, following the links `links`
+    // says. Throws UserError.
+    void Write(const QString& path, const PictureMetadata& metadata, const LinkPolicy& links) const;
 
     // How many MCUs Stamp() replaced; for tests and figures.
     int ReplacedMcus() const;

@@ -49,20 +49,25 @@ QString PdfFailureDetail(int code, const QString& pdfName, const QString& keptJp
 
 }  // namespace
 
-void ExportJpeg(const QImage& picture, const QString& fileName, const PictureMetadata& metadata) {
-    WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")), metadata);
+void ExportJpeg(const QImage& picture, const QString& fileName, const PictureMetadata& metadata,
+                const LinkPolicy& links) {
+    WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")), metadata, links);
 }
 
-void ExportBmp(const QImage& picture, const QString& fileName) {
-    WriteBmpFile(picture, ChangeFileExt(fileName, QStringLiteral(".bmp")));
+void ExportBmp(const QImage& picture, const QString& fileName, const LinkPolicy& links) {
+    WriteBmpFile(picture, ChangeFileExt(fileName, QStringLiteral(".bmp")), links);
 }
 
 ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
-                        const PictureMetadata& metadata) {
+                        const PictureMetadata& metadata, const LinkPolicy& links) {
     const QString output = ChangeFileExt(fileName, QStringLiteral(".png"));
-    if (!metadata.IsEmpty()) {
+    // The encoder follows every link, so a result name the policy keeps from
+    // being followed goes to the writer itself.
+    const bool followed =
+        links.For(EncodeNativePath(output).toStdString()) == SafeReplace::Links::Follow;
+    if (!metadata.IsEmpty() || !followed) {
         try {
-            WritePngFile(picture, output, metadata);
+            WritePngFile(picture, output, metadata, links);
             return {true, QString()};
         } catch (const UserError& error) {
             return {false, error.message()};
@@ -86,14 +91,18 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
 }
 
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
-                           const QString& keepUntouched, const PictureMetadata& metadata) {
+                           const QString& keepUntouched, const PictureMetadata& metadata,
+                           const LinkPolicy& links) {
     return ExportPdfFrom(
-        [&](const QString& jpegName) { WriteJpegFile(picture, jpegName, metadata); }, fileName,
-        batchForm, keepUntouched);
+        [&](const QString& jpegName, const LinkPolicy& jpegLinks) {
+            WriteJpegFile(picture, jpegName, metadata, jpegLinks);
+        },
+        fileName, batchForm, keepUntouched, links);
 }
 
 PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
-                               bool batchForm, const QString& keepUntouched) {
+                               bool batchForm, const QString& keepUntouched,
+                               const LinkPolicy& links) {
     const QString pdfName = ChangeFileExt(fileName, QStringLiteral(".pdf"));
     const QString besideName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
     const bool temporary =
@@ -113,10 +122,10 @@ PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& f
     }
     const QString jpegName =
         temporary ? DecodeNativePath(QByteArray::fromStdString(unnamed->path())) : besideName;
-    writeJpeg(jpegName);
+    writeJpeg(jpegName, links);
     PdfExportOutcome outcome;
     outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
-                                        EncodeNativePath(pdfName).toStdString());
+                                        EncodeNativePath(pdfName).toStdString(), links);
     outcome.Detail =
         PdfFailureDetail(outcome.ResultCode, pdfName, temporary ? QString() : jpegName);
     return outcome;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/image/picture_metadata.h"
+#include "core/image/safe_replace.h"
 #include "core/user_message.h"
 
 namespace marquetta {
@@ -15,13 +16,17 @@ namespace marquetta {
 // its own extension (".jpg", ".bmp", ".png", ".pdf"). `metadata` is the
 // source picture's, as loaded; the writers fit it to the result and leave out
 // what a format cannot carry (see WriteJpegFile, WritePngFile). Empty
-// metadata writes exactly what the export writes without it.
+// metadata writes exactly what the export writes without it. `links` says
+// which links at the written names are followed: every one for a name the
+// user chose, only the source's own for a batch result (LinkPolicy::ResultOf).
 
 // Quality 100, baseline. Throws UserError.
 void ExportJpeg(const QImage& picture, const QString& fileName,
-                const PictureMetadata& metadata = PictureMetadata());
+                const PictureMetadata& metadata = PictureMetadata(),
+                const LinkPolicy& links = LinkPolicy());
 // 24-bit BMP, which carries no metadata. Throws UserError.
-void ExportBmp(const QImage& picture, const QString& fileName);
+void ExportBmp(const QImage& picture, const QString& fileName,
+               const LinkPolicy& links = LinkPolicy());
 
 // The PNG and PDF writers report failures instead of throwing: the caller
 // shows a fixed message and, as its detail, the file and the cause.
@@ -30,10 +35,12 @@ struct ExportOutcome {
     QString Detail;
 };
 
-// Through the image encoder registered for "image/png"; with metadata,
-// through the PNG writer itself, since an encoder takes only the picture.
+// Through the image encoder registered for "image/png"; with metadata or a
+// link rule other than the default, through the PNG writer itself, since an
+// encoder takes only the picture and the name (the bytes are the same).
 ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
-                        const PictureMetadata& metadata = PictureMetadata());
+                        const PictureMetadata& metadata = PictureMetadata(),
+                        const LinkPolicy& links = LinkPolicy());
 
 struct PdfExportOutcome {
     int ResultCode = 0;  // the PDF writer's result code
@@ -52,15 +59,18 @@ struct PdfExportOutcome {
 // the earlier PDF kept or none, and the JPEG written beside it.
 PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
                            const QString& keepUntouched = QString(),
-                           const PictureMetadata& metadata = PictureMetadata());
+                           const PictureMetadata& metadata = PictureMetadata(),
+                           const LinkPolicy& links = LinkPolicy());
 
-// Writes a JPEG file under exactly the name it is given; throws UserError.
-using JpegFileWriter = std::function<void(const QString& jpegName)>;
+// Writes a JPEG file under exactly the name it is given, following the links
+// the policy says; throws UserError.
+using JpegFileWriter = std::function<void(const QString& jpegName, const LinkPolicy& links)>;
 
 // ExportPdf with a JPEG that `writeJpeg` makes: the same names, the same
 // intermediate JPEG rules, the same result codes.
 PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
-                               bool batchForm, const QString& keepUntouched = QString());
+                               bool batchForm, const QString& keepUntouched = QString(),
+                               const LinkPolicy& links = LinkPolicy());
 
 // The detail of a PDF whose writing failed (kPdfWriteFailed), as the disk
 // holds it: the earlier file of that name is kept, or there is none.

@@ -18,9 +18,11 @@ qreal AlignmentShare(StringAlignment alignment) {
             return 0.5;
         case StringAlignmentFar:
             return 1.0;
-        default:
-            return 0.0;
+        case StringAlignmentNear:
+            break;
     }
+    // Near, and a stored number no alignment has.
+    return 0.0;
 }
 
 QFont LayoutFont(const TextBlock& block, int pixelSize) {

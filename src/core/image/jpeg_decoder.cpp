@@ -263,7 +263,8 @@ QString damageOf(const Job& job) {
             throwTooLarge(file.path(), job.width, job.height);
         case Job::Failure::NoMemory:
             throwNoMemory(file.path(), job.width, job.height);
-        default:
+        case Job::Failure::None:
+        case Job::Failure::Library:
             break;
     }
     if (job.src.readErrno != 0) {

@@ -270,11 +270,12 @@ void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& me
     }
 }
 
-void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata) {
+void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
+                   const LinkPolicy& links) {
     requirePicture(picture, path);
     const JpegMetadataToWrite toWrite = JpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
-    SafeReplace out(EncodeNativePath(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     openOutput(out, path);
     JpegJob job(out);
     if (!encodeJpeg(job, picture, rows, toWrite)) {
@@ -286,10 +287,10 @@ void WriteJpegFile(const QImage& picture, const QString& path, const PictureMeta
 }
 
 void WriteJpegFile(const QImage& picture, const QString& path) {
-    WriteJpegFile(picture, path, PictureMetadata());
+    WriteJpegFile(picture, path, PictureMetadata(), LinkPolicy());
 }
 
-void WriteBmpFile(const QImage& picture, const QString& path) {
+void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& links) {
     requirePicture(picture, path);
     const qint64 width = picture.width();
     const qint64 height = picture.height();
@@ -324,7 +325,7 @@ void WriteBmpFile(const QImage& picture, const QString& path) {
     put32(38, static_cast<quint32>(std::max(0, picture.dotsPerMeterX())));
     put32(42, static_cast<quint32>(std::max(0, picture.dotsPerMeterY())));
 
-    SafeReplace out(EncodeNativePath(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     openOutput(out, path);
     if (!out.write(header, sizeof header)) throwWriteError(path, out.error());
 
@@ -350,13 +351,14 @@ void WriteBmpFile(const QImage& picture, const QString& path) {
     commitOutput(out, path);
 }
 
-void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata) {
+void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
+                  const LinkPolicy& links) {
     requirePicture(picture, path);
     const bool alpha = hasTransparentPixel(picture);
     const int width = picture.width();
     const int channels = alpha ? 4 : 3;
 
-    SafeReplace out(EncodeNativePath(path).toStdString());
+    SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     openOutput(out, path);
     SpngContext png;
     if (!png.ctx)
@@ -414,7 +416,11 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
 }
 
 void WritePngFile(const QImage& picture, const QString& path) {
-    WritePngFile(picture, path, PictureMetadata());
+    WritePngFile(picture, path, PictureMetadata(), LinkPolicy());
+}
+
+void WriteBmpFile(const QImage& picture, const QString& path) {
+    WriteBmpFile(picture, path, LinkPolicy());
 }
 
 }  // namespace marquetta

@@ -7,6 +7,7 @@
 
 #include "core/image/jpeg_metadata_markers.h"
 #include "core/image/picture_metadata.h"
+#include "core/image/safe_replace.h"
 
 namespace marquetta {
 
@@ -16,12 +17,15 @@ namespace marquetta {
 // naming the file and the cause. Pictures are encoded straight from their rows.
 // `metadata` is the source's, as read; the writers fit it to the result (see
 // PrepareResultMetadata). Empty metadata writes exactly the bytes of the
-// overload without it, which is what the image encoders call.
+// overload without it, which is what the image encoders call. `links` says
+// which links at `path` are followed (see LinkPolicy); the overloads without
+// it, and the default, follow every link.
 
 // JPEG through libjpeg-turbo: quality 100, baseline, the library's default
 // sampling (4:2:0), JFIF. Carries EXIF and XMP (APP1), the ICC profile (APP2)
 // and IPTC (APP13).
-void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata);
+void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
+                   const LinkPolicy& links = LinkPolicy());
 void WriteJpegFile(const QImage& picture, const QString& path);
 
 // The metadata every JPEG result of `size` pixels carries, prepared before an
@@ -36,13 +40,15 @@ void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& me
 
 // 24-bit bottom-up BMP, whatever the picture's pixel format. A BMP carries no
 // metadata.
+void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& links);
 void WriteBmpFile(const QImage& picture, const QString& path);
 
 // PNG through libspng: 8-bit RGB for an opaque picture, RGBA only when some
 // pixel is not opaque; compression tuned for speed at a near-default size.
 // Carries the ICC profile (iCCP), EXIF (eXIf) and XMP (iTXt
 // "XML:com.adobe.xmp"); PNG has no standard place for IPTC.
-void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata);
+void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
+                  const LinkPolicy& links = LinkPolicy());
 void WritePngFile(const QImage& picture, const QString& path);
 
 }  // namespace marquetta

@@ -100,9 +100,6 @@ std::string withRealFolder(const std::string& path) {
     return (folder == "/" ? "/" : folder + "/") + nameOf(path);
 }
 
-// The source named by the innermost ResultOfSource of this thread.
-thread_local std::optional<std::string> resultSource;
-
 // Unnamed files are linked into place through /proc; without it they could
 // be written but never linked.
 bool unnamedFilesUsable() {
@@ -127,6 +124,9 @@ SafeReplace::SafeReplace(std::string target, InPlace inPlace)
 
 SafeReplace::SafeReplace(std::string target, InPlace inPlace, Links links)
     : target_(std::move(target)), inPlace_(inPlace), links_(links) {}
+
+SafeReplace::SafeReplace(std::string target, InPlace inPlace, const LinkPolicy& policy)
+    : SafeReplace(target, inPlace, policy.For(target)) {}
 
 SafeReplace::~SafeReplace() {
     if (state_ == State::Open) cancel();
@@ -164,12 +164,8 @@ bool SafeReplace::open() {
     if (target_.back() == '/') return failErrno(EISDIR);
     if (isUnnamedFile(target_)) return openUnnamedFile();
 
-    Links links = links_.value_or(Links::Follow);
-    if (!links_ && resultSource) {
-        links = withRealFolder(target_) == *resultSource ? Links::Follow : Links::Replace;
-    }
     std::string path = target_;
-    if (links == Links::Follow) {
+    if (links_ == Links::Follow) {
         if (const int err = resolveLinks(path)) return failErrno(err);
         if (path.back() == '/') return failErrno(EISDIR);
     }
@@ -186,7 +182,7 @@ bool SafeReplace::open() {
     // A link to be replaced is no file of ours: the new file starts afresh.
     struct stat st {};
     const bool linkToReplace =
-        links == Links::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        links_ == Links::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (!linkToReplace) {
         if (::stat(target_.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) return failErrno(EISDIR);
@@ -391,12 +387,15 @@ void SafeReplace::cancel() {
     if (state_ == State::Open) state_ = State::Failed;
 }
 
-ResultOfSource::ResultOfSource(const std::string& source) : outer_(resultSource) {
-    resultSource = withRealFolder(source);
+LinkPolicy LinkPolicy::ResultOf(const std::string& source) {
+    LinkPolicy policy;
+    policy.source_ = withRealFolder(source);
+    return policy;
 }
 
-ResultOfSource::~ResultOfSource() {
-    resultSource = outer_;
+SafeReplace::Links LinkPolicy::For(const std::string& target) const {
+    if (!source_ || withRealFolder(target) == *source_) return SafeReplace::Links::Follow;
+    return SafeReplace::Links::Replace;
 }
 
 }  // namespace marquetta

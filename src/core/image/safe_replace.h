@@ -7,6 +7,8 @@
 
 namespace marquetta {
 
+class LinkPolicy;
+
 // Replaces a file only once its new content is completely on disk.
 //
 // open() makes an unnamed file in the target's own folder (Linux O_TMPFILE),
@@ -44,9 +46,11 @@ class SafeReplace {
         Replace,  // the link itself gives way to the new file; its target is untouched
     };
 
-    // Links are followed, unless a ResultOfSource on this thread says otherwise.
+    // Links are followed.
     explicit SafeReplace(std::string target, InPlace inPlace = InPlace::Allowed);
     SafeReplace(std::string target, InPlace inPlace, Links links);
+    // Links are followed or replaced as `policy` says for this target.
+    SafeReplace(std::string target, InPlace inPlace, const LinkPolicy& policy);
     ~SafeReplace();  // cancels unless committed
 
     SafeReplace(const SafeReplace&) = delete;
@@ -86,7 +90,7 @@ class SafeReplace {
 
     std::string target_;
     InPlace inPlace_;
-    std::optional<Links> links_;
+    Links links_ = Links::Follow;
     State state_ = State::Idle;
     std::string error_;
     std::string tempPath_;
@@ -103,22 +107,25 @@ class SafeReplace {
     std::vector<unsigned char> buffer_;
 };
 
-// While one lives, every SafeReplace made on the same thread without an
-// explicit Links rule follows a link only where it replaces `source` itself:
-// a photo that is a link is updated where it lives, but a link at any other
-// name (one planted at a result name such as "a_wtm.png -> /elsewhere/file")
-// is replaced itself and its target never touched. The batch puts one around
-// each file's save, so that every file the save writes obeys it.
-class ResultOfSource {
+// Which links a replacement follows, handed down as a value by whoever knows
+// what the file is. The default follows every link: a name the user typed
+// means the file it finally names. ResultOf(source) is the rule of a batch
+// result: a link is followed only where it is `source` itself (a photo that
+// is a link is updated where it lives); a link at any other name (one planted
+// at a result name such as "a_wtm.png -> /elsewhere/file") is replaced itself
+// and its target never touched.
+class LinkPolicy {
   public:
-    explicit ResultOfSource(const std::string& source);
-    ~ResultOfSource();
+    LinkPolicy() = default;
+    static LinkPolicy ResultOf(const std::string& source);
 
-    ResultOfSource(const ResultOfSource&) = delete;
-    ResultOfSource& operator=(const ResultOfSource&) = delete;
+    // The rule for a replacement of `target`.
+    SafeReplace::Links For(const std::string& target) const;
 
   private:
-    std::optional<std::string> outer_;
+    // The source with its folder made absolute and free of links; none when
+    // every link is followed.
+    std::optional<std::string> source_;
 };
 
 }  // namespace marquetta

@@ -385,7 +385,8 @@ bool WriteXrefTable(PdfOutput& output, const ObjectOffsets& offsets, int count) 
 namespace pdf_detail {
 
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
-                            const std::string& outputFileName, std::uint64_t offsetLimit) {
+                            const std::string& outputFileName, std::uint64_t offsetLimit,
+                            const LinkPolicy& links) {
     // 1. An empty output name.
     if (outputFileName.empty()) return kPdfCannotCreate;
 
@@ -410,7 +411,7 @@ int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
 
         // 3. The output: a temporary file beside it, renamed over it only at
         // the end. A folder that refuses new files gives -1 (no in-place rewrite).
-        SafeReplace output(outputFileName, SafeReplace::InPlace::Refused);
+        SafeReplace output(outputFileName, SafeReplace::InPlace::Refused, links);
         if (!output.open()) return kPdfCannotCreate;
         created = true;
 
@@ -427,8 +428,9 @@ int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
 
 }  // namespace pdf_detail
 
-int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName) {
-    return pdf_detail::JpegFilesToPdfWithLimit(fileNames, outputFileName, kPdfOffsetLimit);
+int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
+                   const LinkPolicy& links) {
+    return pdf_detail::JpegFilesToPdfWithLimit(fileNames, outputFileName, kPdfOffsetLimit, links);
 }
 
 }  // namespace marquetta

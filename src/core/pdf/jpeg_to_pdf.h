@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/image/safe_replace.h"
+
 namespace marquetta {
 
 // Result codes of JpegFilesToPdf; 0 or more is the index of the first
@@ -51,8 +53,10 @@ using ObjectOffsets = std::vector<std::uint32_t>;
 // Writes one PDF from the JPEG files. Returns kPdfWritten, kPdfCannotCreate,
 // kPdfWriteFailed or the index of the first unusable picture (an empty entry,
 // no such regular file, or a file ProbeJpegHeader rejects). Relative names
-// resolve against the current folder. Shows no message.
-int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName);
+// resolve against the current folder. Shows no message. `links` says which
+// links at the output's name are followed (every one by default).
+int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
+                   const LinkPolicy& links = LinkPolicy());
 
 // True when the file is a JPEG whose frame header the writer accepts: a
 // baseline (0xFFC0) or progressive (0xFFC2) frame with 3 or 4 components.
@@ -110,7 +114,8 @@ namespace pdf_detail {
 // JpegFilesToPdf with the offset limit as a parameter, so that the 2 GiB rule
 // can be tested with small files.
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
-                            const std::string& outputFileName, std::uint64_t offsetLimit);
+                            const std::string& outputFileName, std::uint64_t offsetLimit,
+                            const LinkPolicy& links = LinkPolicy());
 }  // namespace pdf_detail
 
 }  // namespace marquetta

@@ -50,11 +50,12 @@ void TFrmMain::Button2Click() {
     const QString& fileName = choice->FileName;
     const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
     if (format == nullptr) return;
-    // The name the writer gave the file; the PDF says its own word.
+    // The name the writer gave the file; the PDF says its own word. The user
+    // chose the name, so a link there is followed to the file it names.
     QString written;
     ShowingErrors(*dialogs_, this, [&] {
         const WriteOutcome outcome =
-            format->Write(picture, fileName, false, QString(), SaveMetadata());
+            format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy());
         if (outcome.Message)
             Show(*dialogs_, this, *outcome.Message, outcome.Detail);
         else if (format->Format != BatchFormat::Pdf)
