@@ -16,9 +16,10 @@ namespace marquetta {
 // gone and fails. The batch stamps files on several threads, so every exiv2
 // call of the core is made here, under the lock its work needs, and exiv2's
 // exceptions and error codes come out as plain values: an empty block, an
-// empty text, or nothing. Only a shortage of memory passes through as
-// std::bad_alloc, as it does everywhere in the core. No exiv2 type crosses
-// this header.
+// empty text, or nothing. A shortage of memory passes through as
+// std::bad_alloc, as it does everywhere in the core, except where a function
+// says otherwise; the key checks and printed values take only exiv2's own
+// errors. No exiv2 type crosses this header.
 
 // Prepares exiv2 once per process: its XMP toolkit starts with a lock of its
 // own, our record's namespace is registered under its prefix, and its log is
