@@ -7,7 +7,7 @@
 #include <exiv2/exiv2.hpp>
 #include <string>
 
-#include "core/image/exiv2_setup.h"
+#include "core/metadata/exiv2_door.h"
 #include "jpeg_fixtures.h"
 
 // Pictures with metadata, made in the tests: JPEG bytes with application

@@ -1,10 +1,9 @@
 #include "core/image/exif_orientation.h"
 
 #include <QTransform>
-#include <exiv2/exiv2.hpp>
 #include <new>
 
-#include "core/image/exiv2_setup.h"
+#include "core/metadata/exiv2_door.h"
 
 namespace marquetta {
 
@@ -18,19 +17,8 @@ QImage Turned(const QImage& picture, qreal degrees) {
 }  // namespace
 
 int ExifOrientation(const QByteArray& exif) {
-    if (exif.isEmpty()) return 1;
-    PrepareExiv2();
-    try {
-        Exiv2::ExifData data;
-        Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
-                                  static_cast<uint32_t>(exif.size()));
-        const auto tag = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-        if (tag == data.end() || tag->count() == 0) return 1;
-        const long value = tag->toLong();
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-    } catch (const std::exception&) {
-        return 1;
-    }
+    const std::optional<long> value = ExifInteger(exif, "Exif.Image.Orientation");
+    return value && *value >= 1 && *value <= 8 ? static_cast<int>(*value) : 1;
 }
 
 QImage TurnedUpright(const QImage& stored, int orientation) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/metadata/exiv2_door.h"
 #include "core/native_path.h"
 #include "core/settings/ini_syntax.h"
 #include "core/watermark/metadata_values.h"
