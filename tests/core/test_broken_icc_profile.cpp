@@ -1,6 +1,6 @@
-#include <QPainter>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
 #include "core/image/picture_decoders.h"
@@ -15,23 +15,13 @@ Q_DECLARE_METATYPE(JpegResults)
 
 namespace {
 
-QImage Photo() {
-    QImage picture(96, 64, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 96, 64);
-    gradient.setColorAt(0, QColor(200, 120, 40));
-    gradient.setColorAt(1, QColor(30, 90, 160));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
-}
-
 // A photo whose ICC profile is split over APP2 segments numbered wrongly: the
 // first of its two chunks is missing, so libjpeg warns of a bad marker while
 // every pixel is intact.
 QByteArray PhotoWithBrokenProfile() {
     QList<Segment> chunks = IccSegments(IccProfile("RGB ", 70000));
     chunks.removeFirst();
-    return WithSegments(testutils::libjpegBytes(Photo()), chunks);
+    return WithSegments(testutils::libjpegBytes(testutils::photoLike(96, 64)), chunks);
 }
 
 }  // namespace

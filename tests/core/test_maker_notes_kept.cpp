@@ -1,8 +1,8 @@
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
 #include "core/image/exif_thumbnail_unlink.h"
@@ -63,16 +63,6 @@ QByteArray CanonExif() {
            thumbnail + note;
 }
 
-QImage Photo() {
-    QImage picture(96, 64, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 96, 64);
-    gradient.setColorAt(0, QColor(180, 140, 60));
-    gradient.setColorAt(1, QColor(20, 60, 140));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
-}
-
 // Where the maker note lies in a little-endian block and its bytes, as its
 // entry in the Exif directory says.
 QPair<long, QByteArray> MakerNote(const QByteArray& exif) {
@@ -118,7 +108,8 @@ class TestMakerNotesKept : public QObject {
         testutils::Sandbox sandbox;
         const QString source =
             sandbox.write(QStringLiteral("a.jpg"),
-                          WithSegments(testutils::libjpegBytes(Photo()), {ExifSegment(exif)}));
+                          WithSegments(testutils::libjpegBytes(testutils::photoLike(96, 64)),
+                                       {ExifSegment(exif)}));
         const BatchPlan plan = MakeBatchPlan({source}, 0, true, nullptr);
         StampJob job;
         job.Style = testutils::designedStyle(QStringLiteral("Mark"));

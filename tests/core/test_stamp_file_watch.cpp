@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/stamp_file.h"
@@ -19,14 +19,13 @@ Q_DECLARE_METATYPE(FailureEffect)
 
 namespace {
 
-QImage Photo(int seed) {
-    QImage picture(160, 112, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 160, 112);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 70 % 360, 150, 230));
-    gradient.setColorAt(1, QColor::fromHsv((seed * 70 + 150) % 360, 220, 80));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
+// The source photo, and another picture of its size that stands in for a
+// decode made ahead.
+QImage Photo() {
+    return testutils::photoLike(160, 112);
+}
+QImage OtherPicture() {
+    return Photo().mirrored(true, false);
 }
 
 // Records what the core shows of a file, as the window's batch watches it.
@@ -84,7 +83,7 @@ class TestStampFileWatch : public QObject {
         QDir().mkpath(sandbox.path(QStringLiteral("plain")));
         const QString watched = sandbox.path(QStringLiteral("watched/a.jpg"));
         const QString plain = sandbox.path(QStringLiteral("plain/a.jpg"));
-        WriteJpegFile(Photo(1), watched);
+        WriteJpegFile(Photo(), watched);
         QVERIFY(QFile::copy(watched, plain));
         const StampJob job = JobFor(format, jpeg);
 
@@ -115,17 +114,17 @@ class TestStampFileWatch : public QObject {
     void aDecodeMadeAheadIsStampedWithoutReadingTheFile() {
         testutils::Sandbox sandbox;
         const QString source = sandbox.path(QStringLiteral("a.jpg"));
-        WriteJpegFile(Photo(2), source);
+        WriteJpegFile(Photo(), source);
         DecodedPicture ahead = LoadDecodedPicture(source);
-        ahead.Pixels = Photo(5);
+        ahead.Pixels = OtherPicture();
         const StampJob job = JobFor(3, JpegResults::Reencode);
 
         Recorder recorder;
         const BatchPlan plan = MakeBatchPlan({source}, 3, true, nullptr);
         QVERIFY(StampFile(plan.Files[0], job, {&recorder, ahead}).Succeeded());
-        QCOMPARE(recorder.decoded, QList<QImage>{Photo(5)});
+        QCOMPARE(recorder.decoded, QList<QImage>{OtherPicture()});
         QCOMPARE(DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))),
-                 Rendered(Photo(5), job));
+                 Rendered(OtherPicture(), job));
     }
 
     // Whether a failure ends the window's run is the format's to say.
@@ -144,7 +143,7 @@ class TestStampFileWatch : public QObject {
         QFETCH(FailureEffect, effect);
         testutils::Sandbox sandbox;
         const QString source = sandbox.path(QStringLiteral("a.jpg"));
-        WriteJpegFile(Photo(3), source);
+        WriteJpegFile(Photo(), source);
         QVERIFY(QDir(sandbox.path()).mkdir(blocked));
         const BatchPlan plan = MakeBatchPlan({source}, format, true, nullptr);
         const StampOutcome outcome =
@@ -160,7 +159,7 @@ class TestStampFileWatch : public QObject {
         testutils::Sandbox sandbox;
         const QString broken = sandbox.write(QStringLiteral("broken.jpg"), "not a picture");
         const QString good = sandbox.path(QStringLiteral("good.jpg"));
-        WriteJpegFile(Photo(4), good);
+        WriteJpegFile(Photo(), good);
         const BatchPlan plan = MakeBatchPlan({broken, good}, 3, true, nullptr);
         Recorder recorder;
         const StampOutcome unreadable =
