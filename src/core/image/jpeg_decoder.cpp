@@ -271,6 +271,14 @@ QString damageOf(const Job& job) {
         throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
                             .arg(quotedPath(file.path()), causeFromErrno(job.src.readErrno)));
     }
+    // A kind of JPEG libjpeg does not decode (12-bit samples, a height given
+    // only at the end in a DNL marker) is no damage to the file.
+    const int code = job.err.pub.msg_code;
+    if (code == JERR_BAD_PRECISION || code == JERR_EMPTY_IMAGE) {
+        throw UserError(QCoreApplication::translate(
+                            "marquetta::Pictures", "%1 is a kind of JPEG that is not supported: %2")
+                            .arg(quotedPath(file.path()), QString::fromLocal8Bit(job.err.message)));
+    }
     throwDamaged(file.path(), QString::fromLocal8Bit(job.err.message));
 }
 
