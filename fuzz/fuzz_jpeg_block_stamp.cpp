@@ -34,6 +34,7 @@
 #include "core/image/picture_file.h"
 #include "core/watermark/render_watermark.h"
 #include "fuzz_input_file.h"
+#include "jpeg_census_of_input.h"
 
 namespace {
 
@@ -193,13 +194,7 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const marquetta::JpegScanCensus census =
-        marquetta::CountJpegScans([&](qint64 offset, void* out, qint64 wanted) -> qint64 {
-            if (offset >= static_cast<qint64>(size)) return 0;
-            const qint64 n = std::min<qint64>(wanted, static_cast<qint64>(size) - offset);
-            std::memcpy(out, data + offset, static_cast<std::size_t>(n));
-            return n;
-        });
+    const marquetta::JpegScanCensus census = fuzzing::JpegCensusOf(data, size);
     if (census.TooManyScans || census.Width * census.Height > kMaxFuzzPixels) return 0;
     HeaderReading header;
     QSize mcu;

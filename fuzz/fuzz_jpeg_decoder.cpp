@@ -14,6 +14,7 @@
 #include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
 #include "fuzz_input_file.h"
+#include "jpeg_census_of_input.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ constexpr std::int64_t kMaxFuzzPixels = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const marquetta::JpegScanCensus census =
-        marquetta::CountJpegScans([&](qint64 offset, void* out, qint64 wanted) -> qint64 {
-            if (offset >= static_cast<qint64>(size)) return 0;
-            const qint64 n = std::min<qint64>(wanted, static_cast<qint64>(size) - offset);
-            std::memcpy(out, data + offset, static_cast<std::size_t>(n));
-            return n;
-        });
+    const marquetta::JpegScanCensus census = fuzzing::JpegCensusOf(data, size);
     // A refused file costs nothing however large its frame.
     if (!census.TooManyScans && census.Width * census.Height > kMaxFuzzPixels) return 0;
 

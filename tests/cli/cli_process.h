@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 #include "core/batch/save_batch_result.h"
@@ -26,8 +27,11 @@ struct Finished {
     QString Err;
 };
 
-inline Finished run(const QStringList& arguments) {
+// `childSetup`, when given, runs in the child before the program starts
+// (a resource limit, say).
+inline Finished run(const QStringList& arguments, const std::function<void()>& childSetup = {}) {
     QProcess process;
+    if (childSetup) process.setChildProcessModifier(childSetup);
     process.start(program(), arguments);
     Finished finished;
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {

@@ -25,24 +25,11 @@ QStringList FilesIn(const QString& folder) {
 // marquetta-batch with no file larger than `maxFileSize` bytes: a write past
 // it fails (EFBIG) as a write to a full disk does.
 clitest::Finished RunWithFileSizeLimit(const QStringList& arguments, qint64 maxFileSize) {
-    QProcess process;
-    process.setChildProcessModifier([maxFileSize] {
+    return clitest::run(arguments, [maxFileSize] {
         const rlimit limit{static_cast<rlim_t>(maxFileSize), static_cast<rlim_t>(maxFileSize)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);
     });
-    process.start(clitest::program(), arguments);
-    clitest::Finished finished;
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        finished.Err = QStringLiteral("the program did not end normally");
-        return finished;
-    }
-    finished.Status = process.exitCode();
-    finished.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    finished.Err = QString::fromLocal8Bit(process.readAllStandardError());
-    return finished;
 }
 
 }  // namespace

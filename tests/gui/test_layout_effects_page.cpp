@@ -77,7 +77,7 @@ class LayoutEffectsPageTest : public QObject {
         f_.reset();
     }
 
-    // The Parts' two pages stay as they were; the new one comes third.
+    // The watermark and pictures pages keep their places; this one comes third.
     void pageComesThird() {
         QVERIFY(f_->Open());
         auto* tabs = f_->Child<QTabWidget>("PageControl1");
