@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <cstdlib>
+
+#include "core/watermark/relative_size.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/app/image_view.h"
 #include "gui/app/string_grid.h"
@@ -237,6 +240,24 @@ class MainWindowPlacementTest : public QObject {
         // Near/near whatever the grid says: the text's box starts at the click.
         QCOMPARE(f_.window->ViewPicture(), CoreRender(true, 1, 1, 30, 40));
         QCOMPARE(f_.window->ViewPicture(), CoreRender(false, 0, 0, 30, 40));
+    }
+
+    // With a size relative to the picture the render reads the offsets in
+    // percent of its sides: a click sets them in percent, so the text lands
+    // under the pointer instead of far off the picture.
+    void clickWithRelativeSizeSetsPercentOffsets() {
+        f_.Child<QCheckBox>("RelativeSize")->setChecked(true);
+        MousePlacement()->setChecked(true);
+        const QSize picture = f_.window->SourcePicture().size();
+        const QPoint click(60, 80);
+        ClickThroughWindow(View(), Qt::LeftButton, click);
+        // Whole percent, rounded to the nearest.
+        QCOMPARE(OffsetX(), (click.x() * 200 + picture.width()) / (2 * picture.width()));
+        QCOMPARE(OffsetY(), (click.y() * 200 + picture.height()) / (2 * picture.height()));
+        QVERIFY(std::abs(marquetta::PercentOfSide(OffsetX(), picture.width()) - click.x()) <=
+                picture.width() / 200 + 1);
+        QVERIFY(std::abs(marquetta::PercentOfSide(OffsetY(), picture.height()) - click.y()) <=
+                picture.height() / 200 + 1);
     }
 
     // The display mode plays no part in what is drawn, and a click on the

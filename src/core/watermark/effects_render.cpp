@@ -35,7 +35,7 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
     CheckedEffects checked;
     const double percent = effects.RelativeSizePercent;
     if (percent != 0.0) {
-        checked.relativeSize = std::isfinite(percent) && percent >= 1.0 && percent <= 100.0;
+        checked.relativeSize = RelativeSizeApplies(percent);
         if (!checked.relativeSize) {
             failure.Set(QCoreApplication::translate("marquetta::Render",
                                                     "The relative size %1 % is outside 1 to 100 %.")

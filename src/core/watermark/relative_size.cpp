@@ -44,4 +44,13 @@ int PercentOfSide(int percent, int side) {
     return static_cast<int>(std::lround(static_cast<double>(percent) * side / 100.0));
 }
 
+bool RelativeSizeApplies(double percent) {
+    return std::isfinite(percent) && percent >= 1.0 && percent <= 100.0;
+}
+
+int PercentAtPixel(int pixel, int side) {
+    if (side <= 0) return 0;
+    return static_cast<int>(std::lround(static_cast<double>(pixel) * 100.0 / side));
+}
+
 }  // namespace marquetta

@@ -15,4 +15,12 @@ float EmSizeForWidth(double targetWidth, float startSize,
 // An offset given in percent of a picture's side, in whole pixels.
 int PercentOfSide(int percent, int side);
 
+// Whether a relative size in percent is one the render applies (1 to 100);
+// 0 is off, and anything else is reported and left out.
+bool RelativeSizeApplies(double percent);
+
+// The offset in whole percent of a picture's side that lands nearest `pixel`:
+// a click on the picture sets the offsets in the unit the render reads them in.
+int PercentAtPixel(int pixel, int side);
+
 }  // namespace marquetta

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "core/watermark/relative_size.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
@@ -23,10 +24,18 @@ void TFrmMain::StringGrid1MouseUp(Qt::MouseButton, QPoint position) {
 }
 
 // The click point becomes the offsets in picture pixels, also while the view
-// is stretched to the window, so the text lands where the user pointed.
+// is stretched to the window, so the text lands where the user pointed. With
+// a size relative to the picture the render reads the offsets in percent of
+// its sides, so the click is set in percent.
 void TFrmMain::Image1MouseDown(QPoint position) {
     if (!CheckBox2->isChecked()) return;
     const QPoint pixel = Image1->MapToPicture(position);
+    if (RelativeSizeApplies(CurrentEffects().RelativeSizePercent)) {
+        const QSize picture = SourcePicture().size();
+        SpinEdit1->SetValue(PercentAtPixel(pixel.x(), picture.width()));
+        SpinEdit5->SetValue(PercentAtPixel(pixel.y(), picture.height()));
+        return;
+    }
     SpinEdit1->SetValue(pixel.x());
     SpinEdit5->SetValue(pixel.y());
 }
