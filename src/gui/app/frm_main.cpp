@@ -16,6 +16,7 @@
 #include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
+#include "gui/app/wheel_with_focus.h"
 #include "gui/app/window_fit.h"
 
 namespace marquetta {
@@ -73,6 +74,7 @@ void TFrmMain::FormCreate() {
     InstallShortcuts();
     InstallDropTargets();
     InstallStatusLine();
+    TakeWheelOnlyWithFocus(this);
     LoadSettings();
 }
 
