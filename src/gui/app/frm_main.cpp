@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 
 #include "core/batch/output_formats.h"
 #include "core/settings/settings_location.h"
+#include "core/settings/start_folder.h"
 #include "core/watermark/font_list.h"
 #include "gui/app/image_view.h"
 #include "gui/app/spin_edit.h"
@@ -44,8 +44,8 @@ void TFrmMain::FormCreate() {
     BuildControls();
     DrawPaletteStrips();
 
-    // Both dialogs and the picture list start in the executable's folder.
-    LastPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    // Both dialogs and the picture list start in the same folder.
+    LastPath = DialogStartFolder(QCoreApplication::applicationDirPath());
     OpenDialog1.InitialDir = LastPath;
     OpenDialog1.Filter =
         tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
