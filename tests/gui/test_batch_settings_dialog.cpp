@@ -109,6 +109,20 @@ class BatchSettingsDialogTest : public QObject {
         QCOMPARE(form.JpegResultsChoice(), JpegResults::KeepQuality);
     }
 
+    // The choice is offered only for the formats that are or embed a JPEG.
+    void jpegResultsOnlyForJpegAndPdf() {
+        TForm1 form;
+        const QList<bool> offered = {true, true, false, false, true};
+        QCOMPARE(form.ComboBox1->count(), offered.size());
+        for (int index = 0; index < offered.size(); ++index) {
+            form.ComboBox1->setCurrentIndex(index);
+            QCOMPARE(form.ComboBox2->isEnabled(), offered[index]);
+            QCOMPARE(form.Label2->isEnabled(), offered[index]);
+        }
+        form.ComboBox1->setCurrentIndex(0);
+        QVERIFY(form.ComboBox2->isEnabled());
+    }
+
     // Larger type makes a larger dialog, not a cut text.
     void growsWithItsFont() {
         TForm1 small;

@@ -77,6 +77,11 @@ const OutputFormat* FindOutputFormat(int index) {
     return nullptr;
 }
 
+bool TakesJpegResults(int index) {
+    const OutputFormat* format = FindOutputFormat(index);
+    return format != nullptr && format->WriteFromJpeg != nullptr;
+}
+
 const OutputFormat* FindOutputFormatByOption(const QString& name) {
     for (const OutputFormat& format : kFormats) {
         if (name.compare(QLatin1String(format.OptionName), Qt::CaseInsensitive) == 0) {

@@ -67,6 +67,9 @@ std::span<const OutputFormat> OutputFormats();
 
 // The format at the batch dialog's index, or null.
 const OutputFormat* FindOutputFormat(int index);
+// Whether the choice of how JPEG sources become results applies to the
+// format at the batch dialog's index: it is or embeds a JPEG.
+bool TakesJpegResults(int index);
 // The format named by its command-line name (any case), or null.
 const OutputFormat* FindOutputFormatByOption(const QString& name);
 

@@ -86,6 +86,11 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(CheckBox3, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // The JPEG mode says nothing to a format that is no JPEG and embeds none.
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Label2->setEnabled(TakesJpegResults(index));
+        ComboBox2->setEnabled(TakesJpegResults(index));
+    });
     FormCreate();
 }
 
