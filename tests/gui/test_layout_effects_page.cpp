@@ -89,6 +89,24 @@ class LayoutEffectsPageTest : public QObject {
         QCOMPARE(tabs->currentIndex(), 0);
     }
 
+    // While the size relative to the picture decides the font size, the size
+    // field is disabled, also in a window opened with it on.
+    void relativeSizeDisablesTheSizeField() {
+        QVERIFY(f_->Open());
+        marquetta::TSpinEdit* size = f_->Spin("UDFontSize");
+        QVERIFY(size->isEnabled());
+        On<QCheckBox>("RelativeSize")->setChecked(true);
+        QVERIFY(!size->isEnabled());
+        On<QCheckBox>("RelativeSize")->setChecked(false);
+        QVERIFY(size->isEnabled());
+        On<QCheckBox>("RelativeSize")->setChecked(true);
+        QVERIFY(f_->window->close());
+        f_->Close();
+        QVERIFY(f_->Open());
+        QVERIFY(On<QCheckBox>("RelativeSize")->isChecked());
+        QVERIFY(!f_->Spin("UDFontSize")->isEnabled());
+    }
+
     void everyControlRedrawsAtOnce_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("expected");

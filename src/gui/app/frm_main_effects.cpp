@@ -6,9 +6,11 @@
 #include "core/native_path.h"
 #include "core/settings/layout_effects_settings.h"
 #include "core/settings/stored_controls.h"
+#include "core/watermark/relative_size.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/layout_effects_page.h"
+#include "gui/app/spin_edit.h"
 
 namespace marquetta {
 
@@ -38,8 +40,10 @@ QWidget* TFrmMain::BuildEffectsPage() {
 }
 
 // Like the controls of the first page, every change redraws through the
-// apply funnel.
+// apply funnel. While the size relative to the picture decides the font
+// size, the size field has no say.
 void TFrmMain::EffectsChange() {
+    UDFontSize->setEnabled(!RelativeSizeApplies(CurrentEffects().RelativeSizePercent));
     BtnApply->click();
 }
 
