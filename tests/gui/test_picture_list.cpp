@@ -190,10 +190,12 @@ class PictureListTest : public QObject {
         f_.dialogs->openAnswers << QStringList{};
         f_.Child<QToolButton>("SpeedButton1")->click();
         QCOMPARE(List()->topLevelItemCount(), 3);
-        f_.dialogs->openAnswers << QStringList{small};
+        // A file already listed is not listed again: a batch would stamp it twice.
+        const QString more = WritePicture(QStringLiteral("c.jpg"));
+        f_.dialogs->openAnswers << QStringList{small, more, more};
         FocusList();
         QTest::keyClick(List(), Qt::Key_Insert);
-        QCOMPARE(Captions(), (QStringList{"b.jpg", "a.JPG", "gone.jpg", "a.JPG"}));
+        QCOMPARE(Captions(), (QStringList{"b.jpg", "a.JPG", "gone.jpg", "c.jpg"}));
         QCOMPARE(f_.dialogs->unexpected, 0);
     }
 
@@ -217,12 +219,14 @@ class PictureListTest : public QObject {
         QCOMPARE(f_.dialogs->folderRequests.last().initialDir, startFolder);
         QCOMPARE(f_.window->CurrentLastPath(), QDir::toNativeSeparators(folder));
 
-        // The same folder twice lists its pictures twice; Ctrl+I asks from the
-        // folder chosen last.
+        // The same folder again adds only what is new in it; Ctrl+I asks from
+        // the folder chosen last.
+        QVERIFY(!WritePicture(QStringLiteral("photos/new.jpg")).isEmpty());
         f_.dialogs->folderAnswers << folder;
         FocusList();
         QTest::keyClick(List(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(List()->topLevelItemCount(), 8);
+        QCOMPARE(Captions(),
+                 (QStringList{".hidden.jpg", "one.JPG", "three.bmp", "Two.Jpeg", "new.jpg"}));
         QCOMPARE(f_.dialogs->folderRequests.last().initialDir, QDir::toNativeSeparators(folder));
 
         // A starting folder that no longer exists is forgotten; cancelling adds nothing.
@@ -231,7 +235,7 @@ class PictureListTest : public QObject {
         f_.Child<QToolButton>("SpeedButton2")->click();
         QCOMPARE(f_.dialogs->folderRequests.last().initialDir, QString());
         QCOMPARE(f_.window->CurrentLastPath(), QString());
-        QCOMPARE(List()->topLevelItemCount(), 8);
+        QCOMPARE(List()->topLevelItemCount(), 5);
     }
 
     void deleteFileRemovesOnlyTheSelectedRows_data() {

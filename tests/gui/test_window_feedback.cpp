@@ -138,6 +138,22 @@ class WindowFeedbackTest : public QObject {
         QCOMPARE(PicturesPage::FullPath(List()->topLevelItem(0)), files_->path("A.jpg"));
     }
 
+    // Rows added to a sorted list go to their places, so the header's mark
+    // stays true; a file already listed is not listed twice.
+    void rowsAddedToASortedListGoToTheirPlaces() {
+        Page()->AppendListRows(
+            {File(QStringLiteral("b.jpg"), 10), File(QStringLiteral("d.jpg"), 20)});
+        f_.Child<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        ClickHeader(0);
+        ClickHeader(0);
+        QCOMPARE(Names(), (QStringList{"d.jpg", "b.jpg"}));
+        Page()->AppendListRows({File(QStringLiteral("c.jpg"), 5), files_->path("b.jpg"),
+                                File(QStringLiteral("a.jpg"), 5)});
+        QCOMPARE(Names(), (QStringList{"d.jpg", "c.jpg", "b.jpg", "a.jpg"}));
+        QCOMPARE(List()->header()->sortIndicatorSection(), 0);
+        QCOMPARE(List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
   private:
     PicturesPage* Page() const { return f_.window->findChild<PicturesPage*>(); }
 };

@@ -33,6 +33,13 @@ void SortPictureList(QTreeWidget* list, int column, Qt::SortOrder order) {
     list->header()->setSortIndicator(column, order);
 }
 
+void KeepSorted(QTreeWidget* list) {
+    const QHeaderView* header = list->header();
+    const int column = header->sortIndicatorSection();
+    if (column < 0 || column >= list->columnCount()) return;
+    SortPictureList(list, column, header->sortIndicatorOrder());
+}
+
 void SortOnHeaderClicks(QTreeWidget* list, std::function<bool()> allowed) {
     QHeaderView* header = list->header();
     header->setSectionsClickable(true);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSet>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -251,11 +252,18 @@ QTreeWidgetItem* PicturesPage::FirstSelectedRow() const {
     return nullptr;
 }
 
+// A file already in the list is not added again: a batch would stamp it
+// twice.
 void PicturesPage::AppendListRows(const QStringList& paths) {
     ListView1->setUpdatesEnabled(false);
+    QSet<QString> listed;
+    for (int index = 0; index < ListView1->topLevelItemCount(); ++index)
+        listed.insert(ListView1->topLevelItem(index)->data(0, kPathRole).toString());
     QList<QTreeWidgetItem*> rows;
     rows.reserve(paths.size());
     for (const QString& path : paths) {
+        if (listed.contains(path)) continue;
+        listed.insert(path);
         auto* row = new QTreeWidgetItem;
         row->setIcon(0, ImageList1[0]);
         // A name that is not UTF-8 shows its odd bytes as \xHH; the row keeps
@@ -269,6 +277,7 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
         rows << row;
     }
     ListView1->addTopLevelItems(rows);
+    KeepSorted(ListView1);
     ListView1->setUpdatesEnabled(true);
 }
 
