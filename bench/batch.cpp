@@ -54,6 +54,10 @@ class BenchDialogs : public Dialogs {
     void Message(QWidget*, MessageKind, const QString& text, const QString& detail) override {
         messages << text + QLatin1Char(' ') + detail;
     }
+    bool Confirm(QWidget*, MessageKind, const QString& text) override {
+        messages << text;
+        return true;
+    }
 };
 
 double Median(std::vector<double> values) {

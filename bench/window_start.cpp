@@ -29,6 +29,10 @@ class SilentDialogs : public Dialogs {
     std::optional<SaveChoice> SaveFile(QWidget*, const FileDialogRequest&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     void Message(QWidget*, MessageKind, const QString&, const QString&) override { ++messages; }
+    bool Confirm(QWidget*, MessageKind, const QString&) override {
+        ++messages;
+        return true;
+    }
 };
 
 QByteArray SettingsWithLines(int lines) {

@@ -34,6 +34,10 @@ class BenchDialogs : public Dialogs {
     void Message(QWidget*, MessageKind, const QString& text, const QString& detail) override {
         std::fprintf(stderr, "%s %s\n", qPrintable(text), qPrintable(detail));
     }
+    bool Confirm(QWidget*, MessageKind, const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return true;
+    }
 };
 
 QImage photoLike(int width, int height) {

@@ -20,6 +20,8 @@ class ScriptedDialogs : public marquetta::Dialogs {
     QQueue<QStringList> openAnswers;
     QQueue<std::optional<marquetta::SaveChoice>> saveAnswers;
     QQueue<QString> folderAnswers;
+    // Answers to Confirm: true for OK. The question is also among `messages`.
+    QQueue<bool> confirmAnswers;
 
     QList<marquetta::FileDialogRequest> openRequests;
     QList<marquetta::FileDialogRequest> saveRequests;
@@ -62,5 +64,14 @@ class ScriptedDialogs : public marquetta::Dialogs {
     void Message(QWidget*, marquetta::MessageKind kind, const QString& text,
                  const QString& detail) override {
         messages << ShownMessage{kind, text, detail};
+    }
+
+    bool Confirm(QWidget*, marquetta::MessageKind kind, const QString& text) override {
+        messages << ShownMessage{kind, text, QString()};
+        if (confirmAnswers.isEmpty()) {
+            ++unexpected;
+            return false;
+        }
+        return confirmAnswers.dequeue();
     }
 };

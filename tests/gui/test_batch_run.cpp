@@ -221,6 +221,35 @@ class BatchRunTest : public QObject {
         QCOMPARE(renders->count(), 0);
     }
 
+    // Names in braces that are no variable are asked about once, before
+    // anything is written: Cancel (or Esc) leaves every file as it was.
+    void theUnknownVariablesWarningCanCancelTheRun_data() {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void theUnknownVariablesWarningCanCancelTheRun() {
+        QFETCH(bool, goOn);
+        const QStringList sources = WriteSources({"u0.jpg", "u1.jpg"});
+        ListAndSelect(sources, {0, 1});
+        Settings()->CheckBox2->setChecked(true);
+        f_.Child<QLineEdit>("EdtString")->setText(QStringLiteral("{colour} {file}"));
+        f_.window->findChild<QCheckBox*>(QStringLiteral("ExpandVariables"))->setChecked(true);
+        const QStringList before = FilesInSandbox();
+        f_.dialogs->confirmAnswers << goOn;
+
+        Start();
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        QCOMPARE(f_.dialogs->messages[0].kind, marquetta::MessageKind::Warning);
+        QVERIFY(f_.dialogs->messages[0].text.contains(QStringLiteral("{colour}")));
+        QCOMPARE(f_.dialogs->unexpected, 0);
+        for (const QString& source : sources) QCOMPARE(QFileInfo::exists(Output(source)), goOn);
+        if (!goOn) {
+            QCOMPARE(FilesInSandbox(), before);
+            QVERIFY(!f_.window->IsBatchMode());
+        }
+    }
+
     void aFileGoneAfterListingEndsTheRunThere() {
         const QStringList sources = WriteSources({"one.jpg", "two.jpg", "three.jpg"});
         ListAndSelect(sources, {0, 1, 2});

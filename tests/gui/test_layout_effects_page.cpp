@@ -228,6 +228,21 @@ class LayoutEffectsPageTest : public QObject {
         QVERIFY(!label->isVisible());
     }
 
+    // Where the one-line text is typed, the same note says the same.
+    void unknownNamesAreShownUnderTheText() {
+        QVERIFY(f_->Open());
+        auto* note = f_->Child<QLabel>("LblUnknownVariables");
+        On<QCheckBox>("ExpandVariables")->setChecked(true);
+        QCOMPARE(f_->window->findChild<QTabWidget*>()->currentIndex(), 0);
+        QVERIFY(!note->isVisible());
+        f_->Child<QLineEdit>("EdtString")->setText(QStringLiteral("{colour} {file}"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), On<QLabel>("UnknownVariables")->text());
+        QVERIFY(note->text().contains(QStringLiteral("{colour}")));
+        f_->Child<QLineEdit>("EdtString")->setText(QStringLiteral("{file}"));
+        QVERIFY(!note->isVisible());
+    }
+
     // The multi-line field takes the place of the one-line text while it is
     // in use and not empty; {br} breaks a line of the one-line text the same way.
     void multiLineTextTakesThePlaceOfTheOneLineText() {

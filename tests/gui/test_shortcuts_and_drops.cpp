@@ -277,7 +277,8 @@ class ShortcutsAndDropsTest : public QObject {
 
     // Files as "Add files ..." adds them, folders as "Add folder ..." does:
     // only the pictures directly in the folder, and the folder becomes the
-    // next start of the folder chooser.
+    // next start of the folder chooser. A file already listed is not listed
+    // again.
     void filesAndFoldersDroppedOnTheListAreAdded() {
         const QString a = Picture(QStringLiteral("a.jpg"));
         const QString png = files_->write(QStringLiteral("b.png"), "png");
@@ -292,7 +293,7 @@ class ShortcutsAndDropsTest : public QObject {
         const DropResult result = Drop(List()->viewport(), data.get());
         QVERIFY(result.enterAccepted);
         QCOMPARE(result.action, Qt::CopyAction);
-        QTRY_COMPARE(Rows(), (QStringList{e, a, inFolder, e}));
+        QTRY_COMPARE(Rows(), (QStringList{e, a, inFolder}));
         QCOMPARE(List()->topLevelItem(1)->text(0), QStringLiteral("a.jpg"));
         QVERIFY(!List()->topLevelItem(1)->text(1).isEmpty());
         QCOMPARE(f_.window->CurrentLastPath(), files_->path(QStringLiteral("album")));

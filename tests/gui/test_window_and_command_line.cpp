@@ -233,8 +233,9 @@ class WindowAndCommandLineTest : public QObject {
             {inWindow + QStringLiteral("/a.jpg"), inWindow + QStringLiteral("/b.jpg")});
         f_.Child<QTreeWidget>("ListView1")->selectAll();
         const qsizetype messagesBefore = f_.dialogs->messages.size();
-        f_.Child<QToolButton>("SpeedButton8")->click();
         const bool unknownTold = multiLine.contains(QStringLiteral("{colour}"));
+        if (unknownTold) f_.dialogs->confirmAnswers << true;
+        f_.Child<QToolButton>("SpeedButton8")->click();
         QCOMPARE(f_.dialogs->messages.size() - messagesBefore, unknownTold ? 1 : 0);
 
         if (expandByOption) qobject_cast<QCheckBox*>(on("ExpandVariables"))->setChecked(false);

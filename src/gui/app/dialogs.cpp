@@ -64,9 +64,9 @@ QString QtDialogs::ChooseFolder(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getExistingDirectory(parent, title, initialDir);
 }
 
-void QtDialogs::Message(QWidget* parent, MessageKind kind, const QString& text,
-                        const QString& detail) {
-    QMessageBox box(parent);
+namespace {
+
+void SetKind(QMessageBox& box, MessageKind kind) {
     switch (kind) {
         case MessageKind::Information:
             box.setIcon(QMessageBox::Information);
@@ -81,10 +81,28 @@ void QtDialogs::Message(QWidget* parent, MessageKind kind, const QString& text,
             box.setWindowTitle(QCoreApplication::translate("marquetta::QtDialogs", "Error"));
             break;
     }
+}
+
+}  // namespace
+
+void QtDialogs::Message(QWidget* parent, MessageKind kind, const QString& text,
+                        const QString& detail) {
+    QMessageBox box(parent);
+    SetKind(box, kind);
     box.setText(text);
     box.setDetailedText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool QtDialogs::Confirm(QWidget* parent, MessageKind kind, const QString& text) {
+    QMessageBox box(parent);
+    SetKind(box, kind);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 }  // namespace marquetta

@@ -46,6 +46,9 @@ class Dialogs {
     // A modal message with one OK button; the detail is shown on demand.
     virtual void Message(QWidget* parent, MessageKind kind, const QString& text,
                          const QString& detail = QString()) = 0;
+    // A modal message with OK and Cancel, asked before something starts:
+    // true for OK; Cancel, Esc and closing the box answer false.
+    virtual bool Confirm(QWidget* parent, MessageKind kind, const QString& text) = 0;
 };
 
 // The toolkit's own dialogs.
@@ -56,6 +59,7 @@ class QtDialogs : public Dialogs {
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& initialDir) override;
     void Message(QWidget* parent, MessageKind kind, const QString& text,
                  const QString& detail = QString()) override;
+    bool Confirm(QWidget* parent, MessageKind kind, const QString& text) override;
 };
 
 // The filter in the toolkit's own notation, one entry per pair:

@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -282,6 +283,7 @@ class TFrmMain : public QMainWindow {
     QWidget* TabSheet2 = nullptr;
     LayoutEffectsPage* TabSheet3 = nullptr;
     QLineEdit* EdtString = nullptr;
+    QLabel* LblUnknownVariables = nullptr;
     QComboBox* CBXFontNames = nullptr;
     TSpinEdit* UDFontSize = nullptr;
     TSpinEdit* UDBorderSize = nullptr;

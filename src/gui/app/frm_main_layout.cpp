@@ -197,6 +197,13 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     textRow->addWidget(MakeLabel(tr("Text:"), EdtString));
     textRow->addWidget(EdtString, 1);
     column->addLayout(textRow);
+    // The unknown names of the text are told where it is typed, not only on
+    // the page whose switch expands them.
+    LblUnknownVariables = new QLabel;
+    LblUnknownVariables->setObjectName(QStringLiteral("LblUnknownVariables"));
+    LblUnknownVariables->setWordWrap(true);
+    LblUnknownVariables->hide();
+    column->addWidget(LblUnknownVariables);
 
     auto* fontGroup = MakeGroup("GPBFontProperties", tr(" Font properties "));
     CBXFontNames = new QComboBox;

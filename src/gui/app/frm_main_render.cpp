@@ -88,7 +88,7 @@ void TFrmMain::ShowStamped(const QImage& picture, const Drawing& drawing) {
 }
 
 void TFrmMain::ShowRendered(const Drawing& drawing) {
-    TabSheet3->ShowUnknownVariables(UnknownVariables());
+    TabSheet3->ShowUnknownVariables(UnknownVariables(), LblUnknownVariables);
     // The stamp record is of the style as set, its text as written.
     drawnSettings_ = drawing.Settings;
     Image1->PictureChanged();

@@ -348,12 +348,14 @@ void LayoutEffectsPage::SetStored(const StoredLayoutEffects& stored) {
     VisitFields(stored, ControlWriter(this));
 }
 
-void LayoutEffectsPage::ShowUnknownVariables(const QStringList& unknown) {
-    unknownVariables_->setVisible(!unknown.isEmpty());
-    unknownVariables_->setText(
-        unknown.isEmpty()
-            ? QString()
-            : tr("Unknown, drawn as written: %1").arg(unknown.join(QLatin1Char(' '))));
+void LayoutEffectsPage::ShowUnknownVariables(const QStringList& unknown, QLabel* note) {
+    const QString text =
+        unknown.isEmpty() ? QString()
+                          : tr("Unknown, drawn as written: %1").arg(unknown.join(QLatin1Char(' ')));
+    for (QLabel* label : {unknownVariables_, note}) {
+        label->setVisible(!unknown.isEmpty());
+        label->setText(text);
+    }
 }
 
 }  // namespace marquetta

@@ -30,8 +30,10 @@ class LayoutEffectsPage : public QWidget {
     // Sets every control; each one that changes reports it.
     void SetStored(const StoredLayoutEffects& stored);
 
-    // Names the variables of the text that are not known, or says nothing.
-    void ShowUnknownVariables(const QStringList& unknown);
+    // Names the variables of the text that are not known, or says nothing;
+    // `note` is another label that says the same where the one-line text is
+    // typed.
+    void ShowUnknownVariables(const QStringList& unknown, QLabel* note);
 
     QPushButton* SaveStyleButton() const { return saveStyle_; }
     QPushButton* LoadStyleButton() const { return loadStyle_; }

@@ -54,11 +54,11 @@ class BatchPositionScope {
 BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page_(page) {}
 
 void BatchRun::Run() {
+    if (!ConfirmUnknownVariables()) return;
     const RunningScope scope(running_, stopRequested_);
     const BatchPositionScope positionScope(window_);
     window_.SetBatchMode(true);
     refused_ = RefuseCollidingRows();
-    WarnOfUnknownVariables();
     const int rowCount = page_.ListView1->topLevelItemCount();
     int processed = 0;
     for (int index = 0; index < rowCount && !stopRequested_; ++index) {
@@ -73,12 +73,13 @@ void BatchRun::Run() {
 }
 
 // A variable is unknown by its name alone, so it is told once for the run,
-// not for every file.
-void BatchRun::WarnOfUnknownVariables() {
+// not for every file, before anything is written: the user may cancel the
+// run and mend the text.
+bool BatchRun::ConfirmUnknownVariables() {
     window_.CaptureStyle();
     const QStringList unknown = window_.UnknownVariables();
-    if (unknown.isEmpty()) return;
-    window_.DialogsSeam().Message(
+    if (unknown.isEmpty()) return true;
+    return window_.DialogsSeam().Confirm(
         &window_, MessageKind::Warning,
         QStringLiteral("The text holds names in braces that are no variable; they are drawn as "
                        "written: %1")

@@ -34,7 +34,7 @@ class BatchRun {
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
-    void WarnOfUnknownVariables();
+    bool ConfirmUnknownVariables();
     StampJob JobFromWindow(const TFrmMain::Drawing& drawing) const;
     static QString CannotStamp(const QString& fileName, const QString& cause);
     class WindowWatch;
