@@ -130,6 +130,31 @@ class MainWindowSizeTest : public QObject {
         QVERIFY(qAbs((outer.top() - available.top()) - (available.bottom() - outer.bottom())) <= 1);
     }
 
+    // Fitted before the window manager framed it, the window is fitted again
+    // once the frame is known, only where the frame hangs off the screen: at
+    // scale 2 on 1600 x 1000 a title bar pushed the status line off it.
+    void fitsAgainOnceFramed_data() {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("filled the screen without its frame")
+            << QRect(1, 20, 800, 500) << true << QSize(798, 479);
+        QTest::newRow("room for the frame") << QRect(100, 60, 600, 400) << false << QSize();
+    }
+    void fitsAgainOnceFramed() {
+        QFETCH(QRect, client);
+        QFETCH(bool, again);
+        QFETCH(QSize, size);
+        const QRect available(0, 0, 800, 500);
+        const QMargins frame(1, 20, 1, 1);
+        const std::optional<marquetta::WindowFit> fit =
+            marquetta::RefitWhenFramed(client, QSize(800, 500), available, frame);
+        QCOMPARE(fit.has_value(), again);
+        if (!fit) return;
+        QCOMPARE(fit->Size, size);
+        QVERIFY(available.contains(QRect(fit->FramePosition, fit->Size.grownBy(frame))));
+    }
+
     void opensWholeOnTheScreen_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("scale");

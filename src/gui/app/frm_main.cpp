@@ -101,10 +101,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
     // The designed size is in design pixels scaled to the screen's density;
     // on a small screen or at a large scale it is more than the screen has.
     // A size and place kept from the last run fit the same way.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame = FrameAround();
     const QScreen* screen = this->screen();
     if (!RestoreGeometry(frame) && screen != nullptr) {
         const WindowFit fit = FitWindow(size(), minimumSize(), screen->availableGeometry(), frame);
@@ -112,7 +109,43 @@ void TFrmMain::showEvent(QShowEvent* event) {
         resize(fit.Size);
         move(fit.FramePosition);
     }
+    fittedWithFrame_ = !frame.isNull();
     FormShow();
+}
+
+// What the window manager draws around the client area; none before it has
+// framed the window.
+QMargins TFrmMain::FrameAround() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void TFrmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitOnceFramed();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitOnceFramed();
+}
+
+// The first move or resize after the window manager has framed the window
+// fits it again with that frame, where the frame would hang off the screen.
+void TFrmMain::FitOnceFramed() {
+    if (!shown_ || fittedWithFrame_) return;
+    const QMargins frame = FrameAround();
+    const QScreen* screen = this->screen();
+    if (frame.isNull() || screen == nullptr || isMaximized() || isFullScreen()) return;
+    fittedWithFrame_ = true;
+    const std::optional<WindowFit> fit =
+        RefitWhenFramed(geometry(), minimumSize(), screen->availableGeometry(), frame);
+    if (!fit) return;
+    if (fit->Minimum != minimumSize()) setMinimumSize(fit->Minimum);
+    resize(fit->Size);
+    move(fit->FramePosition);
 }
 
 // Every close request reaches the window itself, whatever else has the focus

@@ -164,6 +164,8 @@ class TFrmMain : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -249,6 +251,11 @@ class TFrmMain : public QMainWindow {
     std::shared_ptr<RandomSource> random_;
     QString settingsFileName_;
     bool shown_ = false;
+    // The window was fitted to its screen with the frame the window manager
+    // draws around it; until then a late frame may push it off the screen.
+    bool fittedWithFrame_ = false;
+    void FitOnceFramed();
+    QMargins FrameAround() const;
     RenderSettings drawnSettings_;
     std::optional<WindowGeometry> storedGeometry_;
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;

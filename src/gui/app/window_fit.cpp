@@ -20,4 +20,10 @@ WindowFit FitWindow(QSize designed, QSize minimum, const QRect& available, const
     return fit;
 }
 
+std::optional<WindowFit> RefitWhenFramed(const QRect& client, QSize minimum, const QRect& available,
+                                         const QMargins& frame) {
+    if (available.contains(client.marginsAdded(frame))) return std::nullopt;
+    return FitWindow(client.size(), minimum, available, frame);
+}
+
 }  // namespace marquetta

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 namespace marquetta {
 
@@ -23,5 +24,12 @@ struct WindowFit {
 // smallest size, so that no part of it opens off the screen. The frame is
 // centred on the free area.
 WindowFit FitWindow(QSize designed, QSize minimum, const QRect& available, const QMargins& frame);
+
+// A window is often shown before the window manager has framed it (X11 adds
+// the title bar after mapping), so it was fitted without its frame. Once the
+// frame is known: none when the framed window lies whole in `available`,
+// else the fit of its client size with that frame.
+std::optional<WindowFit> RefitWhenFramed(const QRect& client, QSize minimum, const QRect& available,
+                                         const QMargins& frame);
 
 }  // namespace marquetta
