@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -110,6 +111,9 @@ void TFrmMain::showEvent(QShowEvent* event) {
         move(fit.FramePosition);
     }
     fittedWithFrame_ = !frame.isNull();
+    // The blank canvas takes the view's size, so the controls are laid out
+    // at the fitted size first.
+    if (QLayout* controls = layout()) controls->activate();
     FormShow();
 }
 
@@ -146,6 +150,11 @@ void TFrmMain::FitOnceFramed() {
     if (fit->Minimum != minimumSize()) setMinimumSize(fit->Minimum);
     resize(fit->Size);
     move(fit->FramePosition);
+    // Nothing has been opened yet: the start canvas follows the new size.
+    if (ClearBackground) {
+        if (QLayout* controls = layout()) controls->activate();
+        FormShow();
+    }
 }
 
 // Every close request reaches the window itself, whatever else has the focus
