@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "core/image/exif_embedded_pictures.h"
+#include "core/image/exif_in_place.h"
 #include "core/image/stamp_record.h"
 #include "core/metadata/exiv2_door.h"
 
@@ -85,7 +87,11 @@ QStringList MetadataLeftOut(const PictureMetadata& metadata) {
 
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) {
     ResultMetadata result;
-    result.Exif = ExifForUprightResult(source.Exif, size);
+    if (!source.Exif.isEmpty()) {
+        const std::optional<QByteArray> inPlace = UprightExifInPlace(source.Exif, size);
+        result.Exif = inPlace ? *inPlace : ExifForUprightResult(source.Exif, size);
+    }
+    ClearEmbeddedPictures(result.Exif);
     result.Xmp = CorrectedXmp(XmpAsUtf8(source.Xmp), size);
     if (source.Stamp) {
         result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);

@@ -22,7 +22,9 @@ struct ResultMetadata {
 // What a result of `size` pixels, written upright, carries of its source's
 // metadata:
 // - EXIF with Orientation 1 and the result's pixel dimensions, without its
-//   embedded thumbnail, which would still show the unstamped picture;
+//   embedded thumbnail or the previews of its maker note, which would still
+//   show the unstamped picture; edited in place where it can be
+//   (UprightExifInPlace), so that a maker note keeps every byte;
 // - XMP with the same corrections, without xmp:Thumbnails; a packet that
 //   needs no correction goes unchanged;
 // - the IPTC records unchanged;
