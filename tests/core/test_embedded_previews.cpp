@@ -172,6 +172,113 @@ QString StampedResult(testutils::Sandbox& sandbox, const QString& source, BatchF
         EmbeddedJpeg(testutils::readAll(sandbox.path(QStringLiteral("a_wtm.pdf")))));
 }
 
+// A source whose metadata holds the picture somewhere, with the tags exiftool
+// extracts it as and tags that must come through unchanged.
+struct PictureInMetadata {
+    QByteArray source;
+    QByteArray picture;
+    QStringList pictureTags;
+    QStringList keptTags;
+    bool keptInPng = true;  // PNG has no place for Photoshop's resources
+};
+using PictureInMetadataMaker = PictureInMetadata (*)();
+
+QByteArray PlainSource() {
+    return testutils::libjpegBytes(testutils::photoLike(96, 64));
+}
+
+// A second picture kept after the primary one's end, which an MPF segment
+// (APP2 "MPF\0") lists as a large thumbnail, as phones and cameras write it.
+PictureInMetadata MpfSecondImage() {
+    const QByteArray second = PreviewJpeg();
+    const TiffWriter t{true};
+    constexpr qsizetype kEntries = 3, kListAt = 8 + 2 + kEntries * 12 + 4;
+    const auto segment = [&](qsizetype primarySize, qsizetype secondAt) {
+        const QByteArray list = t.U32(0x20030000) + t.U32(primarySize) + t.U32(0) + t.U32(0) +
+                                t.U32(0x00010001) + t.U32(second.size()) + t.U32(secondAt) +
+                                t.U32(0);
+        return Segment{kApp2, QByteArray("MPF\0", 4) + QByteArray("MM\0*", 4) + t.U32(8) +
+                                  t.U16(kEntries) + t.Entry(0xB000, 7, 4, "0100") +
+                                  t.Entry(0xB001, 4, 1, t.U32(2)) +
+                                  t.Entry(0xB002, 7, 32, t.U32(kListAt)) + t.U32(0) + list};
+    };
+    // The segment follows libjpeg's JFIF segment; its offsets count from its
+    // TIFF header, the second picture's from there too.
+    constexpr qsizetype kTiffInFile = 2 + 18 + 4 + 4;
+    const qsizetype primarySize = WithSegments(PlainSource(), {segment(0, 0)}).size();
+    const QByteArray primary =
+        WithSegments(PlainSource(), {segment(primarySize, primarySize - kTiffInFile)});
+    return {primary + second, second, {QStringLiteral("PreviewImage")}, {}};
+}
+
+// Photoshop's thumbnail resources (0x040C, and 0x0409 of Photoshop 4) beside
+// resources that stay: IPTC, the copyright flag and the URL.
+PictureInMetadata PhotoshopThumbnails() {
+    const QByteArray thumbnail = PreviewJpeg();
+    const TiffWriter t{true};
+    // Photoshop's thumbnail header: format 1 (JFIF), size, row bytes, sizes,
+    // 24 bits, one plane; the JPEG follows.
+    const QByteArray header = t.U32(1) + t.U32(24) + t.U32(16) + t.U32(72) + t.U32(72 * 16) +
+                              t.U32(thumbnail.size()) + t.U16(24) + t.U16(1);
+    const Segment photoshop{kApp13, QByteArray("Photoshop 3.0\0", 14) +
+                                        PhotoshopResource(0x040A, QByteArray(1, '\1')) +
+                                        PhotoshopResource(0x0409, header + thumbnail) +
+                                        PhotoshopResource(0x040B, "https://example.org/harbour") +
+                                        PhotoshopResource(0x040C, header + thumbnail) +
+                                        PhotoshopResource(0x0404, IptcRecords())};
+    return {WithSegments(PlainSource(), {photoshop}),
+            thumbnail,
+            {QStringLiteral("PhotoshopThumbnail")},
+            {QStringLiteral("CopyrightFlag"), QStringLiteral("URL"),
+             QStringLiteral("Caption-Abstract")},
+            false};
+}
+
+// XMP thumbnails (xmp:Thumbnails with xmpGImg:image) and a Google image
+// (GImage:Data), both in base64, beside a title.
+PictureInMetadata XmpImages() {
+    const QByteArray picture = PreviewJpeg();
+    const QByteArray base64 = picture.toBase64();
+    const QByteArray packet =
+        "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:xmpGImg=\"http://ns.adobe.com/xap/1.0/g/img/\" "
+        "xmlns:GImage=\"http://ns.google.com/photos/1.0/image/\" "
+        "GImage:Mime=\"image/jpeg\" GImage:Data=\"" +
+        base64 +
+        "\"><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour at dawn</rdf:li>"
+        "</rdf:Alt></dc:title><xmp:Thumbnails><rdf:Alt><rdf:li rdf:parseType=\"Resource\">"
+        "<xmpGImg:format>JPEG</xmpGImg:format><xmpGImg:image>" +
+        base64 +
+        "</xmpGImg:image></rdf:li></rdf:Alt></xmp:Thumbnails></rdf:Description></rdf:RDF>"
+        "</x:xmpmeta><?xpacket end=\"w\"?>";
+    return {WithSegments(PlainSource(), {XmpSegment(packet)}),
+            base64,
+            {QStringLiteral("XMP-xmp:ThumbnailImage"), QStringLiteral("ImageData")},
+            {QStringLiteral("Title")}};
+}
+
+struct ResultKind {
+    const char* name;
+    BatchFormat format;
+    JpegResults jpeg;
+};
+constexpr ResultKind kResultKinds[] = {
+    {"JPEG re-encoded", BatchFormat::Jpg, JpegResults::Reencode},
+    {"JPEG exact", BatchFormat::Jpg, JpegResults::Exact},
+    {"JPEG keep quality", BatchFormat::Jpg, JpegResults::KeepQuality},
+    {"PNG", BatchFormat::Png, JpegResults::Reencode},
+    {"PDF keep quality", BatchFormat::Pdf, JpegResults::KeepQuality},
+};
+
+QString ExiftoolValue(const QString& path, const QString& tag) {
+    return RunExiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QLatin1Char('-') + tag, path})
+        .trimmed();
+}
+
 bool HasExiftool() {
     return !QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty();
 }
@@ -200,19 +307,8 @@ class TestEmbeddedPreviews : public QObject {
             {"Samsung", "SAMSUNG", SamsungNote, "PreviewImage"},
             {"Olympus", "OLYMPUS IMAGING CORP.", OlympusNote, "ThumbnailImage"},
         };
-        const struct {
-            const char* name;
-            BatchFormat format;
-            JpegResults jpeg;
-        } results[] = {
-            {"JPEG re-encoded", BatchFormat::Jpg, JpegResults::Reencode},
-            {"JPEG exact", BatchFormat::Jpg, JpegResults::Exact},
-            {"JPEG keep quality", BatchFormat::Jpg, JpegResults::KeepQuality},
-            {"PNG", BatchFormat::Png, JpegResults::Reencode},
-            {"PDF keep quality", BatchFormat::Pdf, JpegResults::KeepQuality},
-        };
         for (const auto& maker : makers) {
-            for (const auto& result : results) {
+            for (const ResultKind& result : kResultKinds) {
                 QTest::addRow("%s, %s", maker.name, result.name)
                     << QByteArray(maker.make) << reinterpret_cast<void*>(maker.note)
                     << QString::fromLatin1(maker.tag) << result.format << result.jpeg;
@@ -247,6 +343,54 @@ class TestEmbeddedPreviews : public QObject {
         const QStringList sourceTags = MakerNoteTagsBesidesPreviews(source);
         QVERIFY(!sourceTags.isEmpty());
         QCOMPARE(MakerNoteTagsBesidesPreviews(result), sourceTags);
+    }
+    void picturesInOtherMetadataAreLeftOut_data() {
+        QTest::addColumn<void*>("fixture");
+        QTest::addColumn<BatchFormat>("format");
+        QTest::addColumn<JpegResults>("jpeg");
+        const struct {
+            const char* name;
+            PictureInMetadataMaker make;
+        } fixtures[] = {
+            {"MPF", MpfSecondImage},
+            {"Photoshop", PhotoshopThumbnails},
+            {"XMP", XmpImages},
+        };
+        for (const auto& fixture : fixtures) {
+            for (const ResultKind& result : kResultKinds) {
+                QTest::addRow("%s, %s", fixture.name, result.name)
+                    << reinterpret_cast<void*>(fixture.make) << result.format << result.jpeg;
+            }
+        }
+    }
+    void picturesInOtherMetadataAreLeftOut() {
+        QFETCH(void*, fixture);
+        QFETCH(BatchFormat, format);
+        QFETCH(JpegResults, jpeg);
+        const PictureInMetadata made = reinterpret_cast<PictureInMetadataMaker>(fixture)();
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.write(QStringLiteral("a.jpg"), made.source);
+        QVERIFY(made.source.contains(made.picture));
+        const QString result = StampedResult(sandbox, source, format, jpeg);
+        QVERIFY(!result.isEmpty());
+        const QByteArray bytes = testutils::readAll(result);
+        QVERIFY(!bytes.contains(made.picture.left(made.picture.size() / 2)));
+        if (format != BatchFormat::Png) QVERIFY(bytes.endsWith("\xFF\xD9"));
+
+        if (!HasExiftool()) QSKIP("exiftool is not installed (scripts/install-deps.sh --test)");
+        for (const QString& tag : made.pictureTags) {
+            const auto extracted = [&tag](const QString& path) {
+                return RunExiftool({QStringLiteral("-b"), QLatin1Char('-') + tag, path});
+            };
+            QVERIFY2(!extracted(source).isEmpty(), qPrintable(tag));
+            QCOMPARE(extracted(result), QString());
+        }
+        if (format == BatchFormat::Png && !made.keptInPng) return;
+        for (const QString& tag : made.keptTags) {
+            const QString value = ExiftoolValue(source, tag);
+            QVERIFY2(!value.isEmpty(), qPrintable(tag));
+            QCOMPARE(ExiftoolValue(result, tag), value);
+        }
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/image/iptc_resources.h"
+#include "core/image/photoshop_resources.h"
 #include "core/image/result_metadata.h"
 
 namespace marquetta {
@@ -63,6 +63,7 @@ PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo) {
         }
     }
     metadata.Iptc = IptcRecordsOf(photoshop);
+    metadata.PhotoshopResources = photoshop;
     if (sawApp2) {
         JOCTET* profile = nullptr;
         unsigned int length = 0;
@@ -97,7 +98,12 @@ std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata) {
         // The record must not be lost with a source packet that is too large.
         add(kApp1, kXmpHeader, metadata.StampOnlyXmp);
     }
-    if (!metadata.Iptc.isEmpty()) add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
+    if (!metadata.PhotoshopResources.isEmpty()) {
+        for (const QByteArray& segment : PhotoshopSegments(metadata.PhotoshopResources))
+            add(kApp13, QByteArray(), segment);
+    } else if (!metadata.Iptc.isEmpty()) {
+        add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
+    }
     return markers;
 }
 

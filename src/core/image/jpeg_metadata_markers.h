@@ -34,7 +34,7 @@ struct JpegMarker {
     QByteArray Data;
 };
 
-// The EXIF, XMP and IPTC markers of a result, in that order. A block that
+// The EXIF, XMP and Photoshop (IPTC) markers of a result, in that order. A block that
 // cannot fit one marker is left out; an XMP packet too large for one keeps
 // at least our record. The ICC profile is written apart with
 // jpeg_write_icc_profile, which splits it over several markers.

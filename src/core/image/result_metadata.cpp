@@ -5,6 +5,7 @@
 
 #include "core/image/exif_embedded_pictures.h"
 #include "core/image/exif_in_place.h"
+#include "core/image/photoshop_resources.h"
 #include "core/image/stamp_record.h"
 #include "core/metadata/exiv2_door.h"
 
@@ -18,11 +19,12 @@ constexpr qsizetype kIccColourSpaceAt = 16;
 const QByteArray kIccRgb("RGB ");
 
 // A packet that cannot be parsed is carried as it is only where it names
-// nothing a result changes: an orientation, a size or a thumbnail in it
-// could no longer fit the result.
+// nothing a result changes: an orientation, a size or a picture in it could
+// no longer fit the result.
 bool UnreadableXmpKept(const QByteArray& xmp) {
     for (const char* name : {"Orientation", "ImageWidth", "ImageLength", "PixelXDimension",
-                             "PixelYDimension", "Thumbnails"}) {
+                             "PixelYDimension", "Thumbnails", "http://ns.adobe.com/xap/1.0/g/img/",
+                             "http://ns.google.com/photos/1.0/image/"}) {
         if (xmp.contains(name)) return false;
     }
     return true;
@@ -100,6 +102,8 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Iptc = source.Iptc;
     if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
         result.IccProfile = source.IccProfile;
+    result.PhotoshopResources =
+        PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
     return result;
 }
 

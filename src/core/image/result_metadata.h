@@ -13,6 +13,7 @@ struct ResultMetadata {
     QByteArray Exif;  // TIFF-structured
     QByteArray Xmp;
     QByteArray Iptc;
+    QByteArray PhotoshopResources;  // the block a JPEG result carries; IPTC among it
     QByteArray IccProfile;
     // Our record alone in a packet, for a format whose place for XMP is too
     // small for the whole merged packet. Empty without a record.
@@ -27,7 +28,8 @@ struct ResultMetadata {
 //   (UprightExifInPlace), so that a maker note keeps every byte;
 // - XMP with the same corrections, without xmp:Thumbnails; a packet that
 //   needs no correction goes unchanged;
-// - the IPTC records unchanged;
+// - the IPTC records unchanged, and Photoshop's other resources but its
+//   thumbnails and its copies of other blocks (PhotoshopResourcesForResult);
 // - the ICC profile only when it describes RGB colours and the source stored
 //   RGB, because the result's pixels are RGB.
 // With a stamp record (`source.Stamp`) the XMP packet carries it as well,
