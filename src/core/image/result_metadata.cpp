@@ -5,6 +5,7 @@
 
 #include "core/image/exif_embedded_pictures.h"
 #include "core/image/exif_in_place.h"
+#include "core/image/extended_xmp.h"
 #include "core/image/photoshop_resources.h"
 #include "core/image/stamp_record.h"
 #include "core/metadata/exiv2_door.h"
@@ -67,6 +68,30 @@ QByteArray XmpAsUtf8(const QByteArray& xmp) {
     return xmp;
 }
 
+// The source's extension for `result`'s packet (already corrected), fitted
+// as the packet was; its GUID changes with it and the packet then names the
+// new one. Nothing is carried where the extension cannot be put together or
+// parsed, or the packet cannot take the new GUID.
+void FitExtendedXmp(const PictureMetadata& source, QSize size, ResultMetadata& result) {
+    if (source.ExtendedXmpChunks.isEmpty() || result.Xmp.isEmpty()) return;
+    QByteArray guid = ExtendedXmpGuidNamedBy(result.Xmp);
+    const std::optional<QByteArray> extension =
+        AssembledExtendedXmp(source.ExtendedXmpChunks, guid);
+    if (!extension) return;
+    const QByteArray fitted = CorrectedXmp(*extension, size);
+    if (fitted.isEmpty()) return;
+    if (fitted != *extension) {
+        guid = ExtendedXmpGuid(fitted);
+        if (!XmpParses(result.Xmp)) return;
+        const std::optional<QByteArray> named =
+            XmpWithTexts(result.Xmp, {{"Xmp.xmpNote.HasExtendedXMP", QString::fromLatin1(guid)}});
+        if (!named) return;
+        result.Xmp = *named;
+    }
+    result.ExtendedXmp = fitted;
+    result.ExtendedXmpGuid = guid;
+}
+
 bool IsRgbProfile(const QByteArray& profile) {
     return profile.size() >= kIccHeaderSize &&
            profile.mid(kIccColourSpaceAt, kIccRgb.size()) == kIccRgb;
@@ -84,6 +109,11 @@ QStringList MetadataLeftOut(const PictureMetadata& metadata) {
     const QByteArray xmp = XmpAsUtf8(metadata.Xmp);
     if (!metadata.Xmp.isEmpty() && !XmpParses(xmp) && (metadata.Stamp || !UnreadableXmpKept(xmp)))
         leftOut << QStringLiteral("its XMP packet, which cannot be read");
+    if (!metadata.ExtendedXmpChunks.isEmpty() &&
+        !AssembledExtendedXmp(metadata.ExtendedXmpChunks, ExtendedXmpGuidNamedBy(xmp))) {
+        leftOut << QStringLiteral(
+            "its extended XMP, which is incomplete or not named by its XMP packet");
+    }
     return leftOut;
 }
 
@@ -95,6 +125,7 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     }
     ClearEmbeddedPictures(result.Exif);
     result.Xmp = CorrectedXmp(XmpAsUtf8(source.Xmp), size);
+    FitExtendedXmp(source, size, result);
     if (source.Stamp) {
         result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);
         result.StampOnlyXmp = XmpWithStampRecord(QByteArray(), *source.Stamp);
@@ -102,6 +133,7 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Iptc = source.Iptc;
     if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
         result.IccProfile = source.IccProfile;
+    result.Ducky = source.Ducky;
     result.PhotoshopResources =
         PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
     return result;
