@@ -6,6 +6,8 @@
 #include "core/batch/batch_plan.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/stamp_file.h"
+#include "core/image/embedded_jpeg_streams.h"
+#include "core/image/picture_decoders.h"
 #include "designed_style.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
@@ -144,7 +146,7 @@ QStringList MakerNoteTagsBesidesPreviews(const QString& path) {
 }
 
 // The bytes of the JPEG embedded in a one-page PDF.
-QByteArray EmbeddedJpeg(const QByteArray& pdf) {
+QByteArray JpegInPdf(const QByteArray& pdf) {
     const qsizetype start = pdf.indexOf("stream\n", pdf.indexOf("/DCTDecode")) + 7;
     const qsizetype end = pdf.indexOf("endstream", start);
     return pdf.mid(start, end - start);
@@ -167,9 +169,8 @@ QString StampedResult(testutils::Sandbox& sandbox, const QString& source, BatchF
     }
     const QString written = outcome.Written.last();
     if (format != BatchFormat::Pdf) return written;
-    return sandbox.write(
-        QStringLiteral("embedded.jpg"),
-        EmbeddedJpeg(testutils::readAll(sandbox.path(QStringLiteral("a_wtm.pdf")))));
+    return sandbox.write(QStringLiteral("embedded.jpg"),
+                         JpegInPdf(testutils::readAll(sandbox.path(QStringLiteral("a_wtm.pdf")))));
 }
 
 // A source whose metadata holds the picture somewhere, with the tags exiftool
@@ -261,6 +262,16 @@ PictureInMetadata XmpImages() {
             {QStringLiteral("Title")}};
 }
 
+// A Nikon photo whose maker note holds its preview.
+PictureInMetadata NikonPreview() {
+    const QByteArray preview = PreviewJpeg();
+    return {WithSegments(PlainSource(),
+                         {ExifSegment(ExifWithMakerNote("NIKON CORPORATION", NikonNote, preview))}),
+            preview,
+            {QStringLiteral("PreviewImage")},
+            {}};
+}
+
 struct ResultKind {
     const char* name;
     BatchFormat format;
@@ -344,6 +355,43 @@ class TestEmbeddedPreviews : public QObject {
         QVERIFY(!sourceTags.isEmpty());
         QCOMPARE(MakerNoteTagsBesidesPreviews(result), sourceTags);
     }
+    // Pictures are found by their structure, whoever points to them.
+    void jpegStreamsAreFoundByTheirStructure_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qsizetype>>("found");  // place and size of each
+        const QByteArray jpeg = PreviewJpeg();
+        const QByteArray filler(40, '\x5A');
+        const qsizetype after = filler.size();
+        QTest::newRow("one, between other bytes")
+            << filler + jpeg + filler << QList<qsizetype>{after, jpeg.size()};
+        QTest::newRow("two") << filler + jpeg + jpeg
+                             << QList<qsizetype>{after, jpeg.size(), after + jpeg.size(),
+                                                 jpeg.size()};
+        QTest::newRow("cut short by the block's end")
+            << filler + jpeg.left(jpeg.size() - 3) << QList<qsizetype>{after, jpeg.size() - 3};
+        QTest::newRow("a start of image and no frame") << filler +
+                                                              QByteArray(
+                                                                  "\xFF\xD8\xFF\xE0\x00\x04"
+                                                                  "ab\xFF\xDA\x00\x02",
+                                                                  12) +
+                                                              filler
+                                                       << QList<qsizetype>{};
+        QTest::newRow("a start of image and no scan")
+            << filler + jpeg.left(jpeg.indexOf("\xFF\xDA")) + QByteArray(8, '\0')
+            << QList<qsizetype>{};
+        QTest::newRow("starts everywhere")
+            << QByteArray(2000, '\xFF').replace(QByteArray(4, '\xFF'), "\xFF\xD8\xFF\xC0")
+            << QList<qsizetype>{};
+    }
+    void jpegStreamsAreFoundByTheirStructure() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qsizetype>, found);
+        QList<qsizetype> seen;
+        for (const EmbeddedJpeg& stream : EmbeddedJpegStreams(bytes))
+            seen << stream.At << stream.Size;
+        QCOMPARE(seen, found);
+    }
+
     void picturesInOtherMetadataAreLeftOut_data() {
         QTest::addColumn<void*>("fixture");
         QTest::addColumn<BatchFormat>("format");
@@ -391,6 +439,44 @@ class TestEmbeddedPreviews : public QObject {
             QVERIFY2(!value.isEmpty(), qPrintable(tag));
             QCOMPARE(ExiftoolValue(result, tag), value);
         }
+    }
+
+    // "Save image as ..." writes through the same format rows as the batch,
+    // with the metadata of the picture as loaded.
+    void theWindowsSaveLeavesThemOutToo_data() {
+        QTest::addColumn<void*>("fixture");
+        QTest::addColumn<BatchFormat>("format");
+        const struct {
+            const char* name;
+            PictureInMetadataMaker make;
+        } fixtures[] = {
+            {"Nikon", NikonPreview},
+            {"Photoshop", PhotoshopThumbnails},
+            {"XMP", XmpImages},
+        };
+        for (const auto& fixture : fixtures) {
+            for (const BatchFormat format :
+                 {BatchFormat::Jpg, BatchFormat::Png, BatchFormat::Pdf}) {
+                QTest::addRow("%s, %s", fixture.name, FindOutputFormat(int(format))->Extension)
+                    << reinterpret_cast<void*>(fixture.make) << format;
+            }
+        }
+    }
+    void theWindowsSaveLeavesThemOutToo() {
+        QFETCH(void*, fixture);
+        QFETCH(BatchFormat, format);
+        const PictureInMetadata made = reinterpret_cast<PictureInMetadataMaker>(fixture)();
+        testutils::Sandbox sandbox;
+        const DecodedPicture decoded =
+            LoadDecodedPicture(sandbox.write(QStringLiteral("a.jpg"), made.source));
+        const OutputFormat* row = FindOutputFormat(int(format));
+        const QString saved = sandbox.path(QStringLiteral("saved"));
+        const WriteOutcome outcome =
+            row->Write(decoded.Pixels, saved, false, QString(), decoded.Metadata, LinkPolicy());
+        QVERIFY(!outcome.Message || format == BatchFormat::Pdf);
+        const QByteArray bytes = testutils::readAll(saved + QLatin1String(row->Extension));
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(!bytes.contains(made.picture.left(made.picture.size() / 2)));
     }
 };
 

@@ -10,6 +10,7 @@ constexpr uchar kMarker = 0xFF;
 constexpr uchar kStartOfImage = 0xD8;
 constexpr uchar kEndOfImage = 0xD9;
 constexpr uchar kStartOfScan = 0xDA;
+constexpr int kMostHeaderSegments = 256;
 
 uchar At(const QByteArray& bytes, qsizetype at) {
     return static_cast<uchar>(bytes[at]);
@@ -40,14 +41,21 @@ qsizetype AfterCodedData(const QByteArray& bytes, qsizetype at) {
 }
 
 // The size of a stream that starts with SOI at `start`, or nothing when what
-// follows is no JPEG.
+// follows is no JPEG. Once a scan has begun, whatever breaks the structure
+// ends the stream there, so that no byte is walked twice; before it, a header
+// of more segments than any encoder writes is none.
 std::optional<qsizetype> StreamSize(const QByteArray& bytes, qsizetype start) {
     const qsizetype size = bytes.size();
     qsizetype at = start + 2;
     bool framed = false;
     bool scanned = false;
+    int headerSegments = 0;
+    const auto broken = [&]() -> std::optional<qsizetype> {
+        if (!scanned) return std::nullopt;
+        return at - start;
+    };
     while (at <= size - 2) {
-        if (At(bytes, at) != kMarker) return std::nullopt;
+        if (At(bytes, at) != kMarker) return broken();
         const uchar marker = At(bytes, at + 1);
         if (marker == kMarker) {  // fill byte
             ++at;
@@ -57,14 +65,15 @@ std::optional<qsizetype> StreamSize(const QByteArray& bytes, qsizetype start) {
             if (!scanned) return std::nullopt;
             return at + 2 - start;
         }
-        if (marker == kStartOfImage || marker == 0x00) return std::nullopt;
+        if (marker == kStartOfImage || marker == 0x00) return broken();
         if (StandsAlone(marker)) {
             at += 2;
             continue;
         }
+        if (!scanned && ++headerSegments > kMostHeaderSegments) return std::nullopt;
         if (at > size - 4) break;
         const qsizetype length = (qsizetype{At(bytes, at + 2)} << 8) | At(bytes, at + 3);
-        if (length < 2 || length > size - at - 2) return std::nullopt;
+        if (length < 2 || length > size - at - 2) return broken();
         framed = framed || StartsFrame(marker);
         at += 2 + length;
         if (marker == kStartOfScan) {

@@ -1,6 +1,7 @@
 #include "core/image/maker_note_directories.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -131,31 +132,19 @@ std::optional<std::pair<qsizetype, qsizetype>> MakerNotePlace(const QByteArray& 
                                                               bool bigEndian) {
     QByteArray copy = exif;
     const TiffBytes tiff(copy, bigEndian);
-    const auto entryValue = [&tiff](qsizetype directory, uint16_t tag) -> std::optional<uint32_t> {
-        const std::optional<uint32_t> count = tiff.Read(directory, 2);
-        if (!count || *count > kMostEntries) return std::nullopt;
-        for (uint32_t i = 0; i < *count; ++i) {
-            const qsizetype entry = directory + 2 + qsizetype(i) * kEntrySize;
-            if (tiff.Read(entry, 2) == tag) return tiff.Read(entry + 8, 4);
-        }
-        return std::nullopt;
-    };
     const std::optional<uint32_t> first = tiff.Read(4, 4);
     if (!first) return std::nullopt;
-    const std::optional<uint32_t> exifDirectory = entryValue(*first, kExifDirectoryTag);
+    const std::optional<qsizetype> link = TiffEntry(tiff, *first, kExifDirectoryTag);
+    if (!link) return std::nullopt;
+    const std::optional<uint32_t> exifDirectory = tiff.Read(*link + 8, 4);
     if (!exifDirectory) return std::nullopt;
-    const std::optional<uint32_t> count = tiff.Read(*exifDirectory, 2);
-    if (!count || *count > kMostEntries) return std::nullopt;
-    for (uint32_t i = 0; i < *count; ++i) {
-        const qsizetype entry = qsizetype(*exifDirectory) + 2 + qsizetype(i) * kEntrySize;
-        if (tiff.Read(entry, 2) != kMakerNoteTag) continue;
-        const std::optional<uint32_t> size = tiff.Read(entry + 4, 4);
-        const std::optional<uint32_t> at = tiff.Read(entry + 8, 4);
-        if (!size || !at || *size <= 4 || qsizetype(*at) > exif.size() - qsizetype(*size))
-            return std::nullopt;
-        return std::make_pair(qsizetype(*at), qsizetype(*size));
-    }
-    return std::nullopt;
+    const std::optional<qsizetype> entry = TiffEntry(tiff, *exifDirectory, kMakerNoteTag);
+    if (!entry) return std::nullopt;
+    const std::optional<uint32_t> size = tiff.Read(*entry + 4, 4);
+    const std::optional<uint32_t> at = tiff.Read(*entry + 8, 4);
+    if (!size || !at || *size <= 4 || qsizetype(*at) > exif.size() - qsizetype(*size))
+        return std::nullopt;
+    return std::make_pair(qsizetype(*at), qsizetype(*size));
 }
 
 }  // namespace
