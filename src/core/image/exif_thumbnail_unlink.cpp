@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/image/tiff_bytes.h"
+
 namespace marquetta {
 
 namespace {
@@ -12,45 +14,6 @@ constexpr uint16_t kJpegLengthTag = 0x0202;
 constexpr uint16_t kStripOffsetsTag = 0x0111;
 constexpr uint16_t kStripByteCountsTag = 0x0117;
 constexpr qsizetype kEntrySize = 12;
-
-// Reads and writes the block's numbers in its own byte order, every access
-// checked against the block's end.
-class TiffBytes {
-  public:
-    explicit TiffBytes(QByteArray& bytes) : bytes_(bytes) {
-        if (bytes.size() >= 8 && bytes.startsWith("II*")) {
-            bigEndian_ = false;
-            valid_ = bytes[3] == '\0';
-        } else if (bytes.size() >= 8 && bytes.startsWith("MM") && bytes[2] == '\0' &&
-                   bytes[3] == '*') {
-            bigEndian_ = true;
-            valid_ = true;
-        }
-    }
-
-    bool Valid() const { return valid_; }
-
-    std::optional<uint32_t> Read(qsizetype at, int size) const {
-        if (at < 0 || at > bytes_.size() - size) return std::nullopt;
-        uint32_t value = 0;
-        for (int i = 0; i < size; ++i) {
-            const auto byte = static_cast<uint8_t>(bytes_[at + (bigEndian_ ? i : size - 1 - i)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    void WriteZeroes(qsizetype at, qsizetype count) {
-        for (qsizetype i = 0; i < count; ++i) bytes_[at + i] = '\0';
-    }
-
-    qsizetype Size() const { return bytes_.size(); }
-
-  private:
-    QByteArray& bytes_;
-    bool bigEndian_ = false;
-    bool valid_ = false;
-};
 
 // The value of a tag in the directory at `directory` that holds one SHORT or
 // LONG, or none.
@@ -86,9 +49,10 @@ void ClearThumbnailBytes(TiffBytes& tiff, qsizetype directory) {
 }  // namespace
 
 bool UnlinkExifThumbnail(QByteArray& exif) {
+    const std::optional<bool> bigEndian = TiffBigEndianAt(exif, 0);
+    if (!bigEndian) return false;
     QByteArray edited = exif;
-    TiffBytes tiff(edited);
-    if (!tiff.Valid()) return false;
+    TiffBytes tiff(edited, *bigEndian);
     const std::optional<uint32_t> first = tiff.Read(4, 4);
     if (!first) return false;
     const std::optional<uint32_t> count = tiff.Read(*first, 2);

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/image/iptc_resources.h"
+#include "core/image/extended_xmp.h"
+#include "core/image/photoshop_resources.h"
 #include "core/image/result_metadata.h"
 
 namespace marquetta {
@@ -11,12 +12,14 @@ namespace {
 
 constexpr int kApp1 = JPEG_APP0 + 1;
 constexpr int kApp2 = JPEG_APP0 + 2;
+constexpr int kApp12 = JPEG_APP0 + 12;
 constexpr int kApp13 = JPEG_APP0 + 13;
 // A marker's length field counts itself: 65535 - 2 bytes of payload at most.
 constexpr qsizetype kMaxMarkerPayload = 65533;
 
 const QByteArray kExifHeader("Exif\0\0", 6);
 const QByteArray kXmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kDuckyHeader("Ducky");
 
 QByteArray Payload(const jpeg_marker_struct* marker) {
     return QByteArray(reinterpret_cast<const char*>(marker->data),
@@ -42,6 +45,7 @@ void KeepJpegMetadataMarkers(j_decompress_ptr cinfo, JpegMetadataMarkers markers
     jpeg_save_markers(cinfo, kApp1, 0xFFFF);
     if (markers == JpegMetadataMarkers::Orientation) return;
     jpeg_save_markers(cinfo, kApp2, 0xFFFF);
+    jpeg_save_markers(cinfo, kApp12, 0xFFFF);
     jpeg_save_markers(cinfo, kApp13, 0xFFFF);
 }
 
@@ -56,6 +60,11 @@ PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo) {
             metadata.Exif = payload.mid(kExifHeader.size());
         } else if (m->marker == kApp1 && metadata.Xmp.isEmpty() && payload.startsWith(kXmpHeader)) {
             metadata.Xmp = payload.mid(kXmpHeader.size());
+        } else if (m->marker == kApp1 && payload.startsWith(kExtendedXmpHeader)) {
+            metadata.ExtendedXmpChunks << payload.mid(kExtendedXmpHeader.size());
+        } else if (m->marker == kApp12 && metadata.Ducky.isEmpty() &&
+                   payload.startsWith(kDuckyHeader)) {
+            metadata.Ducky = payload;
         } else if (m->marker == kApp13) {
             photoshop += PhotoshopResourcesOf(payload);
         } else if (m->marker == kApp2) {
@@ -63,6 +72,7 @@ PictureMetadata ReadJpegMetadata(j_decompress_ptr cinfo) {
         }
     }
     metadata.Iptc = IptcRecordsOf(photoshop);
+    metadata.PhotoshopResources = photoshop;
     if (sawApp2) {
         JOCTET* profile = nullptr;
         unsigned int length = 0;
@@ -91,13 +101,24 @@ std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata) {
         markers.push_back({code, header + block});
     };
     add(kApp1, kExifHeader, metadata.Exif);
-    if (kXmpHeader.size() + metadata.Xmp.size() <= kMaxMarkerPayload) {
-        add(kApp1, kXmpHeader, metadata.Xmp);
-    } else {
-        // The record must not be lost with a source packet that is too large.
-        add(kApp1, kXmpHeader, metadata.StampOnlyXmp);
+    const bool wholePacket = kXmpHeader.size() + metadata.Xmp.size() <= kMaxMarkerPayload;
+    // The record must not be lost with a source packet that is too large.
+    const QByteArray& packet = wholePacket ? metadata.Xmp : metadata.StampOnlyXmp;
+    add(kApp1, kXmpHeader, packet);
+    // An extension goes only with the packet that names it.
+    if (!metadata.ExtendedXmp.isEmpty() && !packet.isEmpty() &&
+        ExtendedXmpGuidNamedBy(packet) == metadata.ExtendedXmpGuid) {
+        for (const QByteArray& segment :
+             ExtendedXmpSegments(metadata.ExtendedXmp, metadata.ExtendedXmpGuid))
+            add(kApp1, QByteArray(), segment);
     }
-    if (!metadata.Iptc.isEmpty()) add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
+    add(kApp12, QByteArray(), metadata.Ducky);
+    if (!metadata.PhotoshopResources.isEmpty()) {
+        for (const QByteArray& segment : PhotoshopSegments(metadata.PhotoshopResources))
+            add(kApp13, QByteArray(), segment);
+    } else if (!metadata.Iptc.isEmpty()) {
+        add(kApp13, QByteArray(), PhotoshopIptcSegment(metadata.Iptc));
+    }
     return markers;
 }
 

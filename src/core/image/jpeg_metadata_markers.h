@@ -18,7 +18,7 @@ struct ResultMetadata;
 enum class JpegMetadataMarkers {
     None,
     Orientation,  // the EXIF block only, enough to turn the picture upright
-    All,          // EXIF, XMP, ICC profile and IPTC
+    All,          // EXIF, XMP and its extension, ICC profile, Ducky and Photoshop (IPTC)
 };
 
 // Asks libjpeg to keep the markers; call before jpeg_read_header.
@@ -34,10 +34,10 @@ struct JpegMarker {
     QByteArray Data;
 };
 
-// The EXIF, XMP and IPTC markers of a result, in that order. A block that
-// cannot fit one marker is left out; an XMP packet too large for one keeps
-// at least our record. The ICC profile is written apart with
-// jpeg_write_icc_profile, which splits it over several markers.
+// The EXIF, XMP (and its extension), Ducky and Photoshop (IPTC) markers of a
+// result, in that order. A block that cannot fit one marker is left out; an XMP packet too large
+// for one keeps at least our record. The ICC profile is written apart with jpeg_write_icc_profile,
+// which splits it over several markers.
 std::vector<JpegMarker> JpegMetadataMarkersFor(const ResultMetadata& metadata);
 
 }  // namespace marquetta

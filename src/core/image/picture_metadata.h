@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -23,9 +24,17 @@ enum class SourceColourModel { Rgb, Gray, Cmyk };
 // What a picture file said about its picture, as read from the file. Each
 // block is empty when the file had none.
 struct PictureMetadata {
-    QByteArray Exif;        // the TIFF-structured EXIF block ("II*\0..." or "MM\0*...")
-    QByteArray Xmp;         // the XMP packet
-    QByteArray Iptc;        // the IPTC-NAA records (the data of Photoshop resource 0x0404)
+    QByteArray Exif;  // the TIFF-structured EXIF block ("II*\0..." or "MM\0*...")
+    QByteArray Xmp;   // the XMP packet
+    // The chunks of an extension the packet may name (JPEG's extended XMP),
+    // each a segment's payload after its namespace, as read.
+    QByteArrayList ExtendedXmpChunks;
+    QByteArray Iptc;  // the IPTC-NAA records (the data of Photoshop resource 0x0404)
+    // Photoshop's whole resource block (JPEG's APP13), the IPTC resource among them.
+    QByteArray PhotoshopResources;
+    // The payload of Photoshop's "Ducky" segment (JPEG's APP12): the quality,
+    // comment and copyright of an image saved for the web.
+    QByteArray Ducky;
     QByteArray IccProfile;  // the whole ICC profile
     SourceColourModel ColourModel = SourceColourModel::Rgb;
     // The record a result is to be marked with. The decoders never set it:
@@ -39,7 +48,8 @@ struct PictureMetadata {
     // True when there is nothing to carry; the writers then write exactly
     // what they write without metadata.
     bool IsEmpty() const {
-        return Exif.isEmpty() && Xmp.isEmpty() && Iptc.isEmpty() && IccProfile.isEmpty() && !Stamp;
+        return Exif.isEmpty() && Xmp.isEmpty() && ExtendedXmpChunks.isEmpty() && Iptc.isEmpty() &&
+               PhotoshopResources.isEmpty() && Ducky.isEmpty() && IccProfile.isEmpty() && !Stamp;
     }
 };
 

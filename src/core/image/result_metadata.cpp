@@ -3,6 +3,10 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "core/image/exif_embedded_pictures.h"
+#include "core/image/exif_in_place.h"
+#include "core/image/extended_xmp.h"
+#include "core/image/photoshop_resources.h"
 #include "core/image/stamp_record.h"
 #include "core/metadata/exiv2_door.h"
 
@@ -16,11 +20,12 @@ constexpr qsizetype kIccColourSpaceAt = 16;
 const QByteArray kIccRgb("RGB ");
 
 // A packet that cannot be parsed is carried as it is only where it names
-// nothing a result changes: an orientation, a size or a thumbnail in it
-// could no longer fit the result.
+// nothing a result changes: an orientation, a size or a picture in it could
+// no longer fit the result.
 bool UnreadableXmpKept(const QByteArray& xmp) {
     for (const char* name : {"Orientation", "ImageWidth", "ImageLength", "PixelXDimension",
-                             "PixelYDimension", "Thumbnails"}) {
+                             "PixelYDimension", "Thumbnails", "http://ns.adobe.com/xap/1.0/g/img/",
+                             "http://ns.google.com/photos/1.0/image/"}) {
         if (xmp.contains(name)) return false;
     }
     return true;
@@ -63,6 +68,30 @@ QByteArray XmpAsUtf8(const QByteArray& xmp) {
     return xmp;
 }
 
+// The source's extension for `result`'s packet (already corrected), fitted
+// as the packet was; its GUID changes with it and the packet then names the
+// new one. Nothing is carried where the extension cannot be put together or
+// parsed, or the packet cannot take the new GUID.
+void FitExtendedXmp(const PictureMetadata& source, QSize size, ResultMetadata& result) {
+    if (source.ExtendedXmpChunks.isEmpty() || result.Xmp.isEmpty()) return;
+    QByteArray guid = ExtendedXmpGuidNamedBy(result.Xmp);
+    const std::optional<QByteArray> extension =
+        AssembledExtendedXmp(source.ExtendedXmpChunks, guid);
+    if (!extension) return;
+    const QByteArray fitted = CorrectedXmp(*extension, size);
+    if (fitted.isEmpty()) return;
+    if (fitted != *extension) {
+        guid = ExtendedXmpGuid(fitted);
+        if (!XmpParses(result.Xmp)) return;
+        const std::optional<QByteArray> named =
+            XmpWithTexts(result.Xmp, {{"Xmp.xmpNote.HasExtendedXMP", QString::fromLatin1(guid)}});
+        if (!named) return;
+        result.Xmp = *named;
+    }
+    result.ExtendedXmp = fitted;
+    result.ExtendedXmpGuid = guid;
+}
+
 bool IsRgbProfile(const QByteArray& profile) {
     return profile.size() >= kIccHeaderSize &&
            profile.mid(kIccColourSpaceAt, kIccRgb.size()) == kIccRgb;
@@ -80,13 +109,23 @@ QStringList MetadataLeftOut(const PictureMetadata& metadata) {
     const QByteArray xmp = XmpAsUtf8(metadata.Xmp);
     if (!metadata.Xmp.isEmpty() && !XmpParses(xmp) && (metadata.Stamp || !UnreadableXmpKept(xmp)))
         leftOut << QStringLiteral("its XMP packet, which cannot be read");
+    if (!metadata.ExtendedXmpChunks.isEmpty() &&
+        !AssembledExtendedXmp(metadata.ExtendedXmpChunks, ExtendedXmpGuidNamedBy(xmp))) {
+        leftOut << QStringLiteral(
+            "its extended XMP, which is incomplete or not named by its XMP packet");
+    }
     return leftOut;
 }
 
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) {
     ResultMetadata result;
-    result.Exif = ExifForUprightResult(source.Exif, size);
+    if (!source.Exif.isEmpty()) {
+        const std::optional<QByteArray> inPlace = UprightExifInPlace(source.Exif, size);
+        result.Exif = inPlace ? *inPlace : ExifForUprightResult(source.Exif, size);
+    }
+    ClearEmbeddedPictures(result.Exif);
     result.Xmp = CorrectedXmp(XmpAsUtf8(source.Xmp), size);
+    FitExtendedXmp(source, size, result);
     if (source.Stamp) {
         result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);
         result.StampOnlyXmp = XmpWithStampRecord(QByteArray(), *source.Stamp);
@@ -94,6 +133,9 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Iptc = source.Iptc;
     if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
         result.IccProfile = source.IccProfile;
+    result.Ducky = source.Ducky;
+    result.PhotoshopResources =
+        PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
     return result;
 }
 

@@ -12,8 +12,14 @@ namespace marquetta {
 struct ResultMetadata {
     QByteArray Exif;  // TIFF-structured
     QByteArray Xmp;
+    // The extension the packet names by ExtendedXmpGuid; empty when none is
+    // carried.
+    QByteArray ExtendedXmp;
+    QByteArray ExtendedXmpGuid;
     QByteArray Iptc;
+    QByteArray PhotoshopResources;  // the block a JPEG result carries; IPTC among it
     QByteArray IccProfile;
+    QByteArray Ducky;  // Photoshop's APP12 segment, as it was
     // Our record alone in a packet, for a format whose place for XMP is too
     // small for the whole merged packet. Empty without a record.
     QByteArray StampOnlyXmp;
@@ -22,10 +28,17 @@ struct ResultMetadata {
 // What a result of `size` pixels, written upright, carries of its source's
 // metadata:
 // - EXIF with Orientation 1 and the result's pixel dimensions, without its
-//   embedded thumbnail, which would still show the unstamped picture;
+//   embedded thumbnail or the previews of its maker note, which would still
+//   show the unstamped picture; edited in place where it can be
+//   (UprightExifInPlace), so that a maker note keeps every byte;
 // - XMP with the same corrections, without xmp:Thumbnails; a packet that
 //   needs no correction goes unchanged;
-// - the IPTC records unchanged;
+// - the XMP packet's extension, with the same corrections, where the packet
+//   names it and all its chunks are there; when the corrections change it,
+//   the packet names it by its new GUID;
+// - the Ducky segment as it was;
+// - the IPTC records unchanged, and Photoshop's other resources but its
+//   thumbnails and its copies of other blocks (PhotoshopResourcesForResult);
 // - the ICC profile only when it describes RGB colours and the source stored
 //   RGB, because the result's pixels are RGB.
 // With a stamp record (`source.Stamp`) the XMP packet carries it as well,
@@ -38,7 +51,8 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);
 // broken, each as a phrase for a warning ("its XMP packet, which cannot be
 // read"): a profile that cannot be put together, and an XMP packet exiv2
 // cannot parse where it names an orientation, a size or a thumbnail, or
-// where our record is to be merged into it. Such a packet is otherwise
+// where our record is to be merged into it, and an XMP extension that is
+// incomplete or that no packet names. Such a packet is otherwise
 // carried as it is.
 QStringList MetadataLeftOut(const PictureMetadata& metadata);
 

@@ -100,6 +100,15 @@ QByteArray UprightExif(const QByteArray& exif, QSize size) {
     return Bytes(rebuilt.data(), rebuilt.size());
 }
 
+// Properties that hold a picture, which would still show the unstamped one:
+// thumbnails (xmp:Thumbnails, and an xmpGImg:image wherever it stands) and
+// the image Google's cameras keep beside the picture (GImage:Data, with its
+// type).
+bool ShowsThePicture(const std::string& key) {
+    return key.rfind("Xmp.xmp.Thumbnails", 0) == 0 || key.rfind("Xmp.GImage.", 0) == 0 ||
+           key.find("xmpGImg:image") != std::string::npos;
+}
+
 // Decodes under the caller's lock; false when the packet cannot be parsed.
 bool Decoded(Exiv2::XmpData& data, const QByteArray& xmp) {
     return Mapped(Tolerated::AllButMemory, false,
@@ -213,7 +222,7 @@ std::optional<QByteArray> XmpForUprightResult(const QByteArray& xmp, QSize size)
         set("Xmp.exif.PixelXDimension", size.width());
         set("Xmp.exif.PixelYDimension", size.height());
         for (auto property = data.begin(); property != data.end();) {
-            if (property->key().rfind("Xmp.xmp.Thumbnails", 0) == 0) {
+            if (ShowsThePicture(property->key())) {
                 property = data.erase(property);
                 changed = true;
             } else {

@@ -52,8 +52,9 @@ QByteArray ExifForUprightResult(const QByteArray& exif, QSize size);
 bool XmpParses(const QByteArray& xmp);
 
 // The packet for a result of `size` pixels written upright: tiff:Orientation
-// 1, the width and height in tiff: and exif:, and no xmp:Thumbnails, where
-// the packet names them. A packet that needs no change comes back as it was,
+// 1, the width and height in tiff: and exif:, and no picture (xmp:Thumbnails,
+// an xmpGImg:image anywhere, Google's GImage:Data), where the packet names
+// them. A packet that needs no change comes back as it was,
 // byte for byte. Nothing when the packet cannot be parsed (the caller decides
 // whether to carry it unread); empty when the changed packet cannot be
 // written.
