@@ -567,11 +567,19 @@ void addTableFrequencies(const JHUFF_TBL* table, bool dc, long (&freq)[257]) {
     }
 }
 
-// A keep-quality result of a sequential Huffman source is coded with tables
-// made from the source's own: its untouched blocks are the source's, so the
-// result is about the source's size, without a pass that counts symbols.
-void useSourceHuffmanTables(const Impl& s, j_compress_ptr cinfo) {
-    if (s.mode != JpegResults::KeepQuality || s.source.progressive_mode || s.source.arith_code) {
+// A keep-quality result of a Huffman source is coded about as compactly as
+// its source. A sequential source lends the result tables made from its own:
+// its untouched blocks are the source's, so the result is about the source's
+// size without a pass that counts symbols (a table fitted to the source's
+// picture loses about half a percent, as every symbol a replaced block may
+// need gets a code). A progressive source's scans code far more compactly
+// than one sequential scan (a sixth, and more): its result is progressive
+// too, with tables counted for it.
+void useKeepHuffmanCoding(const Impl& s, j_compress_ptr cinfo) {
+    if (s.mode != JpegResults::KeepQuality || s.source.arith_code) return;
+    if (s.source.progressive_mode) {
+        jpeg_simple_progression(cinfo);
+        cinfo->optimize_coding = TRUE;
         return;
     }
     long dc[NUM_HUFF_TBLS][257] = {};
@@ -622,9 +630,9 @@ struct ResultJob {
     ResultJob& operator=(const ResultJob&) = delete;
 };
 
-// The whole result: the source's frame with the result's tables, the
-// standard Huffman tables, baseline; then the metadata every JPEG result
-// carries.
+// The whole result: the source's frame with the result's tables, coded as
+// the mode says (exact: the standard Huffman tables, baseline); then the
+// metadata every JPEG result carries.
 bool encodeResult(ResultJob& job) {
     if (setjmp(job.err.jump)) return false;
     const Impl& s = *job.stamp;
@@ -634,7 +642,7 @@ bool encodeResult(ResultJob& job) {
     auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
     jpeg_copy_critical_parameters(source, &job.cinfo);
     useResultLayout(s, &job.cinfo);
-    useSourceHuffmanTables(s, &job.cinfo);
+    useKeepHuffmanCoding(s, &job.cinfo);
     jpeg_write_coefficients(&job.cinfo, s.coefficients);
     WriteJpegResultMetadata(&job.cinfo, *job.metadata);
     jpeg_finish_compress(&job.cinfo);
