@@ -57,6 +57,18 @@ constexpr auto kRangeSpan = [] {
 // near this.
 constexpr int kMaxEncoderEntry = 0xFFFF >> 3;
 
+// A mark whose band takes more than this share of the picture's MCUs is
+// re-encoded instead: the band is decoded, drawn and encoded as a re-encode
+// does the whole picture, on top of reading and writing every coefficient.
+// Measured on a 24 MP photo, a band of a third cost about 1.2 times the
+// re-encode's CPU time, of two thirds 1.4 to 1.5 times; a mark drawn with
+// layout effects has the whole picture for its band.
+struct Share {
+    qint64 Numerator;
+    qint64 Denominator;
+};
+constexpr Share kMostOfThePicture{1, 2};
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -97,6 +109,7 @@ struct MemoryJpeg {
 struct JpegBlockState {
     QString path;
     JpegResults mode = JpegResults::Exact;
+    JpegBlockStrips strips;
     QString fallback;
     PictureMetadata metadata;
     QByteArray bytes;
@@ -134,11 +147,14 @@ struct JpegBlockState {
     int mcuWidth = 8;
     int mcuHeight = 8;
 
-    // The band under the mark, in whole MCUs, and what was drawn on it.
+    // The strip of the band under the mark being stamped, in whole MCUs,
+    // what was drawn on it and the MCUs it changed; every MCU changed so far.
     QRect bandMcus;
     QImage clean;
     QImage stamped;
+    std::vector<QPoint> stripMcus;
     std::vector<QPoint> changedMcus;
+    std::vector<JCOEF> takenBlocks;  // the stamped blocks of changedMcus
 
     jpeg_compress_struct bandEncoder{};
     jpeg_decompress_struct bandDecoder{};
@@ -447,8 +463,11 @@ bool encodeStampedBand(Impl& s) {
     return true;
 }
 
-// Takes the changed MCUs' blocks from the stamped band into the result.
-bool takeChangedMcus(Impl& s) {
+// Keeps the strip's changed MCUs' blocks from the stamped band, each MCU's
+// blocks component by component, row by row. They go into the result once
+// every strip is stamped: a strip's decode reads the clean blocks of the row
+// above it, which the strip before has just stamped.
+bool keepChangedMcus(Impl& s) {
     if (setjmp(s.err.jump)) return false;
     s.bandDecoder.err = &s.err.pub;
     jpeg_create_decompress(&s.bandDecoder);
@@ -456,20 +475,46 @@ bool takeChangedMcus(Impl& s) {
     jpeg_read_header(&s.bandDecoder, TRUE);
     jvirt_barray_ptr* band = jpeg_read_coefficients(&s.bandDecoder);
     auto* bandCommon = reinterpret_cast<j_common_ptr>(&s.bandDecoder);
-    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
-    for (const QPoint& mcu : s.changedMcus) {
+    for (const QPoint& mcu : s.stripMcus) {
         for (int c = 0; c < s.source.num_components; ++c) {
-            const jpeg_component_info* comp = &s.source.comp_info[c];
-            const int h = comp->h_samp_factor;
-            const int v = comp->v_samp_factor;
-            copyMcuBlocks(
-                sourceCommon, s.coefficients[c], comp, QPoint(mcu.x() * h, mcu.y() * v), bandCommon,
-                band[c],
-                QPoint((mcu.x() - s.bandMcus.left()) * h, (mcu.y() - s.bandMcus.top()) * v));
+            const int h = s.source.comp_info[c].h_samp_factor;
+            const int v = s.source.comp_info[c].v_samp_factor;
+            for (int j = 0; j < v; ++j) {
+                JBLOCKARRAY row = (*bandCommon->mem->access_virt_barray)(
+                    bandCommon, band[c],
+                    static_cast<JDIMENSION>((mcu.y() - s.bandMcus.top()) * v + j), 1, FALSE);
+                const JCOEF* first = row[0][(mcu.x() - s.bandMcus.left()) * h];
+                s.takenBlocks.insert(s.takenBlocks.end(), first, first + h * DCTSIZE2);
+            }
         }
     }
     jpeg_finish_decompress(&s.bandDecoder);
     jpeg_destroy_decompress(&s.bandDecoder);
+    return true;
+}
+
+// Puts the blocks keepChangedMcus kept into the result's coefficients; blocks
+// past the picture's last real block (an MCU cut by its edge) are left.
+bool takeChangedMcus(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    auto* common = reinterpret_cast<j_common_ptr>(&s.source);
+    const JCOEF* next = s.takenBlocks.data();
+    for (const QPoint& mcu : s.changedMcus) {
+        for (int c = 0; c < s.source.num_components; ++c) {
+            const jpeg_component_info& comp = s.source.comp_info[c];
+            const int h = comp.h_samp_factor;
+            const int v = comp.v_samp_factor;
+            const int count = std::min(h, static_cast<int>(comp.width_in_blocks) - mcu.x() * h);
+            for (int j = 0; j < v; ++j, next += h * DCTSIZE2) {
+                const int row = mcu.y() * v + j;
+                if (row >= static_cast<int>(comp.height_in_blocks) || count <= 0) continue;
+                JBLOCKARRAY blocks = (*common->mem->access_virt_barray)(
+                    common, s.coefficients[c], static_cast<JDIMENSION>(row), 1, TRUE);
+                std::memcpy(blocks[0][mcu.x() * h], next, sizeof(JBLOCK) * count);
+            }
+        }
+    }
+    s.takenBlocks = std::vector<JCOEF>();
     return true;
 }
 
@@ -709,13 +754,79 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+// The MCU rows [First, Last] of a band that one strip judges.
+struct StripRows {
+    int First;
+    int Last;
+};
+
+// Stamps the MCU rows `judged` of `band`: the strip is decoded with one more
+// MCU row on each side where the band has one (the same neighbours the whole
+// band's decode gives them), drawn on, and its changed MCUs kept for the
+// result. Sets s.fallback, with no MCU taken, when the render drew outside
+// `inner`, the footprint's MCUs.
+std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner, StripRows judged,
+                                  const WatermarkStyle& style, const RenderSettings& settings) {
+    s.bandMcus = QRect(QPoint(band.left(), std::max(band.top(), judged.First - 1)),
+                       QPoint(band.right(), std::min(band.bottom(), judged.Last + 1)));
+    const QPoint origin(s.bandMcus.left() * s.mcuWidth, s.bandMcus.top() * s.mcuHeight);
+    const QSize bandSize(std::min(s.width, (s.bandMcus.right() + 1) * s.mcuWidth) - origin.x(),
+                         std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
+    s.cleanBand.reset();
+    s.stampedBand.reset();
+    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.clean = QImage(bandSize, QImage::Format_RGB32);
+    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.stamped = s.clean.copy();
+    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (std::optional<Failure> failure =
+            DrawWatermarkBand(s.stamped, origin, QSize(s.width, s.height), style, settings)) {
+        return failure;
+    }
+
+    s.stripMcus.clear();
+    for (int my = judged.First; my <= judged.Last; ++my) {
+        for (int mx = s.bandMcus.left(); mx <= s.bandMcus.right(); ++mx) {
+            const QRect cell = QRect(mx * s.mcuWidth - origin.x(), my * s.mcuHeight - origin.y(),
+                                     s.mcuWidth, s.mcuHeight)
+                                   .intersected(s.clean.rect());
+            const size_t bytes = static_cast<size_t>(cell.width()) * 4;
+            bool changed = false;
+            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
+                changed = std::memcmp(s.clean.constScanLine(y) + cell.left() * 4,
+                                      s.stamped.constScanLine(y) + cell.left() * 4, bytes) != 0;
+            }
+            if (!changed) continue;
+            if (!inner.contains(mx, my)) {
+                // The render drew beyond the bounds it gave: the band cannot
+                // be trusted to hold the whole mark.
+                s.fallback = QStringLiteral("the watermark reaches beyond its measured bounds");
+                s.changedMcus.clear();
+                s.takenBlocks = std::vector<JCOEF>();
+                return std::nullopt;
+            }
+            s.stripMcus.emplace_back(mx, my);
+        }
+    }
+    s.clean = QImage();
+    if (!s.stripMcus.empty()) {
+        if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
+        if (!keepChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
+        s.changedMcus.insert(s.changedMcus.end(), s.stripMcus.begin(), s.stripMcus.end());
+    }
+    s.stamped = QImage();
+    return std::nullopt;
+}
+
 }  // namespace
 
-JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
+JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStrips strips)
     : impl_(std::make_unique<JpegBlockState>()) {
     Impl& s = *impl_;
     s.path = source;
     s.mode = mode;
+    s.strips = strips;
     if (!isJpegName(source)) {
         s.fallback = QStringLiteral("the source is not a JPEG");
         return;
@@ -823,49 +934,23 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     const int rows = ceilDiv(s.height, s.mcuHeight);
     const QRect inner(QPoint(footprint.left() / s.mcuWidth, footprint.top() / s.mcuHeight),
                       QPoint(footprint.right() / s.mcuWidth, footprint.bottom() / s.mcuHeight));
-    s.bandMcus = inner.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, columns, rows));
-    const QPoint origin(s.bandMcus.left() * s.mcuWidth, s.bandMcus.top() * s.mcuHeight);
-    const QSize bandSize(std::min(s.width, (s.bandMcus.right() + 1) * s.mcuWidth) - origin.x(),
-                         std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
-
-    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.clean = QImage(bandSize, QImage::Format_RGB32);
-    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
-    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.stamped = s.clean.copy();
-    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
-    if (std::optional<Failure> failure =
-            DrawWatermarkBand(s.stamped, origin, whole, style, settings)) {
-        return failure;
+    const QRect band = inner.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, columns, rows));
+    if (static_cast<qint64>(band.width()) * band.height() * kMostOfThePicture.Denominator >
+        static_cast<qint64>(columns) * rows * kMostOfThePicture.Numerator) {
+        s.fallback = QStringLiteral("the watermark's bounds cover most of the picture");
+        return std::nullopt;
     }
-
     s.changedMcus.clear();
-    for (int my = s.bandMcus.top(); my <= s.bandMcus.bottom(); ++my) {
-        for (int mx = s.bandMcus.left(); mx <= s.bandMcus.right(); ++mx) {
-            const QRect cell = QRect(mx * s.mcuWidth - origin.x(), my * s.mcuHeight - origin.y(),
-                                     s.mcuWidth, s.mcuHeight)
-                                   .intersected(s.clean.rect());
-            const size_t bytes = static_cast<size_t>(cell.width()) * 4;
-            bool changed = false;
-            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
-                changed = std::memcmp(s.clean.constScanLine(y) + cell.left() * 4,
-                                      s.stamped.constScanLine(y) + cell.left() * 4, bytes) != 0;
-            }
-            if (!changed) continue;
-            if (!inner.contains(mx, my)) {
-                // The render drew beyond the bounds it gave: the band cannot
-                // be trusted to hold the whole mark.
-                s.fallback = QStringLiteral("the watermark reaches beyond its measured bounds");
-                s.changedMcus.clear();
-                return std::nullopt;
-            }
-            s.changedMcus.emplace_back(mx, my);
+    const qint64 stripMcuRows = std::max<qint64>(
+        1, s.strips.Pixels / (static_cast<qint64>(band.width()) * s.mcuWidth * s.mcuHeight));
+    for (int top = band.top(); top <= band.bottom(); top += static_cast<int>(stripMcuRows)) {
+        const int bottom = std::min(band.bottom(), top + static_cast<int>(stripMcuRows) - 1);
+        if (std::optional<Failure> failure =
+                stampStrip(s, band, inner, {top, bottom}, style, settings)) {
+            return failure;
         }
+        if (!s.fallback.isEmpty()) return std::nullopt;
     }
-    s.clean = QImage();
-    if (s.changedMcus.empty()) return std::nullopt;
-    if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.stamped = QImage();
     if (!takeChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
     return std::nullopt;
 }

@@ -16,6 +16,14 @@ namespace marquetta {
 // The libjpeg state of one block stamp.
 struct JpegBlockState;
 
+// How much of the band under a mark is held at once: it is stamped in strips
+// of whole MCU rows of about this many pixels (at least one row), so that its
+// pictures and coefficients stay a few tens of megabytes however large the
+// mark. The result does not depend on it.
+struct JpegBlockStrips {
+    qint64 Pixels = qint64{8} << 20;
+};
+
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
 // change are carried over from the source's coefficients; only the band
 // under the mark is decoded, drawn on with the whole picture's render and
@@ -31,7 +39,7 @@ class JpegBlockStamp {
   public:
     // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
     // UserError, naming the file, when it cannot be read at all.
-    JpegBlockStamp(const QString& source, JpegResults mode);
+    JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStrips strips = {});
     ~JpegBlockStamp();
 
     JpegBlockStamp(const JpegBlockStamp&) = delete;
