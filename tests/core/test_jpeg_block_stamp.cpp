@@ -77,8 +77,8 @@ double psnrInside(const QImage& a, const QImage& b, const QImage& mask) {
 // Stamps `source` in `mode` into `result`; the fallback when there was one.
 QString stampBlocks(const QString& source, const QString& result, JpegResults mode,
                     const RenderSettings& settings, int* replaced = nullptr,
-                    JpegBlockStrips strips = {}) {
-    JpegBlockStamp blocks(source, mode, strips);
+                    JpegBlockStampPolicy policy = {}) {
+    JpegBlockStamp blocks(source, mode, policy);
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
     if (std::optional<Failure> failure = blocks.Stamp(markStyle(), settings)) {
         return failure->Text();
@@ -360,7 +360,7 @@ class TestJpegBlockStamp : public QObject {
             const QString cut = sandbox.path(QStringLiteral("strips%1.jpg").arg(pixels));
             int replacedInStrips = 0;
             QCOMPARE(stampBlocks(sourcePath, cut, mode, settings, &replacedInStrips,
-                                 JpegBlockStrips{pixels}),
+                                 JpegBlockStampPolicy{pixels}),
                      QString());
             QCOMPARE(replacedInStrips, replaced);
             QVERIFY(testutils::readAll(cut) == testutils::readAll(whole));

@@ -16,6 +16,9 @@
 #include <limits>
 #include <vector>
 
+#include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_splice_header.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_metadata_markers.h"
@@ -109,7 +112,7 @@ struct MemoryJpeg {
 struct JpegBlockState {
     QString path;
     JpegResults mode = JpegResults::Exact;
-    JpegBlockStrips strips;
+    JpegBlockStampPolicy policy;
     QString fallback;
     PictureMetadata metadata;
     QByteArray bytes;
@@ -694,6 +697,84 @@ bool encodeResult(ResultJob& job) {
     return true;
 }
 
+// The start of the result up to its first table, as encodeResult writes it:
+// SOI, the JFIF or Adobe marker and the metadata, taken from a one-pixel
+// encode with the source's parameters and the result's tables.
+bool encodeResultPrefix(ResultJob& job) {
+    if (setjmp(job.err.jump)) return false;
+    const Impl& s = *job.stamp;
+    jpeg_create_compress(&job.cinfo);
+    jpeg_mem_dest(&job.cinfo, &job.out.data, &job.out.size);
+    auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
+    jpeg_copy_critical_parameters(source, &job.cinfo);
+    useResultLayout(s, &job.cinfo);
+    job.cinfo.image_width = 1;
+    job.cinfo.image_height = 1;
+    job.cinfo.in_color_space = job.cinfo.jpeg_color_space;
+    job.cinfo.input_components = job.cinfo.num_components;
+    jpeg_start_compress(&job.cinfo, TRUE);
+    WriteJpegResultMetadata(&job.cinfo, *job.metadata);
+    JSAMPLE pixel[MAX_COMPONENTS] = {};
+    JSAMPROW row = pixel;
+    jpeg_write_scanlines(&job.cinfo, &row, 1);
+    jpeg_finish_compress(&job.cinfo);
+    return true;
+}
+
+// The blocks of the MCUs the stamp replaced, from the result's coefficients,
+// by their index in a scan of `columns` MCUs a row.
+bool replacedBlocks(Impl& s, int columns, ReplacedMcus& replaced) {
+    if (setjmp(s.err.jump)) return false;
+    auto* common = reinterpret_cast<j_common_ptr>(&s.source);
+    for (const QPoint& mcu : s.changedMcus) {
+        McuBlocks& blocks = replaced[static_cast<qint64>(mcu.y()) * columns + mcu.x()];
+        for (int c = 0; c < s.source.num_components; ++c) {
+            const jpeg_component_info& comp = s.source.comp_info[c];
+            const int h = s.source.num_components == 1 ? 1 : comp.h_samp_factor;
+            const int v = s.source.num_components == 1 ? 1 : comp.v_samp_factor;
+            for (int j = 0; j < v; ++j) {
+                JBLOCKARRAY row = (*common->mem->access_virt_barray)(
+                    common, s.coefficients[c], static_cast<JDIMENSION>(mcu.y() * v + j), 1, FALSE);
+                for (int i = 0; i < h; ++i) {
+                    const JCOEF* block = row[0][mcu.x() * h + i];
+                    blocks.insert(blocks.end(), block, block + DCTSIZE2);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The keep-quality result spliced from the source's entropy-coded data (see
+// JpegBlockStampPolicy::SpliceScan) into `out`; false when the splice does not
+// apply to the source or its check failed.
+bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+    if (!s.policy.SpliceScan || s.mode != JpegResults::KeepQuality) return false;
+    // A single component's MCU is one block; the stamp's MCUs must be too.
+    if (s.source.num_components == 1 && (s.mcuWidth != DCTSIZE || s.mcuHeight != DCTSIZE)) {
+        return false;
+    }
+    JpegEntropyScan scan;
+    QString why;
+    if (!ReadEntropyScan(s.bytes, scan, why)) return false;
+    ReplacedMcus replaced;
+    if (!replacedBlocks(s, scan.McuColumns, replaced)) return false;
+    ResultJob prefixJob(s, metadata);
+    if (!encodeResultPrefix(prefixJob)) return false;
+    const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
+                             static_cast<qsizetype>(prefixJob.out.size));
+    SpliceQuantTables tables;
+    for (const JpegScanComponent& comp : scan.Components) {
+        if (!s.hasTable[comp.QuantTable]) return false;
+        std::array<std::uint16_t, DCTSIZE2> values{};
+        std::copy(std::begin(s.outputTables[comp.QuantTable]),
+                  std::end(s.outputTables[comp.QuantTable]), values.begin());
+        tables[comp.QuantTable] = values;
+    }
+    out = SplicedResultHeader(encoded.left(EncodedPrefixLength(encoded)), tables, s.bytes, scan);
+    return SpliceEntropyScan(s.bytes, scan, replaced, out, why);
+}
+
 // True when a component was quantised with a table its slot no longer holds:
 // libjpeg's transcoder writes one table per slot and refuses such a source.
 bool tableRedefined(const jpeg_decompress_struct& source) {
@@ -821,12 +902,12 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
 
 }  // namespace
 
-JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStrips strips)
+JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy)
     : impl_(std::make_unique<JpegBlockState>()) {
     Impl& s = *impl_;
     s.path = source;
     s.mode = mode;
-    s.strips = strips;
+    s.policy = policy;
     if (!isJpegName(source)) {
         s.fallback = QStringLiteral("the source is not a JPEG");
         return;
@@ -942,7 +1023,7 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     }
     s.changedMcus.clear();
     const qint64 stripMcuRows = std::max<qint64>(
-        1, s.strips.Pixels / (static_cast<qint64>(band.width()) * s.mcuWidth * s.mcuHeight));
+        1, s.policy.StripPixels / (static_cast<qint64>(band.width()) * s.mcuWidth * s.mcuHeight));
     for (int top = band.top(); top <= band.bottom(); top += static_cast<int>(stripMcuRows)) {
         const int bottom = std::min(band.bottom(), top + static_cast<int>(stripMcuRows) - 1);
         if (std::optional<Failure> failure =
@@ -959,13 +1040,18 @@ void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
                            const LinkPolicy& links) const {
     const JpegMetadataToWrite toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
+    QByteArray spliced;
     ResultJob job(*impl_, toWrite);
-    if (!encodeResult(job)) {
+    const bool isSpliced = splicedResult(*impl_, toWrite, spliced);
+    if (!isSpliced && !encodeResult(job)) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromLocal8Bit(job.err.message)));
     }
+    const unsigned char* bytes =
+        isSpliced ? reinterpret_cast<const unsigned char*>(spliced.constData()) : job.out.data;
+    const size_t size = isSpliced ? static_cast<size_t>(spliced.size()) : job.out.size;
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
+    if (!out.open() || !out.write(bytes, size) || !out.commit()) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromStdString(out.error())));
     }

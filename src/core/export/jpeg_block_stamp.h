@@ -16,12 +16,19 @@ namespace marquetta {
 // The libjpeg state of one block stamp.
 struct JpegBlockState;
 
-// How much of the band under a mark is held at once: it is stamped in strips
-// of whole MCU rows of about this many pixels (at least one row), so that its
-// pictures and coefficients stay a few tens of megabytes however large the
-// mark. The result does not depend on it.
-struct JpegBlockStrips {
-    qint64 Pixels = qint64{8} << 20;
+// How a block stamp works; neither choice changes the pixels of a result.
+struct JpegBlockStampPolicy {
+    // How much of the band under a mark is held at once: it is stamped in
+    // strips of whole MCU rows of about this many pixels (at least one row),
+    // so that its pictures and coefficients stay a few tens of megabytes
+    // however large the mark.
+    qint64 StripPixels = qint64{8} << 20;
+    // A keep-quality result of a sequential Huffman source takes the source's
+    // entropy-coded data and codes only the MCUs the mark changes (and the
+    // one after each run of them) anew, with the source's Huffman tables;
+    // where that cannot be done, or its check fails, the result is coded
+    // whole from the coefficients.
+    bool SpliceScan = true;
 };
 
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
@@ -39,7 +46,7 @@ class JpegBlockStamp {
   public:
     // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
     // UserError, naming the file, when it cannot be read at all.
-    JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStrips strips = {});
+    JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy = {});
     ~JpegBlockStamp();
 
     JpegBlockStamp(const JpegBlockStamp&) = delete;
