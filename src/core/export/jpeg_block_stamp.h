@@ -27,8 +27,10 @@ struct JpegBlockStampPolicy {
     // entropy-coded data and codes only the MCUs the mark changes (and the
     // one after each run of them) anew, with the source's Huffman tables;
     // where that cannot be done, or its check fails, the result is coded
-    // whole from the coefficients.
-    bool SpliceScan = true;
+    // whole from the coefficients. Off until the stamp stops reading every
+    // coefficient first: on top of that read, the splice's walk costs more
+    // than libjpeg's encode of the whole result.
+    bool SpliceScan = false;
 };
 
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
