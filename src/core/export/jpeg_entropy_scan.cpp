@@ -38,6 +38,16 @@ bool completeTable(JpegHuffmanTable& table) {
         code <<= 1;
     }
     table.MaxCode[17] = 0x7FFFFFFF;
+    table.Lookup.fill(0);
+    constexpr int kBits = JpegHuffmanTable::kLookupBits;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        const int length = table.Length[symbol];
+        if (length == 0 || length > kBits) continue;
+        const int first = table.Code[symbol] << (kBits - length);
+        for (int fill = 0; fill < 1 << (kBits - length); ++fill) {
+            table.Lookup[first + fill] = static_cast<std::uint16_t>(length << 8 | symbol);
+        }
+    }
     table.Defined = true;
     return true;
 }
@@ -177,42 +187,63 @@ ScanBitReader::ScanBitReader(const QByteArray& file, qsizetype start)
       size_(file.size()),
       byte_(start) {}
 
-bool ScanBitReader::nextBit(std::uint32_t& bit) {
-    if (byte_ >= size_) return false;
-    const unsigned char value = data_[byte_];
-    if (value == 0xFF && bit_ == 0) {
-        // A marker ends the data; 0xFF 0x00 stands for 0xFF.
-        if (byte_ + 1 >= size_ || data_[byte_ + 1] != 0x00) return false;
+std::uint32_t ScanBitReader::peek() const {
+    std::uint32_t value = 0;
+    qsizetype at = byte_;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char next = 0;
+        if (at < size_) {
+            next = data_[at];
+            if (next != 0xFF) {
+                ++at;
+            } else if (at + 1 < size_ && data_[at + 1] == 0x00) {
+                at += 2;
+            } else {
+                next = 0;
+                at = size_;
+            }
+        }
+        value = value << 8 | next;
     }
-    bit = (value >> (7 - bit_)) & 1u;
-    if (++bit_ == 8) {
-        bit_ = 0;
-        byte_ += value == 0xFF ? 2 : 1;
+    return value << bit_;
+}
+
+bool ScanBitReader::skip(int count) {
+    bit_ += count;
+    while (bit_ >= 8) {
+        if (byte_ >= size_) return false;
+        if (data_[byte_] == 0xFF) {
+            if (byte_ + 1 >= size_ || data_[byte_ + 1] != 0x00) return false;
+            byte_ += 2;
+        } else {
+            ++byte_;
+        }
+        bit_ -= 8;
     }
-    return true;
+    if (bit_ == 0) return true;
+    return byte_ < size_ &&
+           (data_[byte_] != 0xFF || (byte_ + 1 < size_ && data_[byte_ + 1] == 0x00));
 }
 
 bool ScanBitReader::read(int count, std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t bit = 0;
-        if (!nextBit(bit)) return false;
-        value = value << 1 | bit;
-    }
-    return true;
+    value = count == 0 ? 0 : peek() >> (32 - count);
+    return skip(count);
 }
 
 bool ScanBitReader::decode(const JpegHuffmanTable& table, int& symbol) {
-    std::int32_t code = 0;
-    for (int length = 1; length <= 16; ++length) {
-        std::uint32_t bit = 0;
-        if (!nextBit(bit)) return false;
-        code = code << 1 | static_cast<std::int32_t>(bit);
+    const std::uint32_t bits = peek();
+    const int entry = table.Lookup[bits >> (32 - JpegHuffmanTable::kLookupBits)];
+    if (entry != 0) {
+        symbol = entry & 0xFF;
+        return skip(entry >> 8);
+    }
+    for (int length = JpegHuffmanTable::kLookupBits + 1; length <= 16; ++length) {
+        const auto code = static_cast<std::int32_t>(bits >> (32 - length));
         if (code <= table.MaxCode[length]) {
             const int index = table.FirstIndex[length] + (code - table.FirstCode[length]);
             if (index < 0 || index >= table.SymbolCount) return false;
             symbol = table.Symbols[index];
-            return true;
+            return skip(length);
         }
     }
     return false;

@@ -29,6 +29,10 @@ struct JpegHuffmanTable {
     std::array<std::int32_t, 18> MaxCode{};
     std::array<std::int32_t, 17> FirstCode{};
     std::array<std::int32_t, 17> FirstIndex{};
+    // The symbol of each code of at most kLookupBits bits, by the next
+    // kLookupBits bits of the data: length << 8 | symbol, 0 for longer codes.
+    static constexpr int kLookupBits = 9;
+    std::array<std::uint16_t, 1 << kLookupBits> Lookup{};
 };
 
 struct JpegScanComponent {
@@ -88,7 +92,12 @@ class ScanBitReader {
     qsizetype byte() const { return byte_; }
 
   private:
-    bool nextBit(std::uint32_t& bit);
+    // The next 25 bits or more of the data, left-aligned, 0 past its end or
+    // a marker.
+    std::uint32_t peek() const;
+    // Moves on by `count` bits; false when they run into a marker or past
+    // the data's end.
+    bool skip(int count);
 
     const unsigned char* data_;
     qsizetype size_;
