@@ -33,6 +33,7 @@ struct JpegEncoding {
     int lumaH = 0;
     int lumaV = 0;
     int restartRows = 0;            // a restart marker every this many MCU rows; 0: none
+    int restartMcus = 0;            // or every this many MCUs
     bool scanPerComponent = false;  // sequential, each component in a scan of its own
 };
 
@@ -69,6 +70,7 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     if (encoding.lumaH > 0) c.comp_info[0].h_samp_factor = encoding.lumaH;
     if (encoding.lumaV > 0) c.comp_info[0].v_samp_factor = encoding.lumaV;
     c.restart_in_rows = encoding.restartRows;
+    if (encoding.restartMcus > 0) c.restart_interval = static_cast<unsigned>(encoding.restartMcus);
     c.optimize_coding = encoding.optimize ? TRUE : FALSE;
     if (encoding.progressive) jpeg_simple_progression(&c);
     // Read by the encoder until it finishes.

@@ -76,8 +76,9 @@ double psnrInside(const QImage& a, const QImage& b, const QImage& mask) {
 
 // Stamps `source` in `mode` into `result`; the fallback when there was one.
 QString stampBlocks(const QString& source, const QString& result, JpegResults mode,
-                    const RenderSettings& settings, int* replaced = nullptr) {
-    JpegBlockStamp blocks(source, mode);
+                    const RenderSettings& settings, int* replaced = nullptr,
+                    JpegBlockStampPolicy policy = {}) {
+    JpegBlockStamp blocks(source, mode, policy);
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
     if (std::optional<Failure> failure = blocks.Stamp(markStyle(), settings)) {
         return failure->Text();
@@ -314,8 +315,8 @@ class TestJpegBlockStamp : public QObject {
         const testutils::Sandbox sandbox;
         JpegEncoding coarse = encoding(2, 2);
         coarse.quality = 50;
-        const QByteArray bytes =
-            testutils::withCoefficient(testutils::libjpegBytes(photoLike(64, 48), coarse), 1, 120);
+        const QByteArray bytes = testutils::withCoefficient(
+            testutils::libjpegBytes(photoLike(320, 240), coarse), 1, 120);
         QVERIFY(!testutils::libjpegDecode(bytes).isNull());
         const QString sourcePath = sandbox.write(QStringLiteral("photo.jpg"), bytes);
         const QString resultPath = sandbox.path(QStringLiteral("result.jpg"));
@@ -330,6 +331,40 @@ class TestJpegBlockStamp : public QObject {
         QCOMPARE(differencesOutside(testutils::libjpegDecode(testutils::readAll(resultPath)), clean,
                                     touched),
                  0);
+    }
+
+    // The band under the mark is stamped a strip of MCU rows at a time; the
+    // strips' seams leave no trace: a band cut into strips of one or a few
+    // rows gives the same bytes as the band taken whole.
+    void stripsGiveTheSameResult_data() {
+        QTest::addColumn<JpegEncoding>("encoding");
+        QTest::addColumn<JpegResults>("mode");
+        QTest::newRow("4:2:0, exact") << encoding(2, 2) << JpegResults::Exact;
+        QTest::newRow("4:2:0, keep") << encoding(2, 2) << JpegResults::KeepQuality;
+        QTest::newRow("4:4:4, exact") << encoding(1, 1) << JpegResults::Exact;
+        QTest::newRow("grey, keep")
+            << encoding(1, 1, false, 0, JpegInk::Gray) << JpegResults::KeepQuality;
+    }
+    void stripsGiveTheSameResult() {
+        QFETCH(JpegEncoding, encoding);
+        QFETCH(JpegResults, mode);
+        const testutils::Sandbox sandbox;
+        const QString sourcePath = sandbox.write(
+            QStringLiteral("photo.jpg"), testutils::libjpegBytes(photoLike(333, 217), encoding));
+        const RenderSettings settings = placed(StringAlignmentFar, StringAlignmentFar, 15);
+        const QString whole = sandbox.path(QStringLiteral("whole.jpg"));
+        int replaced = 0;
+        QCOMPARE(stampBlocks(sourcePath, whole, mode, settings, &replaced), QString());
+        QVERIFY(replaced > 0);
+        for (qint64 pixels : {qint64{1}, qint64{4096}}) {
+            const QString cut = sandbox.path(QStringLiteral("strips%1.jpg").arg(pixels));
+            int replacedInStrips = 0;
+            QCOMPARE(stampBlocks(sourcePath, cut, mode, settings, &replacedInStrips,
+                                 JpegBlockStampPolicy{pixels}),
+                     QString());
+            QCOMPARE(replacedInStrips, replaced);
+            QVERIFY(testutils::readAll(cut) == testutils::readAll(whole));
+        }
     }
 
     // Where a mode cannot apply, it says why and writes nothing.

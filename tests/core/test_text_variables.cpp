@@ -282,10 +282,12 @@ class TestTextVariables : public QObject {
         QFETCH(int, jpeg);
         testutils::Sandbox sandbox;
         // Digits, so that the part the picture shows differs with the cut.
+        // The picture is wide enough that the cut text's lines take less than
+        // half of it, which the DCT-domain modes stamp in blocks.
         const QString artist = QStringLiteral("0123456789").repeated(500);
         const QString source = sandbox.write(
             QStringLiteral("long.jpg"),
-            metadatafixtures::WithSegments(testutils::libjpegBytes(Gradient(200, 120)),
+            metadatafixtures::WithSegments(testutils::libjpegBytes(Gradient(1200, 640)),
                                            {metadatafixtures::ExifSegment(ArtistExif(artist))}));
         StampJob job;
         job.Style = testutils::designedStyle(QStringLiteral("{exif:Artist}"));

@@ -16,6 +16,9 @@
 #include <limits>
 #include <vector>
 
+#include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_splice_header.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_metadata_markers.h"
@@ -57,6 +60,18 @@ constexpr auto kRangeSpan = [] {
 // near this.
 constexpr int kMaxEncoderEntry = 0xFFFF >> 3;
 
+// A mark whose band takes more than this share of the picture's MCUs is
+// re-encoded instead: the band is decoded, drawn and encoded as a re-encode
+// does the whole picture, on top of reading and writing every coefficient.
+// Measured on a 24 MP photo, a band of a third cost about 1.2 times the
+// re-encode's CPU time, of two thirds 1.4 to 1.5 times; a mark drawn with
+// layout effects has the whole picture for its band.
+struct Share {
+    qint64 Numerator;
+    qint64 Denominator;
+};
+constexpr Share kMostOfThePicture{1, 2};
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -97,6 +112,7 @@ struct MemoryJpeg {
 struct JpegBlockState {
     QString path;
     JpegResults mode = JpegResults::Exact;
+    JpegBlockStampPolicy policy;
     QString fallback;
     PictureMetadata metadata;
     QByteArray bytes;
@@ -134,11 +150,14 @@ struct JpegBlockState {
     int mcuWidth = 8;
     int mcuHeight = 8;
 
-    // The band under the mark, in whole MCUs, and what was drawn on it.
+    // The strip of the band under the mark being stamped, in whole MCUs,
+    // what was drawn on it and the MCUs it changed; every MCU changed so far.
     QRect bandMcus;
     QImage clean;
     QImage stamped;
+    std::vector<QPoint> stripMcus;
     std::vector<QPoint> changedMcus;
+    std::vector<JCOEF> takenBlocks;  // the stamped blocks of changedMcus
 
     jpeg_compress_struct bandEncoder{};
     jpeg_decompress_struct bandDecoder{};
@@ -447,8 +466,11 @@ bool encodeStampedBand(Impl& s) {
     return true;
 }
 
-// Takes the changed MCUs' blocks from the stamped band into the result.
-bool takeChangedMcus(Impl& s) {
+// Keeps the strip's changed MCUs' blocks from the stamped band, each MCU's
+// blocks component by component, row by row. They go into the result once
+// every strip is stamped: a strip's decode reads the clean blocks of the row
+// above it, which the strip before has just stamped.
+bool keepChangedMcus(Impl& s) {
     if (setjmp(s.err.jump)) return false;
     s.bandDecoder.err = &s.err.pub;
     jpeg_create_decompress(&s.bandDecoder);
@@ -456,20 +478,46 @@ bool takeChangedMcus(Impl& s) {
     jpeg_read_header(&s.bandDecoder, TRUE);
     jvirt_barray_ptr* band = jpeg_read_coefficients(&s.bandDecoder);
     auto* bandCommon = reinterpret_cast<j_common_ptr>(&s.bandDecoder);
-    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
-    for (const QPoint& mcu : s.changedMcus) {
+    for (const QPoint& mcu : s.stripMcus) {
         for (int c = 0; c < s.source.num_components; ++c) {
-            const jpeg_component_info* comp = &s.source.comp_info[c];
-            const int h = comp->h_samp_factor;
-            const int v = comp->v_samp_factor;
-            copyMcuBlocks(
-                sourceCommon, s.coefficients[c], comp, QPoint(mcu.x() * h, mcu.y() * v), bandCommon,
-                band[c],
-                QPoint((mcu.x() - s.bandMcus.left()) * h, (mcu.y() - s.bandMcus.top()) * v));
+            const int h = s.source.comp_info[c].h_samp_factor;
+            const int v = s.source.comp_info[c].v_samp_factor;
+            for (int j = 0; j < v; ++j) {
+                JBLOCKARRAY row = (*bandCommon->mem->access_virt_barray)(
+                    bandCommon, band[c],
+                    static_cast<JDIMENSION>((mcu.y() - s.bandMcus.top()) * v + j), 1, FALSE);
+                const JCOEF* first = row[0][(mcu.x() - s.bandMcus.left()) * h];
+                s.takenBlocks.insert(s.takenBlocks.end(), first, first + h * DCTSIZE2);
+            }
         }
     }
     jpeg_finish_decompress(&s.bandDecoder);
     jpeg_destroy_decompress(&s.bandDecoder);
+    return true;
+}
+
+// Puts the blocks keepChangedMcus kept into the result's coefficients; blocks
+// past the picture's last real block (an MCU cut by its edge) are left.
+bool takeChangedMcus(Impl& s) {
+    if (setjmp(s.err.jump)) return false;
+    auto* common = reinterpret_cast<j_common_ptr>(&s.source);
+    const JCOEF* next = s.takenBlocks.data();
+    for (const QPoint& mcu : s.changedMcus) {
+        for (int c = 0; c < s.source.num_components; ++c) {
+            const jpeg_component_info& comp = s.source.comp_info[c];
+            const int h = comp.h_samp_factor;
+            const int v = comp.v_samp_factor;
+            const int count = std::min(h, static_cast<int>(comp.width_in_blocks) - mcu.x() * h);
+            for (int j = 0; j < v; ++j, next += h * DCTSIZE2) {
+                const int row = mcu.y() * v + j;
+                if (row >= static_cast<int>(comp.height_in_blocks) || count <= 0) continue;
+                JBLOCKARRAY blocks = (*common->mem->access_virt_barray)(
+                    common, s.coefficients[c], static_cast<JDIMENSION>(row), 1, TRUE);
+                std::memcpy(blocks[0][mcu.x() * h], next, sizeof(JBLOCK) * count);
+            }
+        }
+    }
+    s.takenBlocks = std::vector<JCOEF>();
     return true;
 }
 
@@ -567,11 +615,19 @@ void addTableFrequencies(const JHUFF_TBL* table, bool dc, long (&freq)[257]) {
     }
 }
 
-// A keep-quality result of a sequential Huffman source is coded with tables
-// made from the source's own: its untouched blocks are the source's, so the
-// result is about the source's size, without a pass that counts symbols.
-void useSourceHuffmanTables(const Impl& s, j_compress_ptr cinfo) {
-    if (s.mode != JpegResults::KeepQuality || s.source.progressive_mode || s.source.arith_code) {
+// A keep-quality result of a Huffman source is coded about as compactly as
+// its source. A sequential source lends the result tables made from its own:
+// its untouched blocks are the source's, so the result is about the source's
+// size without a pass that counts symbols (a table fitted to the source's
+// picture loses about half a percent, as every symbol a replaced block may
+// need gets a code). A progressive source's scans code far more compactly
+// than one sequential scan (a sixth, and more): its result is progressive
+// too, with tables counted for it.
+void useKeepHuffmanCoding(const Impl& s, j_compress_ptr cinfo) {
+    if (s.mode != JpegResults::KeepQuality || s.source.arith_code) return;
+    if (s.source.progressive_mode) {
+        jpeg_simple_progression(cinfo);
+        cinfo->optimize_coding = TRUE;
         return;
     }
     long dc[NUM_HUFF_TBLS][257] = {};
@@ -622,9 +678,9 @@ struct ResultJob {
     ResultJob& operator=(const ResultJob&) = delete;
 };
 
-// The whole result: the source's frame with the result's tables, the
-// standard Huffman tables, baseline; then the metadata every JPEG result
-// carries.
+// The whole result: the source's frame with the result's tables, coded as
+// the mode says (exact: the standard Huffman tables, baseline); then the
+// metadata every JPEG result carries.
 bool encodeResult(ResultJob& job) {
     if (setjmp(job.err.jump)) return false;
     const Impl& s = *job.stamp;
@@ -634,11 +690,89 @@ bool encodeResult(ResultJob& job) {
     auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
     jpeg_copy_critical_parameters(source, &job.cinfo);
     useResultLayout(s, &job.cinfo);
-    useSourceHuffmanTables(s, &job.cinfo);
+    useKeepHuffmanCoding(s, &job.cinfo);
     jpeg_write_coefficients(&job.cinfo, s.coefficients);
     WriteJpegResultMetadata(&job.cinfo, *job.metadata);
     jpeg_finish_compress(&job.cinfo);
     return true;
+}
+
+// The start of the result up to its first table, as encodeResult writes it:
+// SOI, the JFIF or Adobe marker and the metadata, taken from a one-pixel
+// encode with the source's parameters and the result's tables.
+bool encodeResultPrefix(ResultJob& job) {
+    if (setjmp(job.err.jump)) return false;
+    const Impl& s = *job.stamp;
+    jpeg_create_compress(&job.cinfo);
+    jpeg_mem_dest(&job.cinfo, &job.out.data, &job.out.size);
+    auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
+    jpeg_copy_critical_parameters(source, &job.cinfo);
+    useResultLayout(s, &job.cinfo);
+    job.cinfo.image_width = 1;
+    job.cinfo.image_height = 1;
+    job.cinfo.in_color_space = job.cinfo.jpeg_color_space;
+    job.cinfo.input_components = job.cinfo.num_components;
+    jpeg_start_compress(&job.cinfo, TRUE);
+    WriteJpegResultMetadata(&job.cinfo, *job.metadata);
+    JSAMPLE pixel[MAX_COMPONENTS] = {};
+    JSAMPROW row = pixel;
+    jpeg_write_scanlines(&job.cinfo, &row, 1);
+    jpeg_finish_compress(&job.cinfo);
+    return true;
+}
+
+// The blocks of the MCUs the stamp replaced, from the result's coefficients,
+// by their index in a scan of `columns` MCUs a row.
+bool replacedBlocks(Impl& s, int columns, ReplacedMcus& replaced) {
+    if (setjmp(s.err.jump)) return false;
+    auto* common = reinterpret_cast<j_common_ptr>(&s.source);
+    for (const QPoint& mcu : s.changedMcus) {
+        McuBlocks& blocks = replaced[static_cast<qint64>(mcu.y()) * columns + mcu.x()];
+        for (int c = 0; c < s.source.num_components; ++c) {
+            const jpeg_component_info& comp = s.source.comp_info[c];
+            const int h = s.source.num_components == 1 ? 1 : comp.h_samp_factor;
+            const int v = s.source.num_components == 1 ? 1 : comp.v_samp_factor;
+            for (int j = 0; j < v; ++j) {
+                JBLOCKARRAY row = (*common->mem->access_virt_barray)(
+                    common, s.coefficients[c], static_cast<JDIMENSION>(mcu.y() * v + j), 1, FALSE);
+                for (int i = 0; i < h; ++i) {
+                    const JCOEF* block = row[0][mcu.x() * h + i];
+                    blocks.insert(blocks.end(), block, block + DCTSIZE2);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The keep-quality result spliced from the source's entropy-coded data (see
+// JpegBlockStampPolicy::SpliceScan) into `out`; false when the splice does not
+// apply to the source or its check failed.
+bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+    if (!s.policy.SpliceScan || s.mode != JpegResults::KeepQuality) return false;
+    // A single component's MCU is one block; the stamp's MCUs must be too.
+    if (s.source.num_components == 1 && (s.mcuWidth != DCTSIZE || s.mcuHeight != DCTSIZE)) {
+        return false;
+    }
+    JpegEntropyScan scan;
+    QString why;
+    if (!ReadEntropyScan(s.bytes, scan, why)) return false;
+    ReplacedMcus replaced;
+    if (!replacedBlocks(s, scan.McuColumns, replaced)) return false;
+    ResultJob prefixJob(s, metadata);
+    if (!encodeResultPrefix(prefixJob)) return false;
+    const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
+                             static_cast<qsizetype>(prefixJob.out.size));
+    SpliceQuantTables tables;
+    for (const JpegScanComponent& comp : scan.Components) {
+        if (!s.hasTable[comp.QuantTable]) return false;
+        std::array<std::uint16_t, DCTSIZE2> values{};
+        std::copy(std::begin(s.outputTables[comp.QuantTable]),
+                  std::end(s.outputTables[comp.QuantTable]), values.begin());
+        tables[comp.QuantTable] = values;
+    }
+    out = SplicedResultHeader(encoded.left(EncodedPrefixLength(encoded)), tables, s.bytes, scan);
+    return SpliceEntropyScan(s.bytes, scan, replaced, out, why);
 }
 
 // True when a component was quantised with a table its slot no longer holds:
@@ -701,13 +835,79 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+// The MCU rows [First, Last] of a band that one strip judges.
+struct StripRows {
+    int First;
+    int Last;
+};
+
+// Stamps the MCU rows `judged` of `band`: the strip is decoded with one more
+// MCU row on each side where the band has one (the same neighbours the whole
+// band's decode gives them), drawn on, and its changed MCUs kept for the
+// result. Sets s.fallback, with no MCU taken, when the render drew outside
+// `inner`, the footprint's MCUs.
+std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner, StripRows judged,
+                                  const WatermarkStyle& style, const RenderSettings& settings) {
+    s.bandMcus = QRect(QPoint(band.left(), std::max(band.top(), judged.First - 1)),
+                       QPoint(band.right(), std::min(band.bottom(), judged.Last + 1)));
+    const QPoint origin(s.bandMcus.left() * s.mcuWidth, s.bandMcus.top() * s.mcuHeight);
+    const QSize bandSize(std::min(s.width, (s.bandMcus.right() + 1) * s.mcuWidth) - origin.x(),
+                         std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
+    s.cleanBand.reset();
+    s.stampedBand.reset();
+    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.clean = QImage(bandSize, QImage::Format_RGB32);
+    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    s.stamped = s.clean.copy();
+    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (std::optional<Failure> failure =
+            DrawWatermarkBand(s.stamped, origin, QSize(s.width, s.height), style, settings)) {
+        return failure;
+    }
+
+    s.stripMcus.clear();
+    for (int my = judged.First; my <= judged.Last; ++my) {
+        for (int mx = s.bandMcus.left(); mx <= s.bandMcus.right(); ++mx) {
+            const QRect cell = QRect(mx * s.mcuWidth - origin.x(), my * s.mcuHeight - origin.y(),
+                                     s.mcuWidth, s.mcuHeight)
+                                   .intersected(s.clean.rect());
+            const size_t bytes = static_cast<size_t>(cell.width()) * 4;
+            bool changed = false;
+            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
+                changed = std::memcmp(s.clean.constScanLine(y) + cell.left() * 4,
+                                      s.stamped.constScanLine(y) + cell.left() * 4, bytes) != 0;
+            }
+            if (!changed) continue;
+            if (!inner.contains(mx, my)) {
+                // The render drew beyond the bounds it gave: the band cannot
+                // be trusted to hold the whole mark.
+                s.fallback = QStringLiteral("the watermark reaches beyond its measured bounds");
+                s.changedMcus.clear();
+                s.takenBlocks = std::vector<JCOEF>();
+                return std::nullopt;
+            }
+            s.stripMcus.emplace_back(mx, my);
+        }
+    }
+    s.clean = QImage();
+    if (!s.stripMcus.empty()) {
+        if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
+        if (!keepChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
+        s.changedMcus.insert(s.changedMcus.end(), s.stripMcus.begin(), s.stripMcus.end());
+    }
+    s.stamped = QImage();
+    return std::nullopt;
+}
+
 }  // namespace
 
-JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode)
+JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy)
     : impl_(std::make_unique<JpegBlockState>()) {
     Impl& s = *impl_;
     s.path = source;
     s.mode = mode;
+    s.policy = policy;
     if (!isJpegName(source)) {
         s.fallback = QStringLiteral("the source is not a JPEG");
         return;
@@ -815,49 +1015,23 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     const int rows = ceilDiv(s.height, s.mcuHeight);
     const QRect inner(QPoint(footprint.left() / s.mcuWidth, footprint.top() / s.mcuHeight),
                       QPoint(footprint.right() / s.mcuWidth, footprint.bottom() / s.mcuHeight));
-    s.bandMcus = inner.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, columns, rows));
-    const QPoint origin(s.bandMcus.left() * s.mcuWidth, s.bandMcus.top() * s.mcuHeight);
-    const QSize bandSize(std::min(s.width, (s.bandMcus.right() + 1) * s.mcuWidth) - origin.x(),
-                         std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
-
-    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.clean = QImage(bandSize, QImage::Format_RGB32);
-    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
-    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.stamped = s.clean.copy();
-    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
-    if (std::optional<Failure> failure =
-            DrawWatermarkBand(s.stamped, origin, whole, style, settings)) {
-        return failure;
+    const QRect band = inner.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, columns, rows));
+    if (static_cast<qint64>(band.width()) * band.height() * kMostOfThePicture.Denominator >
+        static_cast<qint64>(columns) * rows * kMostOfThePicture.Numerator) {
+        s.fallback = QStringLiteral("the watermark's bounds cover most of the picture");
+        return std::nullopt;
     }
-
     s.changedMcus.clear();
-    for (int my = s.bandMcus.top(); my <= s.bandMcus.bottom(); ++my) {
-        for (int mx = s.bandMcus.left(); mx <= s.bandMcus.right(); ++mx) {
-            const QRect cell = QRect(mx * s.mcuWidth - origin.x(), my * s.mcuHeight - origin.y(),
-                                     s.mcuWidth, s.mcuHeight)
-                                   .intersected(s.clean.rect());
-            const size_t bytes = static_cast<size_t>(cell.width()) * 4;
-            bool changed = false;
-            for (int y = cell.top(); y <= cell.bottom() && !changed; ++y) {
-                changed = std::memcmp(s.clean.constScanLine(y) + cell.left() * 4,
-                                      s.stamped.constScanLine(y) + cell.left() * 4, bytes) != 0;
-            }
-            if (!changed) continue;
-            if (!inner.contains(mx, my)) {
-                // The render drew beyond the bounds it gave: the band cannot
-                // be trusted to hold the whole mark.
-                s.fallback = QStringLiteral("the watermark reaches beyond its measured bounds");
-                s.changedMcus.clear();
-                return std::nullopt;
-            }
-            s.changedMcus.emplace_back(mx, my);
+    const qint64 stripMcuRows = std::max<qint64>(
+        1, s.policy.StripPixels / (static_cast<qint64>(band.width()) * s.mcuWidth * s.mcuHeight));
+    for (int top = band.top(); top <= band.bottom(); top += static_cast<int>(stripMcuRows)) {
+        const int bottom = std::min(band.bottom(), top + static_cast<int>(stripMcuRows) - 1);
+        if (std::optional<Failure> failure =
+                stampStrip(s, band, inner, {top, bottom}, style, settings)) {
+            return failure;
         }
+        if (!s.fallback.isEmpty()) return std::nullopt;
     }
-    s.clean = QImage();
-    if (s.changedMcus.empty()) return std::nullopt;
-    if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
-    s.stamped = QImage();
     if (!takeChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
     return std::nullopt;
 }
@@ -866,13 +1040,18 @@ void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
                            const LinkPolicy& links) const {
     const JpegMetadataToWrite toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
+    QByteArray spliced;
     ResultJob job(*impl_, toWrite);
-    if (!encodeResult(job)) {
+    const bool isSpliced = splicedResult(*impl_, toWrite, spliced);
+    if (!isSpliced && !encodeResult(job)) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromLocal8Bit(job.err.message)));
     }
+    const unsigned char* bytes =
+        isSpliced ? reinterpret_cast<const unsigned char*>(spliced.constData()) : job.out.data;
+    const size_t size = isSpliced ? static_cast<size_t>(spliced.size()) : job.out.size;
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
+    if (!out.open() || !out.write(bytes, size) || !out.commit()) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, QString::fromStdString(out.error())));
     }

@@ -16,6 +16,23 @@ namespace marquetta {
 // The libjpeg state of one block stamp.
 struct JpegBlockState;
 
+// How a block stamp works; neither choice changes the pixels of a result.
+struct JpegBlockStampPolicy {
+    // How much of the band under a mark is held at once: it is stamped in
+    // strips of whole MCU rows of about this many pixels (at least one row),
+    // so that its pictures and coefficients stay a few tens of megabytes
+    // however large the mark.
+    qint64 StripPixels = qint64{8} << 20;
+    // A keep-quality result of a sequential Huffman source takes the source's
+    // entropy-coded data and codes only the MCUs the mark changes (and the
+    // one after each run of them) anew, with the source's Huffman tables;
+    // where that cannot be done, or its check fails, the result is coded
+    // whole from the coefficients. Off until the stamp stops reading every
+    // coefficient first: on top of that read, the splice's walk costs more
+    // than libjpeg's encode of the whole result.
+    bool SpliceScan = false;
+};
+
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
 // change are carried over from the source's coefficients; only the band
 // under the mark is decoded, drawn on with the whole picture's render and
@@ -31,7 +48,7 @@ class JpegBlockStamp {
   public:
     // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
     // UserError, naming the file, when it cannot be read at all.
-    JpegBlockStamp(const QString& source, JpegResults mode);
+    JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy = {});
     ~JpegBlockStamp();
 
     JpegBlockStamp(const JpegBlockStamp&) = delete;

@@ -1,0 +1,114 @@
+// The scan walker and splicer of keep-quality results on any bytes: they never
+// crash or hang, and a splice they accept holds, as libjpeg reads it, exactly
+// the source's coefficients (as libjpeg reads those) with the replaced MCUs'
+// blocks in their place, and walks again from end to end.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_entropy_splice.h"
+#include "jpeg_coefficients.h"
+
+namespace {
+
+// Bigger frames add nothing a small one does not reach, and cost time.
+constexpr std::int64_t kMaxFuzzMcus = 4096;
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// A block of a few coefficients drawn from `seed`, within what baseline
+// coding holds.
+marquetta::McuBlocks replacementOf(std::uint32_t seed, int blocks) {
+    marquetta::McuBlocks mcu(static_cast<size_t>(blocks) * 64, 0);
+    for (int b = 0; b < blocks; ++b) {
+        seed = seed * 1103515245u + 12345u;
+        mcu[static_cast<size_t>(b) * 64] =
+            static_cast<std::int16_t>(static_cast<int>(seed >> 8) % 2047 - 1023);
+        for (int k = 1; k < 64; k += 1 + static_cast<int>((seed >> (k % 16)) & 7)) {
+            seed = seed * 1103515245u + 12345u;
+            mcu[static_cast<size_t>(b) * 64 + k] =
+                static_cast<std::int16_t>(static_cast<int>(seed >> 12) % 201 - 100);
+        }
+    }
+    return mcu;
+}
+
+// The coefficients `source` holds, with the replaced MCUs' blocks put in.
+void putReplaced(testutils::JpegCoefficients& coefficients, const marquetta::JpegEntropyScan& scan,
+                 const marquetta::ReplacedMcus& replaced) {
+    for (const auto& [index, blocks] : replaced) {
+        const int mx = static_cast<int>(index % scan.McuColumns);
+        const int my = static_cast<int>(index / scan.McuColumns);
+        const std::int16_t* next = blocks.data();
+        for (size_t c = 0; c < scan.Components.size(); ++c) {
+            auto& component = coefficients.Components[c];
+            const int h = scan.Components[c].H;
+            const int v = scan.Components[c].V;
+            for (int j = 0; j < v; ++j) {
+                for (int i = 0; i < h; ++i, next += 64) {
+                    const int bx = mx * h + i;
+                    const int by = my * v + j;
+                    if (bx >= component.WidthInBlocks || by >= component.HeightInBlocks) continue;
+                    std::copy(
+                        next, next + 64,
+                        &component.Blocks[(static_cast<size_t>(by) * component.WidthInBlocks + bx) *
+                                          64]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray source(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    marquetta::JpegEntropyScan scan;
+    QString why;
+    if (!marquetta::ReadEntropyScan(source, scan, why)) return 0;
+    const std::int64_t mcus = static_cast<std::int64_t>(scan.McuColumns) * scan.McuRows;
+    if (mcus > kMaxFuzzMcus) return 0;
+    std::vector<marquetta::McuRowStart> rows;
+    if (!marquetta::WalkEntropyScan(source, scan, rows, why)) return 0;
+    require(static_cast<int>(rows.size()) == scan.McuRows, "a walk missed an MCU row");
+
+    // Which MCUs to replace, and with what, from the input's last bytes.
+    std::uint32_t seed = 2166136261u;
+    for (std::size_t i = size > 8 ? size - 8 : 0; i < size; ++i)
+        seed = (seed ^ data[i]) * 16777619u;
+    marquetta::ReplacedMcus replaced;
+    const std::int64_t step = 1 + static_cast<std::int64_t>(seed % 7);
+    for (std::int64_t mcu = static_cast<std::int64_t>(seed >> 3) % mcus; mcu < mcus; mcu += step) {
+        replaced[mcu] = replacementOf(seed + static_cast<std::uint32_t>(mcu), scan.BlocksPerMcu);
+        if (replaced.size() >= 16) break;
+    }
+
+    QByteArray out = source.left(scan.HeaderEnd);
+    if (!marquetta::SpliceEntropyScan(source, scan, replaced, out, why)) return 0;
+
+    marquetta::JpegEntropyScan again;
+    require(marquetta::ReadEntropyScan(out, again, why), "a splice's headers do not read");
+    require(marquetta::WalkEntropyScan(out, again, rows, why), "a splice does not walk");
+
+    testutils::JpegCoefficients expected = testutils::readCoefficients(source);
+    if (!expected.Read) return 0;
+    putReplaced(expected, scan, replaced);
+    const testutils::JpegCoefficients spliced = testutils::readCoefficients(out);
+    require(spliced.Read, "libjpeg cannot read a splice");
+    require(spliced.Components.size() == expected.Components.size(),
+            "a splice has other components");
+    for (size_t c = 0; c < spliced.Components.size(); ++c) {
+        require(spliced.Components[c].Blocks == expected.Components[c].Blocks,
+                "a splice holds other coefficients than the source's with the replaced blocks");
+    }
+    return 0;
+}

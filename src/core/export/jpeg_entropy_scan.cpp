@@ -1,0 +1,358 @@
+#include "core/export/jpeg_entropy_scan.h"
+
+#include <algorithm>
+
+#include "core/export/jpeg_zigzag.h"
+
+namespace marquetta {
+
+namespace {
+
+int byteAt(const QByteArray& file, qsizetype i) {
+    return static_cast<unsigned char>(file[i]);
+}
+
+int wordAt(const QByteArray& file, qsizetype i) {
+    return byteAt(file, i) << 8 | byteAt(file, i + 1);
+}
+
+// Builds the encoding and decoding forms of a table from its DHT counts and
+// symbols; false when the counts do not make a prefix code.
+bool completeTable(JpegHuffmanTable& table) {
+    table.Code.fill(0);
+    table.Length.fill(0);
+    table.MaxCode.fill(-1);
+    int code = 0;
+    int index = 0;
+    for (int length = 1; length <= 16; ++length) {
+        table.FirstIndex[length] = index;
+        table.FirstCode[length] = code;
+        for (int n = 0; n < table.Bits[length]; ++n, ++index, ++code) {
+            const int symbol = table.Symbols[index];
+            if (table.Length[symbol] != 0) return false;
+            table.Code[symbol] = static_cast<std::uint16_t>(code);
+            table.Length[symbol] = static_cast<std::uint8_t>(length);
+        }
+        if (table.Bits[length] != 0) table.MaxCode[length] = code - 1;
+        if (code > (1 << length)) return false;
+        code <<= 1;
+    }
+    table.MaxCode[17] = 0x7FFFFFFF;
+    table.Lookup.fill(0);
+    constexpr int kBits = JpegHuffmanTable::kLookupBits;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        const int length = table.Length[symbol];
+        if (length == 0 || length > kBits) continue;
+        const int first = table.Code[symbol] << (kBits - length);
+        for (int fill = 0; fill < 1 << (kBits - length); ++fill) {
+            table.Lookup[first + fill] = static_cast<std::uint16_t>(length << 8 | symbol);
+        }
+    }
+    table.Defined = true;
+    return true;
+}
+
+bool readHuffmanSegment(const QByteArray& file, qsizetype at, qsizetype end,
+                        JpegEntropyScan& scan) {
+    while (at < end) {
+        const int klass = byteAt(file, at) >> 4;
+        const int slot = byteAt(file, at) & 0x0F;
+        if (klass > 1 || slot > 3 || at + 17 > end) return false;
+        JpegHuffmanTable table;
+        int count = 0;
+        for (int length = 1; length <= 16; ++length) {
+            table.Bits[length] = static_cast<std::uint8_t>(byteAt(file, at + length));
+            count += table.Bits[length];
+        }
+        at += 17;
+        if (count > 256 || at + count > end) return false;
+        for (int i = 0; i < count; ++i) {
+            table.Symbols[i] = static_cast<std::uint8_t>(byteAt(file, at + i));
+        }
+        table.SymbolCount = count;
+        at += count;
+        if (!completeTable(table)) return false;
+        (klass == 0 ? scan.Dc : scan.Ac)[slot] = table;
+    }
+    return at == end;
+}
+
+bool readFrame(const QByteArray& file, qsizetype at, qsizetype end, JpegEntropyScan& scan) {
+    if (end - at < 6 || byteAt(file, at) != 8) return false;
+    scan.Height = wordAt(file, at + 1);
+    scan.Width = wordAt(file, at + 3);
+    const int count = byteAt(file, at + 5);
+    if (count < 1 || count > 4 || end - at != 6 + 3 * count || scan.Width == 0 ||
+        scan.Height == 0) {
+        return false;
+    }
+    int maxH = 1;
+    int maxV = 1;
+    for (int c = 0; c < count; ++c) {
+        JpegScanComponent comp;
+        comp.Id = byteAt(file, at + 6 + 3 * c);
+        comp.H = byteAt(file, at + 7 + 3 * c) >> 4;
+        comp.V = byteAt(file, at + 7 + 3 * c) & 0x0F;
+        comp.QuantTable = byteAt(file, at + 8 + 3 * c);
+        if (comp.H < 1 || comp.H > 4 || comp.V < 1 || comp.V > 4 || comp.QuantTable > 3) {
+            return false;
+        }
+        maxH = std::max(maxH, comp.H);
+        maxV = std::max(maxV, comp.V);
+        scan.Components.push_back(comp);
+    }
+    if (count == 1) {
+        // One component is coded a block at a time, whatever its factors.
+        scan.Components[0].H = 1;
+        scan.Components[0].V = 1;
+        maxH = 1;
+        maxV = 1;
+    }
+    scan.McuColumns = (scan.Width + 8 * maxH - 1) / (8 * maxH);
+    scan.McuRows = (scan.Height + 8 * maxV - 1) / (8 * maxV);
+    scan.BlocksPerMcu = 0;
+    for (const JpegScanComponent& comp : scan.Components) scan.BlocksPerMcu += comp.H * comp.V;
+    return scan.BlocksPerMcu <= 10;
+}
+
+bool readScanHeader(const QByteArray& file, qsizetype at, qsizetype end, JpegEntropyScan& scan) {
+    const int count = end - at >= 1 ? byteAt(file, at) : 0;
+    if (count != static_cast<int>(scan.Components.size()) || end - at != 4 + 2 * count) {
+        return false;
+    }
+    for (int c = 0; c < count; ++c) {
+        // Components in the frame's order, each once.
+        JpegScanComponent& comp = scan.Components[c];
+        if (byteAt(file, at + 1 + 2 * c) != comp.Id) return false;
+        comp.DcTable = byteAt(file, at + 2 + 2 * c) >> 4;
+        comp.AcTable = byteAt(file, at + 2 + 2 * c) & 0x0F;
+        if (comp.DcTable > 3 || comp.AcTable > 3 || !scan.Dc[comp.DcTable].Defined ||
+            !scan.Ac[comp.AcTable].Defined) {
+            return false;
+        }
+    }
+    const qsizetype spectrum = at + 1 + 2 * count;
+    return byteAt(file, spectrum) == 0 && byteAt(file, spectrum + 1) == 63 &&
+           byteAt(file, spectrum + 2) == 0;
+}
+
+}  // namespace
+
+bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why) {
+    scan = JpegEntropyScan();
+    if (file.size() < 4 || byteAt(file, 0) != 0xFF || byteAt(file, 1) != 0xD8) {
+        why = QStringLiteral("not a JPEG");
+        return false;
+    }
+    bool sawFrame = false;
+    qsizetype at = 2;
+    while (at + 4 <= file.size()) {
+        if (byteAt(file, at) != 0xFF) break;
+        const int marker = byteAt(file, at + 1);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const qsizetype end = at + 2 + wordAt(file, at + 2);
+        if (wordAt(file, at + 2) < 2 || end > file.size()) break;
+        const qsizetype body = at + 4;
+        if (marker == 0xC0 || marker == 0xC1) {
+            if (sawFrame || !readFrame(file, body, end, scan)) break;
+            sawFrame = true;
+        } else if ((marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                    marker != 0xCC) ||
+                   marker == 0xDC) {
+            why = QStringLiteral("the source is not coded as one sequential Huffman scan");
+            return false;
+        } else if (marker == 0xC4) {
+            if (!readHuffmanSegment(file, body, end, scan)) break;
+        } else if (marker == 0xDD) {
+            if (end - body != 2) break;
+            scan.RestartInterval = wordAt(file, body);
+        } else if (marker == 0xDA) {
+            if (!sawFrame || !readScanHeader(file, body, end, scan)) break;
+            scan.HeaderEnd = end;
+            return true;
+        } else if (marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+            break;
+        }
+        at = end;
+    }
+    why = QStringLiteral("the source's headers cannot be spliced");
+    return false;
+}
+
+ScanBitReader::ScanBitReader(const QByteArray& file, qsizetype start)
+    : data_(reinterpret_cast<const unsigned char*>(file.constData())),
+      size_(file.size()),
+      byte_(start) {}
+
+std::uint32_t ScanBitReader::peek() const {
+    std::uint32_t value = 0;
+    qsizetype at = byte_;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char next = 0;
+        if (at < size_) {
+            next = data_[at];
+            if (next != 0xFF) {
+                ++at;
+            } else if (at + 1 < size_ && data_[at + 1] == 0x00) {
+                at += 2;
+            } else {
+                next = 0;
+                at = size_;
+            }
+        }
+        value = value << 8 | next;
+    }
+    return value << bit_;
+}
+
+bool ScanBitReader::skip(int count) {
+    bit_ += count;
+    while (bit_ >= 8) {
+        if (byte_ >= size_) return false;
+        if (data_[byte_] == 0xFF) {
+            if (byte_ + 1 >= size_ || data_[byte_ + 1] != 0x00) return false;
+            byte_ += 2;
+        } else {
+            ++byte_;
+        }
+        bit_ -= 8;
+    }
+    if (bit_ == 0) return true;
+    return byte_ < size_ &&
+           (data_[byte_] != 0xFF || (byte_ + 1 < size_ && data_[byte_ + 1] == 0x00));
+}
+
+bool ScanBitReader::read(int count, std::uint32_t& value) {
+    value = count == 0 ? 0 : peek() >> (32 - count);
+    return skip(count);
+}
+
+bool ScanBitReader::decode(const JpegHuffmanTable& table, int& symbol) {
+    const std::uint32_t bits = peek();
+    const int entry = table.Lookup[bits >> (32 - JpegHuffmanTable::kLookupBits)];
+    if (entry != 0) {
+        symbol = entry & 0xFF;
+        return skip(entry >> 8);
+    }
+    for (int length = JpegHuffmanTable::kLookupBits + 1; length <= 16; ++length) {
+        const auto code = static_cast<std::int32_t>(bits >> (32 - length));
+        if (code <= table.MaxCode[length]) {
+            const int index = table.FirstIndex[length] + (code - table.FirstCode[length]);
+            if (index < 0 || index >= table.SymbolCount) return false;
+            symbol = table.Symbols[index];
+            return skip(length);
+        }
+    }
+    return false;
+}
+
+bool ScanBitReader::restart(int n) {
+    if (bit_ != 0) {
+        bit_ = 0;
+        byte_ += data_[byte_] == 0xFF ? 2 : 1;
+    }
+    if (byte_ + 2 > size_ || data_[byte_] != 0xFF || data_[byte_ + 1] != 0xD0 + n) return false;
+    byte_ += 2;
+    return true;
+}
+
+bool ScanBitReader::atEnd() const {
+    qsizetype at = byte_ + (bit_ != 0 ? (data_[byte_] == 0xFF ? 2 : 1) : 0);
+    return at + 2 <= size_ && data_[at] == 0xFF && data_[at + 1] == 0xD9;
+}
+
+namespace {
+
+// The value of `size` extra bits as the JPEG standard extends them.
+int extend(std::uint32_t bits, int size) {
+    if (size == 0) return 0;
+    return bits < (1u << (size - 1)) ? static_cast<int>(bits) - (1 << size) + 1
+                                     : static_cast<int>(bits);
+}
+
+bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
+                 int& predictor, std::int16_t* block) {
+    int size = 0;
+    std::uint32_t bits = 0;
+    if (!reader.decode(dc, size) || size > 11 || !reader.read(size, bits)) return false;
+    predictor += extend(bits, size);
+    if (predictor < -32768 || predictor > 32767) return false;
+    std::fill(block, block + 64, std::int16_t{0});
+    block[0] = static_cast<std::int16_t>(predictor);
+    for (int k = 1; k < 64; ++k) {
+        int symbol = 0;
+        if (!reader.decode(ac, symbol)) return false;
+        const int run = symbol >> 4;
+        size = symbol & 0x0F;
+        if (size == 0) {
+            if (run != 15) break;
+            k += 15;
+            if (k >= 63) return false;
+            continue;
+        }
+        k += run;
+        if (k > 63 || size > 10 || !reader.read(size, bits)) return false;
+        block[kNaturalOrder[k]] = static_cast<std::int16_t>(extend(bits, size));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeMcu(ScanBitReader& reader, const JpegEntropyScan& scan, int (&predictors)[4],
+               McuBlocks& blocks) {
+    blocks.resize(static_cast<size_t>(scan.BlocksPerMcu) * 64);
+    std::int16_t* next = blocks.data();
+    for (size_t c = 0; c < scan.Components.size(); ++c) {
+        const JpegScanComponent& comp = scan.Components[c];
+        for (int b = 0; b < comp.H * comp.V; ++b, next += 64) {
+            if (!decodeBlock(reader, scan.Dc[comp.DcTable], scan.Ac[comp.AcTable], predictors[c],
+                             next)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<McuRowStart>& rows,
+                     QString& why) {
+    rows.clear();
+    ScanBitReader reader(file, scan.HeaderEnd);
+    int predictors[4] = {};
+    McuBlocks blocks;
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    int restarts = 0;
+    for (qint64 mcu = 0; mcu < total; ++mcu) {
+        if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
+            if (!reader.restart(restarts % 8)) {
+                why = QStringLiteral("a restart marker is missing or out of order");
+                return false;
+            }
+            ++restarts;
+            std::fill(std::begin(predictors), std::end(predictors), 0);
+        }
+        if (mcu % scan.McuColumns == 0) {
+            McuRowStart start;
+            start.At = reader.position();
+            std::copy(std::begin(predictors), std::end(predictors), std::begin(start.Predictors));
+            rows.push_back(start);
+        }
+        if (!DecodeMcu(reader, scan, predictors, blocks)) {
+            why = QStringLiteral("the scan's data does not decode");
+            return false;
+        }
+    }
+    if (!reader.atEnd()) {
+        why = QStringLiteral("the scan does not end where its MCUs do");
+        return false;
+    }
+    const ScanBitPosition end = reader.position();
+    scan.DataEnd = end.Byte + (end.Bit != 0 ? (byteAt(file, end.Byte) == 0xFF ? 2 : 1) : 0);
+    return true;
+}
+
+}  // namespace marquetta

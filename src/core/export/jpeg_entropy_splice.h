@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <map>
+
+#include "core/export/jpeg_entropy_scan.h"
+
+namespace marquetta {
+
+// The MCUs a splice replaces, by index in the scan (row * columns + column),
+// each with its blocks as McuBlocks holds them, quantised with the source's
+// tables.
+using ReplacedMcus = std::map<qint64, McuBlocks>;
+
+// A keep-quality result's entropy-coded data made from its source's: every
+// MCU not in `replaced` keeps its bits as they stand (shifted to its new bit
+// position, its 0xFF bytes stuffed again), except the one after a replaced
+// run, which is coded again for its changed DC predictors; replaced MCUs are
+// coded with the source's own Huffman tables; restart markers stay where the
+// source has them. Appends the data and EOI to `out`.
+//
+// The result is checked before it is given: each MCU coded anew, and the MCU
+// after each, is decoded back from `out` and compared with what it must hold.
+// False, with `why`, when a replaced block needs a symbol the source's tables
+// have no code for, when the source's data does not decode, or when the check
+// fails; `out` then holds nothing to use.
+bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
+                       const ReplacedMcus& replaced, QByteArray& out, QString& why);
+
+}  // namespace marquetta

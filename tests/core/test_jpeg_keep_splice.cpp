@@ -1,0 +1,173 @@
+#include <QtTest>
+
+#include "block_stamp_checks.h"
+#include "core/export/jpeg_block_stamp.h"
+#include "core/gdip/gdip_startup.h"
+#include "designed_style.h"
+#include "jpeg_coefficients.h"
+#include "jpeg_fixtures.h"
+#include "testutils.h"
+
+using namespace marquetta;
+using testutils::JpegEncoding;
+using testutils::JpegInk;
+
+namespace {
+
+struct Source {
+    int Width = 333;
+    int Height = 217;
+    JpegEncoding Encoding;
+};
+
+Source source(int lumaH, int lumaV, JpegInk ink = JpegInk::Rgb) {
+    Source s;
+    s.Encoding.quality = 85;
+    s.Encoding.lumaH = lumaH;
+    s.Encoding.lumaV = lumaV;
+    s.Encoding.ink = ink;
+    return s;
+}
+
+// The Huffman tables, restart interval and frame of a JPEG: the segments
+// from its first table or frame to its scan, less the quantisation tables.
+QByteArray codingSegments(const QByteArray& bytes) {
+    QByteArray segments;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size() && static_cast<uchar>(bytes[at]) == 0xFF) {
+        const int marker = static_cast<uchar>(bytes[at + 1]);
+        const qsizetype end =
+            at + 2 + (static_cast<uchar>(bytes[at + 2]) << 8 | static_cast<uchar>(bytes[at + 3]));
+        if (marker == 0xC4 || marker == 0xDD || marker == 0xC0 || marker == 0xDA) {
+            segments += bytes.mid(at, end - at);
+        }
+        if (marker == 0xDA) break;
+        at = end;
+    }
+    return segments;
+}
+
+// Stamps `path` in keep mode into `result`, spliced or coded whole.
+QString stampKeep(const QString& path, const QString& result, const RenderSettings& settings,
+                  bool splice) {
+    JpegBlockStampPolicy policy;
+    policy.SpliceScan = splice;
+    JpegBlockStamp blocks(path, JpegResults::KeepQuality, policy);
+    if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
+    WatermarkStyle style = testutils::designedStyle(QStringLiteral("Marquetta"));
+    style.FontSize = 24;
+    if (std::optional<Failure> failure = blocks.Stamp(style, settings)) return failure->Text();
+    if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
+    blocks.Write(result, PictureMetadata(), LinkPolicy());
+    return QString();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(RenderSettings)
+
+// A keep-quality result spliced from its source's entropy-coded data holds
+// exactly the coefficients of one coded whole from the coefficients, with the
+// source's own Huffman tables and restart markers.
+class TestJpegKeepSplice : public QObject {
+    Q_OBJECT
+  private:
+    GdiplusSession session_;
+
+  private Q_SLOTS:
+    void initTestCase() { QCOMPARE(session_.StartupStatus(), Ok); }
+
+    void splicedIsTheCoefficientPath_data() {
+        QTest::addColumn<Source>("picture");
+        QTest::addColumn<RenderSettings>("settings");
+        // False where the mark's blocks need a symbol the source's tables
+        // lack: the result is then coded whole, with tables of its own.
+        QTest::addColumn<bool>("sourceCoding");
+        const auto at = [](int horz, int vert, int angle = 0) {
+            RenderSettings settings;
+            settings.HorzPlacement = horz;
+            settings.VertPlacement = vert;
+            settings.Angle = angle;
+            return settings;
+        };
+        const RenderSettings corner = at(StringAlignmentFar, StringAlignmentFar);
+        QTest::newRow("4:2:0") << source(2, 2) << corner << true;
+        QTest::newRow("4:2:2") << source(2, 1) << corner << true;
+        QTest::newRow("4:4:4") << source(1, 1) << corner << true;
+        QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << true;
+        Source odd = source(2, 2);
+        odd.Width = 301;
+        odd.Height = 199;
+        QTest::newRow("odd size, top left")
+            << odd << at(StringAlignmentNear, StringAlignmentNear) << true;
+        QTest::newRow("odd size, top right")
+            << odd << at(StringAlignmentFar, StringAlignmentNear) << true;
+        QTest::newRow("odd size, bottom left")
+            << odd << at(StringAlignmentNear, StringAlignmentFar) << true;
+        QTest::newRow("odd size, bottom right") << odd << corner << true;
+        QTest::newRow("odd size, top left, turned")
+            << odd << at(StringAlignmentNear, StringAlignmentNear, 15) << true;
+        QTest::newRow("odd size, centre")
+            << odd << at(StringAlignmentCenter, StringAlignmentCenter) << true;
+        Source everyRow = source(2, 2);
+        everyRow.Encoding.restartRows = 1;
+        QTest::newRow("restart every row") << everyRow << corner << true;
+        QTest::newRow("restart every row, top left")
+            << everyRow << at(StringAlignmentNear, StringAlignmentNear) << true;
+        Source everyMcu = source(1, 1);
+        everyMcu.Encoding.restartMcus = 1;
+        QTest::newRow("restart every MCU, 4:4:4") << everyMcu << corner << true;
+        Source oddInterval = odd;
+        oddInterval.Encoding.restartMcus = 7;
+        QTest::newRow("restart every 7 MCUs, odd size")
+            << oddInterval << at(StringAlignmentCenter, StringAlignmentCenter, 15) << true;
+        Source greyRestarts = source(1, 1, JpegInk::Gray);
+        greyRestarts.Encoding.restartMcus = 5;
+        QTest::newRow("restart every 5 MCUs, grey")
+            << greyRestarts << at(StringAlignmentNear, StringAlignmentFar) << true;
+        Source fitted = source(2, 2);
+        fitted.Encoding.optimize = true;
+        QTest::newRow("fitted tables, 4:2:0") << fitted << corner << false;
+        Source fittedGrey = source(1, 1, JpegInk::Gray);
+        fittedGrey.Encoding.optimize = true;
+        fittedGrey.Encoding.restartRows = 2;
+        QTest::newRow("fitted tables, grey, restart every 2 rows")
+            << fittedGrey << at(StringAlignmentCenter, StringAlignmentNear) << true;
+    }
+    void splicedIsTheCoefficientPath() {
+        QFETCH(Source, picture);
+        QFETCH(RenderSettings, settings);
+        QFETCH(bool, sourceCoding);
+        const testutils::Sandbox sandbox;
+        const QByteArray bytes = testutils::libjpegBytes(
+            testutils::photoLike(picture.Width, picture.Height), picture.Encoding);
+        const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
+        const QString splicedPath = sandbox.path(QStringLiteral("spliced.jpg"));
+        const QString wholePath = sandbox.path(QStringLiteral("whole.jpg"));
+        QCOMPARE(stampKeep(path, splicedPath, settings, true), QString());
+        QCOMPARE(stampKeep(path, wholePath, settings, false), QString());
+        const QByteArray spliced = testutils::readAll(splicedPath);
+        const QByteArray whole = testutils::readAll(wholePath);
+
+        // The source's own coding: a result coded whole from the coefficients
+        // has tables of its own when the source's were fitted to it.
+        QCOMPARE(codingSegments(spliced) == codingSegments(bytes), sourceCoding);
+
+        const testutils::JpegCoefficients a = testutils::readCoefficients(spliced);
+        const testutils::JpegCoefficients b = testutils::readCoefficients(whole);
+        QVERIFY(a.Read && b.Read);
+        QCOMPARE(a.Components.size(), b.Components.size());
+        for (size_t c = 0; c < a.Components.size(); ++c) {
+            QVERIFY2(a.Components[c].Blocks == b.Components[c].Blocks,
+                     qPrintable(QStringLiteral("component %1").arg(c)));
+        }
+        const QImage decoded = testutils::libjpegDecode(spliced);
+        QVERIFY(!decoded.isNull());
+        QVERIFY(decoded == testutils::libjpegDecode(whole));
+        QVERIFY(decoded != testutils::libjpegDecode(bytes));
+    }
+};
+
+QTEST_MAIN(TestJpegKeepSplice)
+#include "test_jpeg_keep_splice.moc"
