@@ -52,6 +52,10 @@ site_of() {
         awk -v suite="$1" '$2 == suite { print $1; exit }'
 }
 mirror=$(site_of bookworm)
+if [[ -z $mirror ]]; then
+    apt-get update -qq
+    mirror=$(site_of bookworm)
+fi
 security=$(site_of bookworm-security)
 if [[ -z $mirror ]]; then
     echo "no apt source for Debian 12 (bookworm) on this machine" >&2

@@ -39,7 +39,7 @@ fi
 
 missing=()
 for pair in slurmctld:slurmctld slurmd:slurmd sbatch:slurm-client slurmdbd:slurmdbd \
-            munged:munge mariadbd:mariadb-server; do
+            munged:munge mariadbd:mariadb-server python3:python3; do
     command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
 done
 if ((${#missing[@]})); then
@@ -291,14 +291,17 @@ for ((k = 0; k < tasks; k++)); do
         fail "task $k wrote no report"
     fi
 done
-reported written "$first"/reports/"${job}"_*.jsonl >"$first/reported"
+reported '[a-z]*' "$first"/reports/"${job}"_*.jsonl >"$first/reported"
 tr '\0' '\n' <"$first/list" | sort >"$first/sources"
 if [[ -n $(uniq -d "$first/reported") ]] || ! cmp -s "$first/reported" "$first/sources"; then
-    fail "the reports do not name every source exactly once as written"
+    fail "the reports do not name every source exactly once"
     diff "$first/reported" "$first/sources" >&2 || true
 else
     echo "every source in exactly one report line: $(wc -l <"$first/reported") sources," \
          "$tasks reports"
+fi
+if [[ $(reported written "$first"/reports/"${job}"_*.jsonl | wc -l) -ne $count ]]; then
+    fail "some sources were not written"
 fi
 same_as_local "$first"
 
