@@ -2,7 +2,7 @@
 # The container recipe built and run on this machine, with no image registry:
 # a Debian 12 base image made from Debian's own packages (debootstrap into a
 # folder, imported with podman and named debian:12, the name docs/Containerfile
-# starts from), then docs/Containerfile built unchanged from this source tree,
+# starts from), then docs/Containerfile built as it is from this source tree,
 # and marquetta-batch run in the image on a bind-mounted folder. It checks that
 # the container's results are byte for byte those of the local build.
 #
@@ -102,7 +102,7 @@ rm -rf "$work/rootfs"
 "${podman[@]}" images --format '   {{.Repository}}:{{.Tag}} {{.ID}} {{.Size}}'
 elapsed "$start"
 
-step "podman build -f docs/Containerfile (unchanged) -t marquetta"
+step "podman build -f docs/Containerfile -t marquetta"
 start=$(date +%s)
 if ! "${podman[@]}" build --pull=never --network=host -f "$root/docs/Containerfile" \
         -t localhost/marquetta "$root" >"$work/build.log" 2>&1; then
@@ -124,10 +124,13 @@ cp "$work/style.ini" "$work/local/style.ini"
 
 step "marquetta-batch in the container on a bind-mounted folder"
 start=$(date +%s)
-"${podman[@]}" run --rm --network=none -v "$work/in-container:/photos" localhost/marquetta \
-    --version
-"${podman[@]}" run --rm --network=none -v "$work/in-container:/photos" localhost/marquetta \
-    --settings /photos/style.ini --quiet --report /photos/report.jsonl /photos
+# Podman asks for higher limits of open files and processes than this machine
+# lets a process raise itself to (no CAP_SYS_RESOURCE: "error setting rlimit
+# type 7: operation not permitted"); modest ones are plenty here.
+run=("${podman[@]}" run --rm --network=none --ulimit nofile=1024:1024 --ulimit nproc=4096:4096
+     -v "$work/in-container:/photos" localhost/marquetta)
+"${run[@]}" --version
+"${run[@]}" --settings /photos/style.ini --quiet --report /photos/report.jsonl /photos
 elapsed "$start"
 "$batch" --settings "$work/local/style.ini" --quiet --report "$work/local/report.jsonl" \
     "$work/local"
