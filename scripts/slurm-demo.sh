@@ -87,12 +87,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Waits up to SECONDS for COMMAND to succeed.
+# Waits up to SECONDS for COMMAND to succeed (a client may itself wait a while
+# for a daemon that is not up yet).
 wait_for() {
     local seconds=$1 what=$2
     shift 2
-    for _ in $(seq $((seconds * 5))); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        if timeout 10 "$@" >/dev/null 2>&1; then return 0; fi
         sleep 0.2
     done
     echo "FAIL: $what did not come up in $seconds s; logs:" >&2
