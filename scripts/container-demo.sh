@@ -94,7 +94,10 @@ elapsed "$start"
 
 step "podman import as debian:12"
 start=$(date +%s)
-tar -C "$work/rootfs" -c . | "${podman[@]}" import - localhost/debian:12 >/dev/null
+tar -C "$work/rootfs" -c . | "${podman[@]}" import - localhost/debian:12 >"$work/import.log" 2>&1 || {
+    cat "$work/import.log" >&2
+    exit 1
+}
 rm -rf "$work/rootfs"
 # The name an unqualified debian:12 resolves to, so that the recipe's FROM finds
 # the imported image and nothing is pulled.
@@ -110,7 +113,7 @@ if ! "${podman[@]}" build --pull=never --network=host -f "$root/docs/Containerfi
     echo "FAIL: podman build" >&2
     exit 1
 fi
-grep -E '^(STEP|COMMIT)' "$work/build.log" | sed 's/^/   /'
+grep -E '^(\[[0-9]/[0-9]\] )?(STEP|COMMIT)' "$work/build.log" | sed 's/^/   /' || true
 "${podman[@]}" images --format '   {{.Repository}}:{{.Tag}} {{.ID}} {{.Size}}' localhost/marquetta
 elapsed "$start"
 
