@@ -94,11 +94,12 @@ wait_for() {
     shift 2
     local deadline=$((SECONDS + seconds))
     while ((SECONDS < deadline)); do
-        if timeout 10 "$@" >/dev/null 2>&1; then return 0; fi
+        if "$@" >/dev/null 2>&1; then return 0; fi
         sleep 0.2
     done
     echo "FAIL: $what did not come up in $seconds s; logs:" >&2
     tail -n 20 "$work"/log/* >&2
+    sinfo -N -l >&2 || true
     exit 1
 }
 
@@ -192,7 +193,7 @@ wait_for 30 slurmctld scontrol ping
 slurmd -D -f "$SLURM_CONF" 2>>"$work/log/slurmd.log" &
 pids+=($!)
 node_idle() { [[ $(sinfo -h -n "$host" -o %t) == idle ]]; }
-wait_for 30 "the node" node_idle
+wait_for 60 "the node" node_idle
 echo "cluster up: munged, mariadbd :$db_port, slurmdbd :$dbd_port, slurmctld :$ctld_port," \
      "slurmd :$slurmd_port on 127.0.0.1; $(sinfo -h -o '%P %D node %N, %c CPUs, %t')"
 
