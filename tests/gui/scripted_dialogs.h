@@ -20,6 +20,7 @@ class ScriptedDialogs : public marquetta::Dialogs {
     QQueue<QStringList> openAnswers;
     QQueue<std::optional<marquetta::SaveChoice>> saveAnswers;
     QQueue<QString> folderAnswers;
+    QQueue<std::optional<QColor>> colourAnswers;
 
     QList<marquetta::FileDialogRequest> openRequests;
     QList<marquetta::FileDialogRequest> saveRequests;
@@ -29,6 +30,12 @@ class ScriptedDialogs : public marquetta::Dialogs {
     };
     QList<FolderRequest> folderRequests;
     QList<ShownMessage> messages;
+    struct ColourRequest {
+        QString title;
+        QColor initial;
+        bool withAlpha = false;
+    };
+    QList<ColourRequest> colourRequests;
     int unexpected = 0;
 
     QStringList OpenFiles(QWidget*, const marquetta::FileDialogRequest& request) override {
@@ -62,5 +69,15 @@ class ScriptedDialogs : public marquetta::Dialogs {
     void Message(QWidget*, marquetta::MessageKind kind, const QString& text,
                  const QString& detail) override {
         messages << ShownMessage{kind, text, detail};
+    }
+
+    std::optional<QColor> ChooseColour(QWidget*, const QString& title, const QColor& initial,
+                                       bool withAlpha) override {
+        colourRequests << ColourRequest{title, initial, withAlpha};
+        if (colourAnswers.isEmpty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        return colourAnswers.dequeue();
     }
 };

@@ -1,5 +1,6 @@
 #include "gui/app/dialogs.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -85,6 +86,15 @@ void QtDialogs::Message(QWidget* parent, MessageKind kind, const QString& text,
     box.setDetailedText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+std::optional<QColor> QtDialogs::ChooseColour(QWidget* parent, const QString& title,
+                                              const QColor& initial, bool withAlpha) {
+    QColorDialog::ColorDialogOptions options;
+    if (withAlpha) options |= QColorDialog::ShowAlphaChannel;
+    const QColor chosen = QColorDialog::getColor(initial, parent, title, options);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
 }
 
 }  // namespace marquetta

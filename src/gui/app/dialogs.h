@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -46,6 +47,10 @@ class Dialogs {
     // A modal message with one OK button; the detail is shown on demand.
     virtual void Message(QWidget* parent, MessageKind kind, const QString& text,
                          const QString& detail = QString()) = 0;
+    // The chosen colour, starting from `initial`; its opacity is offered only
+    // `withAlpha` (else the answer is opaque). Nothing when cancelled.
+    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QString& title,
+                                               const QColor& initial, bool withAlpha) = 0;
 };
 
 // The toolkit's own dialogs.
@@ -56,6 +61,8 @@ class QtDialogs : public Dialogs {
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& initialDir) override;
     void Message(QWidget* parent, MessageKind kind, const QString& text,
                  const QString& detail = QString()) override;
+    std::optional<QColor> ChooseColour(QWidget* parent, const QString& title, const QColor& initial,
+                                       bool withAlpha) override;
 };
 
 // The filter in the toolkit's own notation, one entry per pair:

@@ -42,6 +42,7 @@ void TFrmMain::FormCreate() {
     BatchMode = false;
     BuildControls();
     DrawPaletteStrips();
+    ShowColourSwatches();
 
     // Both dialogs and the picture list start in the executable's folder.
     LastPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

@@ -200,6 +200,14 @@ class TFrmMain : public QMainWindow {
     void Image4MouseDown(QPoint position);
     void PickStripColour(const TImage& strip, QPoint position, TSpinEdit& red, TSpinEdit& green,
                          TSpinEdit& blue);
+    // The colour dialog beside each group; the opacity only where the group has one.
+    QToolButton* MakeColourButton(const char* name, const QString& hint);
+    void BtnBorderColourClick();
+    void BtnInnerColourClick();
+    void BtnFonColourClick();
+    void PickDialogColour(const QString& title, TSpinEdit* alpha, TSpinEdit& red, TSpinEdit& green,
+                          TSpinEdit& blue);
+    void ShowColourSwatches();
 
     // The view (frm_main_view.cpp).
     void FormShow();
@@ -291,6 +299,9 @@ class TFrmMain : public QMainWindow {
     TSpinEdit* UDBorderGreen = nullptr;
     TSpinEdit* UDBorderBlue = nullptr;
     TImage* Image2 = nullptr;
+    QToolButton* BtnBorderColour = nullptr;
+    QToolButton* BtnInnerColour = nullptr;
+    QToolButton* BtnFonColour = nullptr;
     TSpinEdit* UDInnerAlpha = nullptr;
     TSpinEdit* UDInnerRed = nullptr;
     TSpinEdit* UDInnerGreen = nullptr;
