@@ -227,8 +227,18 @@ class TFrmMain : public QMainWindow {
 
     // The status line and its notes (frm_main_status.cpp).
     void InstallStatusLine();
+    // A note for a few seconds.
+    void ShowNote(const QString& text);
     // Names a file just written and its size, for a few seconds.
     void ShowSavedNote(const QString& fileName);
+
+    // The pictures opened last (frm_main_recent.cpp): a drop-down beside
+    // "Open image ...", kept in the settings file.
+    void BuildRecentPictures();
+    void NoteRecentPicture(const QString& fileName);
+    void ShowRecentPictures();
+    void FillRecentPictures();
+    void RecentPictureClick(const QString& fileName);
 
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
@@ -259,6 +269,9 @@ class TFrmMain : public QMainWindow {
     RenderSettings drawnSettings_;
     std::optional<WindowGeometry> storedGeometry_;
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;
+    // Newest first; and what the settings file held of them when read.
+    QStringList recentPictures_;
+    QStringList storedRecentPictures_;
     // Each stored control in its settings table row's place.
     std::array<QWidget*, kStoredControlCount> storedControls_{};
 
@@ -321,6 +334,8 @@ class TFrmMain : public QMainWindow {
     QCheckBox* CheckBox3 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* Button1 = nullptr;
+    QToolButton* BtnRecentPictures = nullptr;
+    QMenu* PMRecentPictures = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* BtnApply = nullptr;
 

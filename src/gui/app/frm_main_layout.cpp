@@ -319,8 +319,12 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     Button2 = new QPushButton(tr("Save image as ..."));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setIcon(ThemeIcon(this, "document-save-as", QStyle::SP_DialogSaveButton));
+    BuildRecentPictures();
     auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(0);
     fileRow->addWidget(Button1);
+    fileRow->addWidget(BtnRecentPictures);
+    fileRow->addSpacing(Scaled(6));
     fileRow->addWidget(Button2);
     column->addLayout(fileRow);
 

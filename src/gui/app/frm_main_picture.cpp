@@ -31,6 +31,7 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
                        .arg(ExtractFileName(fileName), QString::number(SourceBitmap.width()),
                             QString::number(SourceBitmap.height())));
     ClearBackground = false;
+    NoteRecentPicture(fileName);
     BtnApply->click();
     // Told after the render, so that the user sees what the damage did.
     if (!SourcePictureDamage.isEmpty()) {

@@ -9,6 +9,7 @@
 
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effects_settings.h"
+#include "core/settings/recent_pictures.h"
 #include "core/settings/render_tags.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
@@ -63,6 +64,9 @@ void TFrmMain::LoadSettings() {
     }
 
     storedGeometry_ = ReadWindowGeometry(ini);
+    storedRecentPictures_ = ReadRecentPictures(ini);
+    recentPictures_ = storedRecentPictures_;
+    ShowRecentPictures();
 }
 
 // The style beyond the controls. The view is drawn again when the window is
@@ -124,6 +128,7 @@ void TFrmMain::FormClose() {
     WriteControlKeys(ini);
     ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
     WriteKeptStyleKeys(ini);
+    WriteRecentPictures(ini, recentPictures_, storedRecentPictures_);
     for (const auto& writer : settingsWriters_) writer(ini);
     // A window never shown has no place of its own yet.
     if (shown_) WriteWindowGeometry(ini, {normalGeometry(), isMaximized()});
