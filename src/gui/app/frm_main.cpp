@@ -75,6 +75,7 @@ void TFrmMain::FormCreate() {
     InstallDropTargets();
     InstallStatusLine();
     LoadSettings();
+    InstallStyleHistory();
 }
 
 const QImage& TFrmMain::ViewPicture() const {

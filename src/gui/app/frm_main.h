@@ -13,6 +13,8 @@
 #include "core/image/picture_metadata.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/style_history.h"
+#include "core/settings/style_keys.h"
 #include "core/settings/window_geometry_keys.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/text_variables.h"
@@ -252,9 +254,23 @@ class TFrmMain : public QMainWindow {
     void WriteControlKeys(IniWrites& ini) const;
     void WriteKeptStyleKeys(IniWrites& ini) const;
     void RestoreStyleKeys(const IniContent& settings);
+    void ApplyStyleKeys(const StoredStyleKeys& keys);
+    StyleKeys KeptStyleKeys() const;
     // The stored size and place, fitted to the screen it was on; false when
     // the file holds none.
     bool RestoreGeometry(const QMargins& frame);
+
+    // Undo and redo of the style (frm_main_history.cpp).
+    void InstallStyleHistory();
+    StyleSnapshot CaptureSnapshot() const;
+    StyleSnapshot ApplySnapshot(const StyleSnapshot& snapshot);
+    // A style change may have happened: it becomes a step once the event
+    // that made it is done, so that all it changed is one step.
+    void NoteStyleChange();
+    void SettleStyle();
+    void MoveCellQuietly(Placement placement);
+    void UndoClick();
+    void RedoClick();
 
     // The "Layout and effects" page and named styles (frm_main_effects.cpp).
     QWidget* BuildEffectsPage();
@@ -269,6 +285,8 @@ class TFrmMain : public QMainWindow {
     RenderSettings drawnSettings_;
     std::optional<WindowGeometry> storedGeometry_;
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;
+    std::unique_ptr<StyleHistory> styleHistory_;
+    bool styleChangePending_ = false;
     // Newest first; and what the settings file held of them when read.
     QStringList recentPictures_;
     QStringList storedRecentPictures_;
@@ -349,6 +367,8 @@ class TFrmMain : public QMainWindow {
     QAction* MIRenderSmoothAAS = nullptr;
     QAction* MIRenderSmoothHigh = nullptr;
     QAction* Clearpaintbox1 = nullptr;
+    QAction* MIUndo = nullptr;
+    QAction* MIRedo = nullptr;
 };
 
 }  // namespace marquetta

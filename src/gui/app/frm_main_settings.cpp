@@ -72,7 +72,10 @@ void TFrmMain::LoadSettings() {
 // The style beyond the controls. The view is drawn again when the window is
 // first shown, so nothing here needs a render of its own.
 void TFrmMain::RestoreStyleKeys(const IniContent& settings) {
-    const StoredStyleKeys keys = marquetta::ReadStyleKeys(settings);
+    ApplyStyleKeys(marquetta::ReadStyleKeys(settings));
+}
+
+void TFrmMain::ApplyStyleKeys(const StoredStyleKeys& keys) {
     if (keys.FontName) {
         CBXFontNames->setCurrentIndex(
             CBXFontNames->findText(StartFontName(ItemsOf(*CBXFontNames), keys.FontName)));
@@ -177,14 +180,18 @@ void TFrmMain::WriteControlKeys(IniWrites& ini) const {
 // The style beyond the controls: font, cell, quality, smoothing, texture and
 // the layout and effects.
 void TFrmMain::WriteKeptStyleKeys(IniWrites& ini) const {
+    marquetta::WriteStyleKeys(ini, KeptStyleKeys());
+    WriteLayoutEffects(ini, TabSheet3->Stored());
+}
+
+StyleKeys TFrmMain::KeptStyleKeys() const {
     StyleKeys style;
     style.FontName = CBXFontNames->currentIndex() >= 0 ? CBXFontNames->currentText() : QString();
     style.Cell = {HorzPlacement, VertPlacement};
     style.RenderQuality = WatermarkStyle.RenderQuality;
     style.RenderSmoothing = WatermarkStyle.RenderSmoothing;
     style.TextureFileName = TextureFileName;
-    marquetta::WriteStyleKeys(ini, style);
-    WriteLayoutEffects(ini, TabSheet3->Stored());
+    return style;
 }
 
 }  // namespace marquetta
