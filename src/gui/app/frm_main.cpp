@@ -74,6 +74,7 @@ void TFrmMain::FormCreate() {
     InstallShortcuts();
     InstallDropTargets();
     InstallStatusLine();
+    InstallZoom();
     LoadSettings();
     InstallStyleHistory();
 }

@@ -25,6 +25,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -219,6 +221,17 @@ class TFrmMain : public QMainWindow {
     void SpeedButton6Click();
     void ResizeSourceBitmap(QSize size);
 
+    // The zoom that keeps the picture's shape (frm_main_zoom.cpp).
+    QHBoxLayout* BuildZoomButtons();
+    void InstallZoom();
+    QPoint ViewCentre() const;
+    QPoint PointerInView() const;
+    void ZoomStep(int steps, QPoint anchor);
+    // Shows the picture at `zoom`, the picture point under `anchor` (a point
+    // of the viewport) kept where it is.
+    void ZoomView(double zoom, QPoint anchor);
+    void ShowZoom();
+
     // Opening and saving the working picture (frm_main_open_save.cpp).
     void Button1Click();
     void Button2Click();
@@ -345,6 +358,11 @@ class TFrmMain : public QMainWindow {
     TImage* Image4 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
+    QToolButton* BtnZoomOut = nullptr;
+    QToolButton* BtnZoomIn = nullptr;
+    QToolButton* BtnZoomFit = nullptr;
+    QToolButton* BtnZoomOriginal = nullptr;
+    QLabel* ZoomLabel = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     TStringGrid* StringGrid1 = nullptr;
     TSpinEdit* SpinEdit1 = nullptr;

@@ -284,6 +284,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     SpeedButton6->setFocusPolicy(Qt::NoFocus);
     auto* fitRow = new QHBoxLayout;
     fitRow->addWidget(CheckBox1);
+    fitRow->addLayout(BuildZoomButtons());
     fitRow->addStretch(1);
     fitRow->addWidget(SpeedButton6);
     column->addLayout(fitRow);

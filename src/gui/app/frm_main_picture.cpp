@@ -1,9 +1,12 @@
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "core/image/file_name_rules.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_file.h"
+#include "core/view/view_zoom.h"
 #include "gui/app/frm_main.h"
+#include "gui/app/image_view.h"
 
 namespace marquetta {
 
@@ -32,6 +35,10 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
                             QString::number(SourceBitmap.height())));
     ClearBackground = false;
     NoteRecentPicture(fileName);
+    // A new picture is shown whole, its shape kept; "Fit to Window", when
+    // checked, still stretches it.
+    Image1->SetZoom(FitZoom(SourceBitmap.size(), ScrollBox1->maximumViewportSize()));
+    ShowZoom();
     BtnApply->click();
     // Told after the render, so that the user sees what the damage did.
     if (!SourcePictureDamage.isEmpty()) {
