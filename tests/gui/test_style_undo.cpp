@@ -62,6 +62,13 @@ class StyleUndoTest : public QObject {
         } else if (action == "colour dialog") {
             f_->dialogs->colourAnswers.enqueue(QColor(1, 2, 3, 4));
             f_->Child<QToolButton>("BtnInnerColour")->click();
+        } else if (action == "texture") {
+            const QString file = f_->sandbox.path(QStringLiteral("texture.bmp"));
+            QImage texture(8, 8, QImage::Format_RGB32);
+            texture.fill(Qt::darkMagenta);
+            if (!texture.save(file, "BMP")) qFatal("cannot write the texture");
+            f_->dialogs->openAnswers.enqueue({file});
+            f_->Child<QPushButton>("Button4")->click();
         } else if (action == "loaded style") {
             const QString file = f_->sandbox.path(QStringLiteral("loaded.ini"));
             QFile style(file);
@@ -128,15 +135,17 @@ class StyleUndoTest : public QObject {
     // Whatever one action changes is undone and redone as one step.
     void oneActionIsOneStep_data() {
         QTest::addColumn<QString>("action");
-        for (const char* action :
-             {"strip click", "grid click", "quality menu", "colour dialog", "loaded style"})
+        for (const char* action : {"strip click", "grid click", "quality menu", "colour dialog",
+                                   "texture", "loaded style"})
             QTest::newRow(action) << QString::fromLatin1(action);
     }
     void oneActionIsOneStep() {
         QFETCH(QString, action);
-        // A click on the grid also ends the mouse placement and its offsets.
+        // A click on the grid also ends the mouse placement and its offsets;
+        // a texture is loaded into a checked "Use texture fill".
         f_->Child<QCheckBox>("CheckBox2")->setChecked(true);
         f_->Spin("SpinEdit1")->SetValue(30);
+        f_->Child<QCheckBox>("CheckBox3")->setChecked(true);
         QCoreApplication::processEvents();
         const QByteArray before = StyleFile();
         Do(action);

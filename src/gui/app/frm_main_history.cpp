@@ -112,8 +112,12 @@ StyleSnapshot TFrmMain::ApplySnapshot(const StyleSnapshot& snapshot) {
         }
     }
     const StyleKeys& keys = snapshot.Keys;
-    ApplyStyleKeys(
-        {keys.FontName, keys.Cell, keys.RenderQuality, keys.RenderSmoothing, keys.TextureFileName});
+    ApplyStyleKeys({keys.FontName, keys.Cell, keys.RenderQuality, keys.RenderSmoothing, {}});
+    // A checked box without a texture is a step of its own (before one is
+    // loaded), so the texture is set also when it is none.
+    const RestoredTexture texture = RestoreTexture(CheckBox3->isChecked(), keys.TextureFileName);
+    CheckBox3->setChecked(texture.Checked);
+    TextureFileName = texture.FileName;
     TabSheet3->SetStored(snapshot.Effects);
     BtnApply->click();
     return CaptureSnapshot();
