@@ -58,6 +58,9 @@ class BenchDialogs : public Dialogs {
         messages << text;
         return true;
     }
+    std::optional<QColor> ChooseColour(QWidget*, const QString&, const QColor&, bool) override {
+        return std::nullopt;
+    }
 };
 
 double Median(std::vector<double> values) {

@@ -33,6 +33,9 @@ class SilentDialogs : public Dialogs {
         ++messages;
         return true;
     }
+    std::optional<QColor> ChooseColour(QWidget*, const QString&, const QColor&, bool) override {
+        return std::nullopt;
+    }
 };
 
 QByteArray SettingsWithLines(int lines) {

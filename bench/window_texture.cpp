@@ -38,6 +38,9 @@ class BenchDialogs : public Dialogs {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return true;
     }
+    std::optional<QColor> ChooseColour(QWidget*, const QString&, const QColor&, bool) override {
+        return std::nullopt;
+    }
 };
 
 QImage photoLike(int width, int height) {

@@ -977,6 +977,66 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
         <source>Layout and effects</source>
         <translation>Layout und Effekte</translation>
     </message>
+    <message>
+        <source>Choose the border color ...</source>
+        <translation>Randfarbe wählen ...</translation>
+    </message>
+    <message>
+        <source>Choose the inner color ...</source>
+        <translation>Füllfarbe wählen ...</translation>
+    </message>
+    <message>
+        <source>Choose the fon color ...</source>
+        <translation>Hintergrundfarbe wählen ...</translation>
+    </message>
+    <message>
+        <source>Border color</source>
+        <translation>Randfarbe</translation>
+    </message>
+    <message>
+        <source>Inner color</source>
+        <translation>Füllfarbe</translation>
+    </message>
+    <message>
+        <source>Fon color</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Recent pictures</source>
+        <translation>Zuletzt geöffnete Bilder</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there; it was taken off the recent pictures.</source>
+        <translation>%1 ist nicht mehr vorhanden; es wurde aus den zuletzt geöffneten Bildern entfernt.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Ganz</translation>
+    </message>
+    <message>
+        <source>Show the whole picture, its shape kept</source>
+        <translation>Das ganze Bild zeigen, Seitenverhältnis beibehalten</translation>
+    </message>
+    <message>
+        <source>Show the picture at 100 %</source>
+        <translation>Das Bild in 100 % zeigen</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::Watermark</name>

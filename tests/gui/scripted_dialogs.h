@@ -22,6 +22,7 @@ class ScriptedDialogs : public marquetta::Dialogs {
     QQueue<QString> folderAnswers;
     // Answers to Confirm: true for OK. The question is also among `messages`.
     QQueue<bool> confirmAnswers;
+    QQueue<std::optional<QColor>> colourAnswers;
 
     QList<marquetta::FileDialogRequest> openRequests;
     QList<marquetta::FileDialogRequest> saveRequests;
@@ -31,6 +32,12 @@ class ScriptedDialogs : public marquetta::Dialogs {
     };
     QList<FolderRequest> folderRequests;
     QList<ShownMessage> messages;
+    struct ColourRequest {
+        QString title;
+        QColor initial;
+        bool withAlpha = false;
+    };
+    QList<ColourRequest> colourRequests;
     int unexpected = 0;
 
     QStringList OpenFiles(QWidget*, const marquetta::FileDialogRequest& request) override {
@@ -73,5 +80,15 @@ class ScriptedDialogs : public marquetta::Dialogs {
             return false;
         }
         return confirmAnswers.dequeue();
+    }
+
+    std::optional<QColor> ChooseColour(QWidget*, const QString& title, const QColor& initial,
+                                       bool withAlpha) override {
+        colourRequests << ColourRequest{title, initial, withAlpha};
+        if (colourAnswers.isEmpty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        return colourAnswers.dequeue();
     }
 };

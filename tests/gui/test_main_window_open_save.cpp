@@ -10,6 +10,7 @@
 
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
+#include "core/view/view_zoom.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/app/image_view.h"
 #include "main_window_fixture.h"
@@ -120,6 +121,11 @@ class MainWindowOpenSaveTest : public QObject {
         return f_.Child<QWidget>("TabSheet1")->findChild<T*>(QLatin1String(name));
     }
     TImage* View() const { return f_.Child<TImage>("Image1"); }
+    // A newly opened picture is shown whole, its shape kept.
+    QSize ShownWhole(QSize picture) const {
+        const QSize room = f_.Child<QScrollArea>("ScrollBox1")->maximumViewportSize();
+        return marquetta::ZoomedSize(picture, marquetta::FitZoom(picture, room));
+    }
 
     void OpenThroughDialog(const QStringList& answer) {
         f_.dialogs->openAnswers.enqueue(answer);
@@ -218,6 +224,8 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(view.pixel(0, 0), f_.window->SourcePicture().pixel(0, 0));
         QCOMPARE(view.pixel(1023, 767), f_.window->SourcePicture().pixel(1023, 767));
         QVERIFY(view != f_.window->SourcePicture());
+        QCOMPARE(View()->size(), ShownWhole(QSize(1024, 768)));
+        QTest::keyClick(f_.window.get(), Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(View()->size(), QSize(1024, 768));
     }
 
@@ -253,7 +261,7 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(f_.window->windowTitle(), QStringLiteral("Marquetta (beach.jpg - 1024x768)"));
         Control<QCheckBox>("CheckBox1")->setChecked(false);
         QVERIFY(!View()->Stretch());
-        QCOMPARE(View()->size(), QSize(1024, 768));
+        QCOMPARE(View()->size(), ShownWhole(QSize(1024, 768)));
     }
 
     void truncatedJpegOpens() {

@@ -1,3 +1,6 @@
+#include <QPainter>
+#include <QToolButton>
+
 #include "core/watermark/hue_strip.h"
 #include "gui/app/image_view.h"
 #include "main_window_fixture.h"
@@ -66,6 +69,80 @@ class MainWindowPaletteTest : public QObject {
         QCOMPARE(f_.Spin(qPrintable(spins[0]))->Value(), qRed(colour));
         QCOMPARE(f_.Spin(qPrintable(spins[1]))->Value(), qGreen(colour));
         QCOMPARE(f_.Spin(qPrintable(spins[2]))->Value(), qBlue(colour));
+    }
+
+    // The colour button beside each group: the dialog starts from the group's
+    // colour, offers the opacity only where the group has one, and its answer
+    // sets the spin edits; the button shows the colour.
+    void colourButtonSetsTheSpinEdits_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("spins");  // opacity (or empty), red, green, blue
+        QTest::addColumn<bool>("withAlpha");
+        QTest::newRow("border") << "BtnBorderColour"
+                                << QStringList{"UDBorderAlpha", "UDBorderRed", "UDBorderGreen",
+                                               "UDBorderBlue"}
+                                << true;
+        QTest::newRow("inner") << "BtnInnerColour"
+                               << QStringList{"UDInnerAlpha", "UDInnerRed", "UDInnerGreen",
+                                              "UDInnerBlue"}
+                               << true;
+        QTest::newRow("background")
+            << "BtnFonColour" << QStringList{QString(), "SpinEdit2", "SpinEdit3", "SpinEdit4"}
+            << false;
+    }
+    void colourButtonSetsTheSpinEdits() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, spins);
+        QFETCH(bool, withAlpha);
+        const auto spin = [&](int channel) { return f_.Spin(qPrintable(spins[channel])); };
+        const QList<int> start{90, 11, 22, 33};
+        for (int channel = withAlpha ? 0 : 1; channel < 4; ++channel)
+            spin(channel)->SetValue(start[channel]);
+        auto* colourButton = f_.Child<QToolButton>(qPrintable(button));
+
+        // Cancelled: nothing changes, nothing is drawn.
+        f_.dialogs->colourAnswers.enqueue(std::nullopt);
+        const auto renders = f_.RenderSpy();
+        const qsizetype asked = f_.dialogs->colourRequests.size();
+        const int unexpected = f_.dialogs->unexpected;
+        colourButton->click();
+        QCOMPARE(renders->count(), 0);
+        QCOMPARE(f_.dialogs->colourRequests.size(), asked + 1);
+        const auto& request = f_.dialogs->colourRequests.last();
+        QCOMPARE(request.withAlpha, withAlpha);
+        QCOMPARE(request.initial, QColor(11, 22, 33, withAlpha ? 90 : 255));
+        QVERIFY(!request.title.isEmpty());
+
+        const QColor chosen(200, 150, 100, 60);
+        f_.dialogs->colourAnswers.enqueue(chosen);
+        colourButton->click();
+        QVERIFY(renders->count() > 0);
+        QCOMPARE(spin(1)->Value(), 200);
+        QCOMPARE(spin(2)->Value(), 150);
+        QCOMPARE(spin(3)->Value(), 100);
+        if (withAlpha) QCOMPARE(spin(0)->Value(), 60);
+        QCOMPARE(f_.dialogs->unexpected, unexpected);
+
+        // The button shows the group's colour over white, framed.
+        QImage expected(colourButton->iconSize(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).fillRect(expected.rect(), withAlpha ? chosen : QColor(chosen.rgb()));
+        const QImage shown = colourButton->icon().pixmap(colourButton->iconSize()).toImage();
+        const QPoint centre(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(QColor(shown.pixel(centre)), QColor(expected.pixel(centre)));
+    }
+
+    // The dialog's colour draws as the same colour typed into the spin edits.
+    void dialogColourDrawsAsTypedColour() {
+        f_.dialogs->colourAnswers.enqueue(QColor(10, 200, 30, 128));
+        f_.Child<QToolButton>("BtnInnerColour")->click();
+        const QImage viaDialog = f_.window->ViewPicture();
+        const marquetta::ARGB inner = f_.window->Style().InnerColor;
+        QCOMPARE(inner, marquetta::MakeArgb(128, 10, 200, 30));
+
+        f_.Spin("UDInnerAlpha")->SetValue(255);
+        f_.Spin("UDInnerAlpha")->SetValue(128);
+        QCOMPARE(f_.window->ViewPicture(), viaDialog);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "gui/app/dialogs.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -103,6 +104,15 @@ bool QtDialogs::Confirm(QWidget* parent, MessageKind kind, const QString& text) 
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QColor> QtDialogs::ChooseColour(QWidget* parent, const QString& title,
+                                              const QColor& initial, bool withAlpha) {
+    QColorDialog::ColorDialogOptions options;
+    if (withAlpha) options |= QColorDialog::ShowAlphaChannel;
+    const QColor chosen = QColorDialog::getColor(initial, parent, title, options);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
 }
 
 }  // namespace marquetta

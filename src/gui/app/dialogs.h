@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -49,6 +50,10 @@ class Dialogs {
     // A modal message with OK and Cancel, asked before something starts:
     // true for OK; Cancel, Esc and closing the box answer false.
     virtual bool Confirm(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // The chosen colour, starting from `initial`; its opacity is offered only
+    // `withAlpha` (else the answer is opaque). Nothing when cancelled.
+    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QString& title,
+                                               const QColor& initial, bool withAlpha) = 0;
 };
 
 // The toolkit's own dialogs.
@@ -60,6 +65,8 @@ class QtDialogs : public Dialogs {
     void Message(QWidget* parent, MessageKind kind, const QString& text,
                  const QString& detail = QString()) override;
     bool Confirm(QWidget* parent, MessageKind kind, const QString& text) override;
+    std::optional<QColor> ChooseColour(QWidget* parent, const QString& title, const QColor& initial,
+                                       bool withAlpha) override;
 };
 
 // The filter in the toolkit's own notation, one entry per pair:

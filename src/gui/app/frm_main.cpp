@@ -44,6 +44,7 @@ void TFrmMain::FormCreate() {
     BatchMode = false;
     BuildControls();
     DrawPaletteStrips();
+    ShowColourSwatches();
 
     // Both dialogs and the picture list start in the same folder.
     LastPath = DialogStartFolder(QCoreApplication::applicationDirPath());
@@ -76,7 +77,9 @@ void TFrmMain::FormCreate() {
     InstallDropTargets();
     InstallStatusLine();
     TakeWheelOnlyWithFocus(this);
+    InstallZoom();
     LoadSettings();
+    InstallStyleHistory();
 }
 
 const QImage& TFrmMain::ViewPicture() const {

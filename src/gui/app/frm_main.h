@@ -13,6 +13,8 @@
 #include "core/image/picture_metadata.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
+#include "core/settings/style_history.h"
+#include "core/settings/style_keys.h"
 #include "core/settings/window_geometry_keys.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/text_variables.h"
@@ -23,6 +25,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -203,6 +206,14 @@ class TFrmMain : public QMainWindow {
     void Image4MouseDown(QPoint position);
     void PickStripColour(const TImage& strip, QPoint position, TSpinEdit& red, TSpinEdit& green,
                          TSpinEdit& blue);
+    // The colour dialog beside each group; the opacity only where the group has one.
+    QToolButton* MakeColourButton(const char* name, const QString& hint);
+    void BtnBorderColourClick();
+    void BtnInnerColourClick();
+    void BtnFonColourClick();
+    void PickDialogColour(const QString& title, TSpinEdit* alpha, TSpinEdit& red, TSpinEdit& green,
+                          TSpinEdit& blue);
+    void ShowColourSwatches();
 
     // The view (frm_main_view.cpp).
     void FormShow();
@@ -211,6 +222,17 @@ class TFrmMain : public QMainWindow {
     void CheckBox1Click();
     void SpeedButton6Click();
     void ResizeSourceBitmap(QSize size);
+
+    // The zoom that keeps the picture's shape (frm_main_zoom.cpp).
+    QHBoxLayout* BuildZoomButtons();
+    void InstallZoom();
+    QPoint ViewCentre() const;
+    QPoint PointerInView() const;
+    void ZoomStep(int steps, QPoint anchor);
+    // Shows the picture at `zoom`, the picture point under `anchor` (a point
+    // of the viewport) kept where it is.
+    void ZoomView(double zoom, QPoint anchor);
+    void ShowZoom();
 
     // Opening and saving the working picture (frm_main_open_save.cpp).
     void Button1Click();
@@ -222,8 +244,18 @@ class TFrmMain : public QMainWindow {
 
     // The status line and its notes (frm_main_status.cpp).
     void InstallStatusLine();
+    // A note for a few seconds.
+    void ShowNote(const QString& text);
     // Names a file just written and its size, for a few seconds.
     void ShowSavedNote(const QString& fileName);
+
+    // The pictures opened last (frm_main_recent.cpp): a drop-down beside
+    // "Open image ...", kept in the settings file.
+    void BuildRecentPictures();
+    void NoteRecentPicture(const QString& fileName);
+    void ShowRecentPictures();
+    void FillRecentPictures();
+    void RecentPictureClick(const QString& fileName);
 
     // The settings file (frm_main_settings.cpp).
     void LoadSettings();
@@ -237,9 +269,23 @@ class TFrmMain : public QMainWindow {
     void WriteControlKeys(IniWrites& ini) const;
     void WriteKeptStyleKeys(IniWrites& ini) const;
     void RestoreStyleKeys(const IniContent& settings);
+    void ApplyStyleKeys(const StoredStyleKeys& keys);
+    StyleKeys KeptStyleKeys() const;
     // The stored size and place, fitted to the screen it was on; false when
     // the file holds none.
     bool RestoreGeometry(const QMargins& frame);
+
+    // Undo and redo of the style (frm_main_history.cpp).
+    void InstallStyleHistory();
+    StyleSnapshot CaptureSnapshot() const;
+    StyleSnapshot ApplySnapshot(const StyleSnapshot& snapshot);
+    // A style change may have happened: it becomes a step once the event
+    // that made it is done, so that all it changed is one step.
+    void NoteStyleChange();
+    void SettleStyle();
+    void MoveCellQuietly(Placement placement);
+    void UndoClick();
+    void RedoClick();
 
     // The "Layout and effects" page and named styles (frm_main_effects.cpp).
     QWidget* BuildEffectsPage();
@@ -259,6 +305,11 @@ class TFrmMain : public QMainWindow {
     RenderSettings drawnSettings_;
     std::optional<WindowGeometry> storedGeometry_;
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;
+    std::unique_ptr<StyleHistory> styleHistory_;
+    bool styleChangePending_ = false;
+    // Newest first; and what the settings file held of them when read.
+    QStringList recentPictures_;
+    QStringList storedRecentPictures_;
     // Each stored control in its settings table row's place.
     std::array<QWidget*, kStoredControlCount> storedControls_{};
 
@@ -300,6 +351,9 @@ class TFrmMain : public QMainWindow {
     TSpinEdit* UDBorderGreen = nullptr;
     TSpinEdit* UDBorderBlue = nullptr;
     TImage* Image2 = nullptr;
+    QToolButton* BtnBorderColour = nullptr;
+    QToolButton* BtnInnerColour = nullptr;
+    QToolButton* BtnFonColour = nullptr;
     TSpinEdit* UDInnerAlpha = nullptr;
     TSpinEdit* UDInnerRed = nullptr;
     TSpinEdit* UDInnerGreen = nullptr;
@@ -312,6 +366,11 @@ class TFrmMain : public QMainWindow {
     TImage* Image4 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
+    QToolButton* BtnZoomOut = nullptr;
+    QToolButton* BtnZoomIn = nullptr;
+    QToolButton* BtnZoomFit = nullptr;
+    QToolButton* BtnZoomOriginal = nullptr;
+    QLabel* ZoomLabel = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     TStringGrid* StringGrid1 = nullptr;
     TSpinEdit* SpinEdit1 = nullptr;
@@ -319,6 +378,8 @@ class TFrmMain : public QMainWindow {
     QCheckBox* CheckBox3 = nullptr;
     QPushButton* Button4 = nullptr;
     QPushButton* Button1 = nullptr;
+    QToolButton* BtnRecentPictures = nullptr;
+    QMenu* PMRecentPictures = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* BtnApply = nullptr;
 
@@ -332,6 +393,8 @@ class TFrmMain : public QMainWindow {
     QAction* MIRenderSmoothAAS = nullptr;
     QAction* MIRenderSmoothHigh = nullptr;
     QAction* Clearpaintbox1 = nullptr;
+    QAction* MIUndo = nullptr;
+    QAction* MIRedo = nullptr;
 };
 
 }  // namespace marquetta

@@ -95,8 +95,9 @@ QFrame* MakeStripPanel(const char* name, TImage* strip) {
 }
 
 // A colour group: captions above the spin edits, the palette strip below.
+// Buttons of the group follow the spin edits on their row.
 void FillColourGroup(QGroupBox* group, const QList<QPair<QString, TSpinEdit*>>& spins,
-                     QWidget* extra, QFrame* stripPanel) {
+                     const QList<QWidget*>& extras, QFrame* stripPanel) {
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(6, 0, 6, 4);
     grid->setHorizontalSpacing(6);
@@ -105,11 +106,22 @@ void FillColourGroup(QGroupBox* group, const QList<QPair<QString, TSpinEdit*>>& 
         grid->addWidget(MakeLabel(spins[i].first, spins[i].second), 0, i);
         grid->addWidget(spins[i].second, 1, i);
     }
-    if (extra) grid->addWidget(extra, 1, static_cast<int>(spins.size()), Qt::AlignLeft);
+    int column = static_cast<int>(spins.size());
+    for (QWidget* extra : extras) grid->addWidget(extra, 1, column++, Qt::AlignLeft);
     grid->addWidget(stripPanel, 2, 0, 1, 4, Qt::AlignHCenter);
 }
 
 }  // namespace
+
+// A flat button that shows its group's colour and opens the colour dialog.
+QToolButton* TFrmMain::MakeColourButton(const char* name, const QString& hint) {
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(Scaled(16), Scaled(16)));
+    return button;
+}
 
 int TFrmMain::Scaled(int designPixels) const {
     return qRound(designPixels * logicalDpiX() / kDesignDpi);
@@ -237,13 +249,17 @@ QWidget* TFrmMain::BuildWatermarkPage() {
         strip->setCursor(Qt::CrossCursor);
     }
 
+    BtnBorderColour = MakeColourButton("BtnBorderColour", tr("Choose the border color ..."));
+    BtnInnerColour = MakeColourButton("BtnInnerColour", tr("Choose the inner color ..."));
+    BtnFonColour = MakeColourButton("BtnFonColour", tr("Choose the fon color ..."));
+
     auto* borderGroup = MakeGroup("GPBBorderColor", tr(" Border color "));
     FillColourGroup(borderGroup,
                     {{tr("Opacity"), UDBorderAlpha},
                      {tr("Red"), UDBorderRed},
                      {tr("Green"), UDBorderGreen},
                      {tr("Blue"), UDBorderBlue}},
-                    nullptr, MakeStripPanel("Panel2", Image2));
+                    {BtnBorderColour}, MakeStripPanel("Panel2", Image2));
     column->addWidget(borderGroup);
 
     auto* innerGroup = MakeGroup("GPBInnerColor", tr(" Inner color "));
@@ -252,7 +268,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
                      {tr("Red"), UDInnerRed},
                      {tr("Green"), UDInnerGreen},
                      {tr("Blue"), UDInnerBlue}},
-                    nullptr, MakeStripPanel("Panel3", Image3));
+                    {BtnInnerColour}, MakeStripPanel("Panel3", Image3));
     column->addWidget(innerGroup);
 
     SpeedButton5 = new QToolButton;
@@ -264,7 +280,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     auto* backgroundGroup = MakeGroup("GroupBox1", tr(" Fon color "));
     FillColourGroup(backgroundGroup,
                     {{tr("Red"), SpinEdit2}, {tr("Green"), SpinEdit3}, {tr("Blue"), SpinEdit4}},
-                    SpeedButton5, MakeStripPanel("Panel4", Image4));
+                    {SpeedButton5, BtnFonColour}, MakeStripPanel("Panel4", Image4));
     column->addWidget(backgroundGroup);
 
     SpeedButton6 = new QToolButton;
@@ -275,6 +291,7 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     SpeedButton6->setFocusPolicy(Qt::NoFocus);
     auto* fitRow = new QHBoxLayout;
     fitRow->addWidget(CheckBox1);
+    fitRow->addLayout(BuildZoomButtons());
     fitRow->addStretch(1);
     fitRow->addWidget(SpeedButton6);
     column->addLayout(fitRow);
@@ -310,8 +327,12 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     Button2 = new QPushButton(tr("Save image as ..."));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setIcon(ThemeIcon(this, "document-save-as", QStyle::SP_DialogSaveButton));
+    BuildRecentPictures();
     auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(0);
     fileRow->addWidget(Button1);
+    fileRow->addWidget(BtnRecentPictures);
+    fileRow->addSpacing(Scaled(6));
     fileRow->addWidget(Button2);
     column->addLayout(fileRow);
 
@@ -406,6 +427,12 @@ void TFrmMain::ConnectHandlers() {
     connect(Image4, &TImage::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) { Image4MouseDown(p); });
 
+    connect(BtnBorderColour, &QToolButton::clicked, this, &TFrmMain::BtnBorderColourClick);
+    connect(BtnInnerColour, &QToolButton::clicked, this, &TFrmMain::BtnInnerColourClick);
+    connect(BtnFonColour, &QToolButton::clicked, this, &TFrmMain::BtnFonColourClick);
+    for (TSpinEdit* spin : {UDBorderAlpha, UDBorderRed, UDBorderGreen, UDBorderBlue, UDInnerAlpha,
+                            UDInnerRed, UDInnerGreen, UDInnerBlue, SpinEdit2, SpinEdit3, SpinEdit4})
+        connect(spin, &TSpinEdit::Changed, this, &TFrmMain::ShowColourSwatches);
     connect(SpeedButton5, &QToolButton::clicked, this, &TFrmMain::SpeedButton5Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TFrmMain::SpeedButton6Click);
     connect(Button1, &QPushButton::clicked, this, &TFrmMain::Button1Click);

@@ -1,9 +1,12 @@
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "core/image/file_name_rules.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_file.h"
+#include "core/view/view_zoom.h"
 #include "gui/app/frm_main.h"
+#include "gui/app/image_view.h"
 
 namespace marquetta {
 
@@ -31,6 +34,11 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
                        .arg(ExtractFileName(fileName), QString::number(SourceBitmap.width()),
                             QString::number(SourceBitmap.height())));
     ClearBackground = false;
+    NoteRecentPicture(fileName);
+    // A new picture is shown whole, its shape kept; "Fit to Window", when
+    // checked, still stretches it.
+    Image1->SetZoom(FitZoom(SourceBitmap.size(), ScrollBox1->maximumViewportSize()));
+    ShowZoom();
     BtnApply->click();
     // Told after the render, so that the user sees what the damage did.
     if (!SourcePictureDamage.isEmpty()) {

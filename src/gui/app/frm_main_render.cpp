@@ -15,6 +15,7 @@ namespace marquetta {
 
 void TFrmMain::BtnApplyClick() {
     BatchMode = false;
+    NoteStyleChange();
     CaptureStyle();
     // The view shows a failed render as it is, without a message: no text for
     // a font that is not installed, only the outline for a texture that cannot
@@ -46,9 +47,7 @@ TFrmMain::Drawing TFrmMain::ReadDrawing() {
     drawing.AtRandomPlace = !settings.MousePlacement && BatchMode && RandomPlacementRequested &&
                             RandomPlacementRequested();
     if (drawing.AtRandomPlace) {
-        const Placement placement = DrawRandomPlacement(*random_);
-        HorzPlacement = placement.Horz;
-        VertPlacement = placement.Vert;
+        MoveCellQuietly(DrawRandomPlacement(*random_));
     }
     settings.HorzPlacement = HorzPlacement;
     settings.VertPlacement = VertPlacement;

@@ -9,6 +9,7 @@
 
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effects_settings.h"
+#include "core/settings/recent_pictures.h"
 #include "core/settings/render_tags.h"
 #include "core/settings/stored_controls.h"
 #include "core/settings/stored_values.h"
@@ -63,12 +64,18 @@ void TFrmMain::LoadSettings() {
     }
 
     storedGeometry_ = ReadWindowGeometry(ini);
+    storedRecentPictures_ = ReadRecentPictures(ini);
+    recentPictures_ = storedRecentPictures_;
+    ShowRecentPictures();
 }
 
 // The style beyond the controls. The view is drawn again when the window is
 // first shown, so nothing here needs a render of its own.
 void TFrmMain::RestoreStyleKeys(const IniContent& settings) {
-    const StoredStyleKeys keys = marquetta::ReadStyleKeys(settings);
+    ApplyStyleKeys(marquetta::ReadStyleKeys(settings));
+}
+
+void TFrmMain::ApplyStyleKeys(const StoredStyleKeys& keys) {
     if (keys.FontName) {
         CBXFontNames->setCurrentIndex(
             CBXFontNames->findText(StartFontName(ItemsOf(*CBXFontNames), keys.FontName)));
@@ -124,6 +131,7 @@ void TFrmMain::FormClose() {
     WriteControlKeys(ini);
     ini.WriteString(kOptionsSection, kPathKey, WithoutTrailingSeparator(LastPath));
     WriteKeptStyleKeys(ini);
+    WriteRecentPictures(ini, recentPictures_, storedRecentPictures_);
     for (const auto& writer : settingsWriters_) writer(ini);
     // A window never shown has no place of its own yet.
     if (shown_) WriteWindowGeometry(ini, {normalGeometry(), isMaximized()});
@@ -172,14 +180,18 @@ void TFrmMain::WriteControlKeys(IniWrites& ini) const {
 // The style beyond the controls: font, cell, quality, smoothing, texture and
 // the layout and effects.
 void TFrmMain::WriteKeptStyleKeys(IniWrites& ini) const {
+    marquetta::WriteStyleKeys(ini, KeptStyleKeys());
+    WriteLayoutEffects(ini, TabSheet3->Stored());
+}
+
+StyleKeys TFrmMain::KeptStyleKeys() const {
     StyleKeys style;
     style.FontName = CBXFontNames->currentIndex() >= 0 ? CBXFontNames->currentText() : QString();
     style.Cell = {HorzPlacement, VertPlacement};
     style.RenderQuality = WatermarkStyle.RenderQuality;
     style.RenderSmoothing = WatermarkStyle.RenderSmoothing;
     style.TextureFileName = TextureFileName;
-    marquetta::WriteStyleKeys(ini, style);
-    WriteLayoutEffects(ini, TabSheet3->Stored());
+    return style;
 }
 
 }  // namespace marquetta

@@ -21,11 +21,14 @@ void TFrmMain::InstallStatusLine() {
     setStatusBar(line);
 }
 
+void TFrmMain::ShowNote(const QString& text) {
+    statusBar()->showMessage(text, kNoteMilliseconds);
+}
+
 void TFrmMain::ShowSavedNote(const QString& fileName) {
-    statusBar()->showMessage(tr("Saved %1 (%2)")
-                                 .arg(QDir::toNativeSeparators(fileName),
-                                      FormatFileSize(static_cast<double>(QueryFileSize(fileName)))),
-                             kNoteMilliseconds);
+    ShowNote(tr("Saved %1 (%2)")
+                 .arg(QDir::toNativeSeparators(fileName),
+                      FormatFileSize(static_cast<double>(QueryFileSize(fileName)))));
 }
 
 }  // namespace marquetta

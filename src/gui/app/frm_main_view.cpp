@@ -24,6 +24,8 @@ void TFrmMain::Clearpaintbox1Click() {
 // scroll bar shows; the render clears it with the background colour.
 void TFrmMain::SpeedButton5Click() {
     Image1->SetAutoSize(false);
+    Image1->SetZoom(1.0);
+    ShowZoom();
     Image1->SetStretch(false);
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);

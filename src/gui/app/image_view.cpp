@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "core/view/view_zoom.h"
+
 namespace marquetta {
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
@@ -14,7 +16,8 @@ void TImage::SetPicture(const QImage& picture) {
 }
 
 void TImage::PictureChanged() {
-    if (autoSize_ && size() != picture_.size()) resize(picture_.size());
+    const QSize shown = zoom_ == 1.0 ? picture_.size() : ZoomedSize(picture_.size(), zoom_);
+    if (autoSize_ && size() != shown) resize(shown);
     update();
 }
 
@@ -29,8 +32,15 @@ void TImage::SetStretch(bool on) {
     update();
 }
 
+void TImage::SetZoom(double zoom) {
+    if (zoom_ == zoom) return;
+    zoom_ = zoom;
+    PictureChanged();
+}
+
 QPoint TImage::MapToPicture(QPoint position) const {
-    if (!stretch_ || width() <= 0 || height() <= 0) return position;
+    if (!stretch_) return ViewToPicture(position, zoom_);
+    if (width() <= 0 || height() <= 0) return position;
     return {static_cast<int>(static_cast<long long>(position.x()) * picture_.width() / width()),
             static_cast<int>(static_cast<long long>(position.y()) * picture_.height() / height())};
 }
@@ -39,8 +49,16 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     const QRect exposed = event->rect();
-    if (!stretch_) {
+    if (!stretch_ && zoom_ == 1.0) {
         painter.drawImage(exposed.topLeft(), picture_, exposed);
+        return;
+    }
+    if (!stretch_) {
+        // Only the picture's part under the exposed area is scaled.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
+        const QRectF source(exposed.x() / zoom_, exposed.y() / zoom_, exposed.width() / zoom_,
+                            exposed.height() / zoom_);
+        painter.drawImage(QRectF(exposed), picture_, source);
         return;
     }
     // The painter clips to the exposed area, so only that part is scaled.

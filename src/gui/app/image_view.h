@@ -5,9 +5,10 @@
 
 namespace marquetta {
 
-// A picture control. With automatic sizing it takes its picture's size; with
-// stretching it draws the picture scaled to its whole area, aspect ratio not
-// kept. It paints only the part that is exposed, straight from the picture.
+// A picture control. With automatic sizing it takes its picture's size at its
+// zoom; with stretching it draws the picture scaled to its whole area, aspect
+// ratio not kept, whatever the zoom. It paints only the part that is exposed,
+// straight from the picture.
 class TImage : public QWidget {
     Q_OBJECT
   public:
@@ -24,9 +25,12 @@ class TImage : public QWidget {
     void SetAutoSize(bool on);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
+    // The factor the picture is shown at, its shape kept (1 is 100 %).
+    double Zoom() const { return zoom_; }
+    void SetZoom(double zoom);
 
     // A point of the control as a pixel of the picture: the same point at
-    // natural size, scaled back while stretched.
+    // natural size, scaled back while stretched or zoomed.
     QPoint MapToPicture(QPoint position) const;
 
   Q_SIGNALS:
@@ -41,6 +45,7 @@ class TImage : public QWidget {
     QImage picture_;
     bool autoSize_ = false;
     bool stretch_ = false;
+    double zoom_ = 1.0;
 };
 
 }  // namespace marquetta
