@@ -48,7 +48,8 @@ void TFrmMain::FormCreate() {
     OpenDialog1.InitialDir = LastPath;
     OpenDialog1.Filter =
         tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
-           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp") +
+        QLatin1Char('|') + MoreInputsDialogEntries();
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
     SaveDialog1.Filter = SaveDialogFilter();
