@@ -16,10 +16,9 @@ class TestAllFormats : public QObject {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("sources");
         QTest::newRow("plain") << QStringList() << QStringList{"a.jpg"};
-        QTest::newRow("--all-formats")
-            << QStringList{"--all-formats"} << QStringList{"a.jpg", "b.png", "c.tif", "d.webp"};
-        QTest::newRow("AllInputFormats=1") << QStringList{"--settings", "SETTINGS"}
-                                           << QStringList{"a.jpg", "b.png", "c.tif", "d.webp"};
+        const QStringList all{"a.jpg", "b.png", "c.tif", "d.webp", "e.heic", "f.avif"};
+        QTest::newRow("--all-formats") << QStringList{"--all-formats"} << all;
+        QTest::newRow("AllInputFormats=1") << QStringList{"--settings", "SETTINGS"} << all;
     }
     void aFolderGivesTheOtherFormatsOnlyWhenAsked() {
         QFETCH(QStringList, options);

@@ -48,8 +48,10 @@ void TFrmMain::FormCreate() {
     OpenDialog1.InitialDir = LastPath;
     OpenDialog1.Filter =
         tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
-           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp") +
-        QLatin1Char('|') + MoreInputsDialogEntries();
+           "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    // The further formats follow the window's own entries when asked for.
+    if (PictureInputsSetting() == PictureInputs::AllFormats)
+        OpenDialog1.Filter += QLatin1Char('|') + MoreInputsDialogEntries();
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
     SaveDialog1.Filter = SaveDialogFilter();
