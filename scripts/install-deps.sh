@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libspng-dev
+          libtiff-dev libwebp-dev libheif-dev
           libexiv2-dev fonts-dejavu-core fonts-liberation2
           qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools)
 if [[ "${1:-}" == "--test" ]]; then

@@ -40,7 +40,7 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libspng0 libqt6svg6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libspng0 libtiff6 libwebp7 libheif1 libqt6svg6; do
     grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
 done
 

@@ -385,6 +385,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
         {QStringLiteral("--stamp-record"), &batch.StampRecord},
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
+        {QStringLiteral("--all-formats"), &batch.AllFormats},
     };
     const LayoutEffects effects;
     VisitFields(effects, EffectOptions(style, valued, switches, flags));
@@ -511,6 +512,9 @@ QString HelpText() {
                "                         Where exact or keep cannot apply (a BMP, CMYK or\n"
                "                         turned source, another format), the file is\n"
                "                         re-encoded and a note says why\n"
+               "  --all-formats          also takes PNG, TIFF, WebP, HEIC and AVIF pictures\n"
+               "                         (folders give them, named ones open); default: the\n"
+               "                         settings file's AllInputFormats, else JPEG and BMP\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"

@@ -66,6 +66,9 @@ struct BatchCommand {
     bool StampRecord = false;
     // Skips sources already stamped with this style; marks what it stamps.
     bool SkipStamped = false;
+    // Folders also give their PNG, TIFF, WebP, HEIC and AVIF pictures, and
+    // such files are opened (also when the settings file asks).
+    bool AllFormats = false;
     // How JPEG sources become JPEG and PDF results; unset: the settings
     // file's choice.
     std::optional<JpegResults> Jpeg;

@@ -19,6 +19,7 @@
 #include "core/batch/shards.h"
 #include "core/gdip/gdip_startup.h"
 #include "core/native_path.h"
+#include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/jpeg_results_setting.h"
 #include "core/watermark/text_variables.h"
@@ -134,10 +135,17 @@ int RunBatchCommand(const BatchCommand& command) {
         }
         paths << ParseFileList(*list, command.NulSeparated);
     }
+    const PictureInputs inputs = command.AllFormats
+                                     ? PictureInputs::AllFormats
+                                     : ReadPictureInputsSetting(IniContent::FromFile(
+                                           command.SettingsFile.value_or(DefaultSettingsFile())));
     QStringList emptyFolders;
-    const QStringList sources = CollectSources(paths, emptyFolders);
+    const QStringList sources = CollectSources(paths, emptyFolders, inputs);
     for (const QString& folder : emptyFolders) {
-        Print(stderr, QStringLiteral("warning: no JPEG or BMP picture in \"%1\"\n").arg(folder));
+        Print(stderr, (inputs == PictureInputs::JpegAndBmp
+                           ? QStringLiteral("warning: no JPEG or BMP picture in \"%1\"\n")
+                           : QStringLiteral("warning: no picture in \"%1\"\n"))
+                          .arg(folder));
     }
 
     std::uint64_t seed = 0;
@@ -190,6 +198,7 @@ int RunBatchCommand(const BatchCommand& command) {
     job.Metadata = command.StripMetadata ? MetadataChoice::Strip : MetadataChoice::Keep;
     job.WriteStampRecord = command.StampRecord || StampRecordSettingOfRun(command.SettingsFile);
     job.SkipStamped = command.SkipStamped;
+    job.Inputs = inputs;
     job.Jpeg = command.Jpeg
                    ? *command.Jpeg
                    : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));

@@ -179,7 +179,7 @@ class TestBatchRules : public QObject {
         for (const QString& folder : {sandbox.path(), sandbox.path() + QLatin1Char('/')}) {
             // What the list held before stays in front, unsorted with the rest.
             QStringList files{QStringLiteral("/zz/kept.jpg")};
-            ScanFolder(folder, files);
+            ScanFolder(folder, files, PictureInputs::JpegAndBmp);
             QCOMPARE(files.takeFirst(), QStringLiteral("/zz/kept.jpg"));
             QStringList expected;
             for (const QString& name : pictures)
@@ -191,8 +191,9 @@ class TestBatchRules : public QObject {
     void scanOfAMissingFolderAddsNothing() {
         testutils::Sandbox sandbox;
         QStringList files;
-        ScanFolder(sandbox.path(QStringLiteral("missing")), files);
-        ScanFolder(sandbox.write(QStringLiteral("plain.jpg"), "x"), files);
+        ScanFolder(sandbox.path(QStringLiteral("missing")), files, PictureInputs::JpegAndBmp);
+        ScanFolder(sandbox.write(QStringLiteral("plain.jpg"), "x"), files,
+                   PictureInputs::JpegAndBmp);
         QVERIFY(files.isEmpty());
     }
 };

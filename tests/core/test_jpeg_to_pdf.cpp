@@ -4,6 +4,7 @@
 
 #include "core/pdf/jpeg_to_pdf.h"
 #include "jpeg_fixtures.h"
+#include "metadata_fixtures.h"
 #include "mounts.h"
 #include "testutils.h"
 
@@ -585,6 +586,68 @@ class TestJpegToPdf : public QObject {
         QVERIFY2(qRed(left) < 80 && qGreen(left) > 150 && qBlue(left) > 150, "left half is cyan");
         QVERIFY2(qRed(right) > 150 && qGreen(right) < 100 && qBlue(right) < 100,
                  "right half is red");
+    }
+
+    // A profile the writer does not embed leaves every byte of the file as
+    // it is without one: broken, of another colour space, or a CMYK one.
+    void profilesThatDoNotFitLeaveTheFileAsItWas_data() {
+        using namespace metadatafixtures;
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("cmyk");
+        const QByteArray rgb = testutils::libjpegBytes(quadrants(64, 48));
+        const QByteArray profile = IccProfile("RGB ", 300);
+        const auto changed = [](QByteArray bytes, int at, char value) {
+            bytes[at] = value;
+            return bytes;
+        };
+        QTest::newRow("a grey profile on a colour picture")
+            << WithSegments(rgb, IccSegments(IccProfile("GRAY", 300))) << false;
+        QList<Segment> missing = IccSegments(IccProfile("RGB ", 140000));
+        missing.removeAt(1);
+        QTest::newRow("a chunk missing") << WithSegments(rgb, missing) << false;
+        QList<Segment> twice = IccSegments(profile);
+        twice << twice.first();
+        QTest::newRow("a chunk twice") << WithSegments(rgb, twice) << false;
+        QList<Segment> counts = IccSegments(IccProfile("RGB ", 140000));
+        counts[1].payload[13] = 4;
+        QTest::newRow("counts that disagree") << WithSegments(rgb, counts) << false;
+        QList<Segment> zero = IccSegments(profile);
+        zero[0].payload[12] = 0;
+        QTest::newRow("chunk number 0") << WithSegments(rgb, zero) << false;
+        QTest::newRow("a size field that disagrees")
+            << WithSegments(rgb, IccSegments(changed(profile, 3, 0x20))) << false;
+        QTest::newRow("no acsp signature")
+            << WithSegments(rgb, IccSegments(changed(profile, 36, 'x'))) << false;
+        QTest::newRow("version 5")
+            << WithSegments(rgb, IccSegments(changed(profile, 8, 5))) << false;
+        QByteArray stub = profile.left(100);
+        stub[2] = 0;
+        stub[3] = 100;
+        QTest::newRow("shorter than its header") << WithSegments(rgb, IccSegments(stub)) << false;
+        const qsizetype frame = framePosition(rgb);
+        const int frameLength =
+            (static_cast<uchar>(rgb[frame + 2]) << 8) | static_cast<uchar>(rgb[frame + 3]);
+        const qsizetype afterFrame = frame + 2 + frameLength;
+        QTest::newRow("after the frame header")
+            << rgb.left(afterFrame) + segment(0xE2, IccSegments(profile).first().payload) +
+                   rgb.mid(afterFrame)
+            << false;
+        QTest::newRow("an APP2 segment of another kind")
+            << WithSegments(rgb, {{kApp2, QByteArray("MPF\0MM\0*\0\0\0\x08", 12)}}) << false;
+        QTest::newRow("a CMYK picture's profile")
+            << WithSegments(encodeCmykJpeg(40, 30, false), IccSegments(IccProfile("CMYK", 300)))
+            << true;
+    }
+    void profilesThatDoNotFitLeaveTheFileAsItWas() {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, cmyk);
+        const QString picture = write(QStringLiteral("p.jpg"), jpeg);
+        const QString pdf = box_->path(QStringLiteral("p.pdf"));
+        QCOMPARE(JpegFilesToPdf({local(picture)}, local(pdf)), kPdfWritten);
+        const QSize size = QImage::fromData(jpeg, "JPEG").size();
+        QCOMPARE(testutils::readAll(pdf),
+                 expectedPdf({{jpeg, size.width(), size.height(), cmyk}}).bytes);
+        verifyPdf(pdf, 1);
     }
 
     void progressivePictures() {

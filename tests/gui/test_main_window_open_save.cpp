@@ -345,6 +345,36 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(f_.window->SourcePicture(), source);
     }
 
+    // With AllInputFormats=1 the open dialog lists the further formats after
+    // its own entries, and a PNG opens with its clear parts laid over the
+    // background colour of the controls.
+    void furtherFormatsOpenWhenAskedFor() {
+        auto dialogs = std::make_shared<ScriptedDialogs>();
+        testutils::Sandbox box;
+        box.write(QStringLiteral("marquetta.ini"), "[Options]\nAllInputFormats=1\n");
+        marquetta::TFrmMain window(
+            marquetta::FrmMainEnvironment{dialogs, box.path(QStringLiteral("marquetta.ini")),
+                                          std::make_shared<marquetta::SeededRandom>(1)});
+        QImage clear(24, 16, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QVERIFY(clear.save(box.path(QStringLiteral("clear.png"))));
+        dialogs->openAnswers.enqueue({box.path(QStringLiteral("clear.png"))});
+        window.findChild<QWidget*>(QStringLiteral("TabSheet1"))
+            ->findChild<QPushButton*>(QStringLiteral("Button1"))
+            ->click();
+        QCOMPARE(dialogs->openRequests.size(), 1);
+        QCOMPARE(dialogs->openRequests.first().Filter,
+                 QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
+                                "JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|"
+                                "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|"
+                                "TIFF (*.tif;*.tiff)|*.tif;*.tiff|WebP (*.webp)|*.webp|"
+                                "HEIC (*.heic;*.heif)|*.heic;*.heif|AVIF (*.avif)|*.avif"));
+        QVERIFY2(dialogs->messages.isEmpty(), "the PNG opened without a message");
+        QCOMPARE(window.SourcePicture().size(), QSize(24, 16));
+        const marquetta::WatermarkStyle style = window.Style();
+        QCOMPARE(window.SourcePicture().pixel(3, 3), style.BackgroundColor | 0xFF000000u);
+    }
+
     void nothingToSaveBeforeTheFirstCanvas() {
         auto dialogs = std::make_shared<ScriptedDialogs>();
         testutils::Sandbox box;

@@ -73,12 +73,14 @@ QString NameList(const BatchPlan& plan, const QList<int>& indices) {
 // must not take the place of: a picture (a name a run takes as a source) that
 // is not this source's result by our naming rules. A name made with "_wtm"
 // is one of the source's own results from an earlier run; a PNG or PDF is
-// never a source, so such a file is taken for the source's earlier result.
+// no source of a plain run, so such a file is taken for the source's earlier
+// result (a PNG that is a source of this run is protected as a source).
 // A JPEG or BMP name without "_wtm" may be a photo of its own ("a.jpg"
 // beside "a.bmp" or "a.JPG"): nothing on it tells an earlier result of this
 // source from that photo, so it is kept.
 bool IsOtherPicture(const QString& written, bool makeBackup) {
-    if (makeBackup || !IsPictureFileName(ExtractFileName(written))) return false;
+    if (makeBackup || !IsPictureFileName(ExtractFileName(written), PictureInputs::JpegAndBmp))
+        return false;
     return IsSymLink(written) || (PathExists(written) && !IsDirectory(written));
 }
 
@@ -120,7 +122,8 @@ QString OverwriteRefusal(const QString& source, const QString& written, const QS
 
 }  // namespace
 
-QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) {
+QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders,
+                           PictureInputs inputs) {
     QStringList sources;
     for (QString path : paths) {
         if (!IsDirectory(path)) {
@@ -129,7 +132,7 @@ QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders) 
         }
         while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
         const qsizetype before = sources.size();
-        ScanFolder(path, sources);
+        ScanFolder(path, sources, inputs);
         if (sources.size() == before) emptyFolders << path;
     }
     return sources;

@@ -6,12 +6,15 @@
 
 #include "core/watermark/random_placement.h"
 
+#include "core/image/input_formats.h"
+
 namespace marquetta {
 
 // The pictures named by `paths`, in order: a file as given, a folder replaced
-// by the pictures directly in it (the masks of "Add folder ...").
-// `emptyFolders` receives the folders that held no picture.
-QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders);
+// by the pictures directly in it that `inputs` takes (the masks of "Add
+// folder ..."). `emptyFolders` receives the folders that held no picture.
+QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders,
+                           PictureInputs inputs);
 
 struct PlannedFile {
     QString Source;

@@ -17,14 +17,6 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
         return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
     }
     JpegBlockStamp blocks(source, mode);
-    if (blocks.Fallback().isEmpty() && !format->TakesGreyscaleJpeg &&
-        blocks.Metadata().ColourModel == SourceColourModel::Gray) {
-        return {QStringLiteral("a greyscale JPEG cannot be embedded in this format"),
-                std::nullopt,
-                {},
-                {},
-                {}};
-    }
     QString textNote;
     if (blocks.Fallback().isEmpty()) {
         WatermarkStyle drawnStyle = style;

@@ -21,7 +21,7 @@ double toTwelveDigits(double value) {
 
 }  // namespace
 
-void ScanFolder(const QString& folder, QStringList& files) {
+void ScanFolder(const QString& folder, QStringList& files, PictureInputs inputs) {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     // Listed by bytes: a name that is not UTF-8 is kept as it is, so it can
     // be opened and written beside.
@@ -30,7 +30,7 @@ void ScanFolder(const QString& folder, QStringList& files) {
     const qsizetype firstAdded = files.size();
     while (const dirent* entry = ::readdir(entries)) {
         const QString name = DecodeNativePath(QByteArray(entry->d_name));
-        if (!IsPictureFileName(name)) continue;
+        if (!IsPictureFileName(name, inputs)) continue;
         const QString path = prefix + name;
         // Asks the file system only; a pipe is never opened, so it cannot block.
         if (IsRegularFile(path)) files.append(path);

@@ -51,17 +51,17 @@ WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, 
 constexpr OutputFormat kFormats[] = {
     {BatchFormat::Jpg, "*.jpg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpg)|*.jpg"), "jpg", ".jpg", false,
-     FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom, true},
+     FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom},
     {BatchFormat::Jpeg, "*.jpeg",
      QT_TRANSLATE_NOOP("marquetta::Batch", "JPEG image file (*.jpeg)|*.jpeg"), "jpeg", ".jpg",
-     false, FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom, true},
+     false, FailureEffect::EndsRun, true, "jpeg-quality-100", WriteJpeg, WriteJpegFrom},
     {BatchFormat::Bmp, "*.bmp", QT_TRANSLATE_NOOP("marquetta::Batch", "Bitmaps (*.bmp)|*.bmp"),
-     "bmp", ".bmp", false, FailureEffect::EndsRun, false, "bmp", WriteBmp, nullptr, false},
+     "bmp", ".bmp", false, FailureEffect::EndsRun, false, "bmp", WriteBmp, nullptr},
     {BatchFormat::Png, "*.png", QT_TRANSLATE_NOOP("marquetta::Batch", "PNG (*.png)|*.png"), "png",
-     ".png", false, FailureEffect::ShownAndRunGoesOn, true, "png", WritePng, nullptr, false},
+     ".png", false, FailureEffect::ShownAndRunGoesOn, true, "png", WritePng, nullptr},
     {BatchFormat::Pdf, "*.pdf", QT_TRANSLATE_NOOP("marquetta::Batch", "PDF (*.pdf)|*.pdf"), "pdf",
      ".pdf", true, FailureEffect::ShownAndRunGoesOn, true, "jpeg-quality-100", WritePdf,
-     WritePdfFrom, false},
+     WritePdfFrom},
 };
 
 }  // namespace

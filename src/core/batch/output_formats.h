@@ -57,9 +57,6 @@ struct OutputFormat {
     // the other formats.
     WriteOutcome (*WriteFromJpeg)(const JpegFileWriter& writeJpeg, const QString& base,
                                   bool batchForm, const QString& source, const LinkPolicy& links);
-    // Whether WriteFromJpeg takes a greyscale JPEG (the PDF writer embeds
-    // colour JPEGs only).
-    bool TakesGreyscaleJpeg;
 };
 
 // Every format, in the order of the dialogs.

@@ -151,6 +151,10 @@ std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
 }
 
+PictureInputOptions InputOptionsOfJob(const StampJob& job) {
+    return {job.Inputs, job.Style.BackgroundColor | 0xFF000000u};
+}
+
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch watch) {
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     if (job.SkipExisting && ResultsAreNewer(file)) {
@@ -166,7 +170,8 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         // A watched file is shown whole in every mode, so it is decoded
         // first; the DCT-domain modes then need no decode of their own.
         std::optional<DecodedPicture> decoded = std::move(watch.Prefetched);
-        if (watch.Observer != nullptr && !decoded) decoded = LoadDecodedPicture(file.Source);
+        if (watch.Observer != nullptr && !decoded)
+            decoded = LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
         QString warning;
         if (decoded) {
             if (watch.Observer != nullptr) watch.Observer->Decoded(*decoded);
@@ -195,7 +200,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             fallback = stamped.Fallback;
         }
         if (!decoded) {
-            decoded = LoadDecodedPicture(file.Source);
+            decoded = LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
             if (std::optional<StampOutcome> refused = CheckDamage(file, *decoded, warning))
                 return std::move(*refused);
         }

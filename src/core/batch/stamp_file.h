@@ -32,7 +32,14 @@ struct StampJob {
     bool SkipStamped = false;
     // How JPEG sources become JPEG and PDF results.
     JpegResults Jpeg = JpegResults::Reencode;
+    // Which sources are opened: JPEG and BMP, or every format of the input
+    // table. A picture's transparent parts are laid over the style's
+    // background colour.
+    PictureInputs Inputs = PictureInputs::JpegAndBmp;
 };
+
+// How the job's sources are decoded.
+PictureInputOptions InputOptionsOfJob(const StampJob& job);
 
 // The record the job's results are marked with, or none when it marks none.
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job);

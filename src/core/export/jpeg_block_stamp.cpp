@@ -822,7 +822,7 @@ bool coefficientsUnfinished(const jpeg_decompress_struct& source) {
 }
 
 bool isJpegName(const QString& path) {
-    const InputFormat* format = InputFormatOfName(path);
+    const InputFormat* format = InputFormatOfName(path, PictureInputs::JpegAndBmp);
     return format != nullptr && format->Decoder == InputDecoder::Jpeg;
 }
 

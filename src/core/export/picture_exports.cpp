@@ -124,8 +124,11 @@ PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& f
         temporary ? DecodeNativePath(QByteArray::fromStdString(unnamed->path())) : besideName;
     writeJpeg(jpegName, links);
     PdfExportOutcome outcome;
-    outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
-                                        EncodeNativePath(pdfName).toStdString(), links);
+    // The JPEG is ours: a re-encode is always in colour, a DCT-domain stamp
+    // keeps a greyscale source grey, and either is embedded as it is.
+    outcome.ResultCode =
+        JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
+                       EncodeNativePath(pdfName).toStdString(), links, GreyscaleJpegs::Embedded);
     outcome.Detail =
         PdfFailureDetail(outcome.ResultCode, pdfName, temporary ? QString() : jpegName);
     return outcome;

@@ -67,7 +67,8 @@ PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool 
 using JpegFileWriter = std::function<void(const QString& jpegName, const LinkPolicy& links)>;
 
 // ExportPdf with a JPEG that `writeJpeg` makes: the same names, the same
-// intermediate JPEG rules, the same result codes.
+// intermediate JPEG rules, the same result codes. A greyscale JPEG is
+// embedded as grey.
 PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
                                bool batchForm, const QString& keepUntouched = QString(),
                                const LinkPolicy& links = LinkPolicy());

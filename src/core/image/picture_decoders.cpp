@@ -13,11 +13,15 @@
 #include "core/errors.h"
 #include "core/image/bmp_decoder.h"
 #include "core/image/exif_orientation.h"
+#include "core/image/heif_decoder.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_decoder.h"
 #include "core/image/jpeg_scan_limit.h"
 #include "core/image/picture_file.h"
 #include "core/image/picture_limits.h"
+#include "core/image/png_decoder.h"
+#include "core/image/tiff_decoder.h"
+#include "core/image/webp_decoder.h"
 
 namespace marquetta {
 
@@ -63,6 +67,18 @@ QImage uprightJpeg(DecodedJpeg& decoded, const QString& path) {
     }
 }
 
+// A picture of the other formats, upright as its EXIF orientation says.
+DecodedPicture upright(DecodedPicture decoded, const QString& path) {
+    const QSize size = decoded.Pixels.size();
+    try {
+        decoded.Pixels = TurnedUpright(std::exchange(decoded.Pixels, QImage()),
+                                       ExifOrientation(decoded.Metadata.Exif));
+    } catch (const std::bad_alloc&) {
+        throwNoMemory(path, size.width(), size.height());
+    }
+    return decoded;
+}
+
 QImage decodeByContent(const QString& path, QSize atLeast) {
     const PictureFile file(path);
     switch (sniff(file)) {
@@ -80,8 +96,8 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
 
 }  // namespace
 
-DecodedPicture LoadDecodedPicture(const QString& path) {
-    const InputFormat* format = InputFormatOfName(path);
+DecodedPicture LoadDecodedPicture(const QString& path, const PictureInputOptions& options) {
+    const InputFormat* format = InputFormatOfName(path, options.Inputs);
     if (format == nullptr) {
         throw UserError(QCoreApplication::translate(
                             "marquetta::Pictures",
@@ -104,6 +120,14 @@ DecodedPicture LoadDecodedPicture(const QString& path) {
         }
         case InputDecoder::Bmp:
             return {decodeBmp(file), PictureMetadata(), QString()};
+        case InputDecoder::Png:
+            return upright(decodePng(file, options.Background), path);
+        case InputDecoder::Tiff:
+            return upright(decodeTiff(file, options.Background), path);
+        case InputDecoder::Webp:
+            return upright(decodeWebp(file, options.Background), path);
+        case InputDecoder::Heif:
+            return decodeHeif(file, options.Background);
     }
     return {};
 }

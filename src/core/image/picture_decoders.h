@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include "core/image/input_formats.h"
 #include "core/image/picture_metadata.h"
 
 class QIODevice;
@@ -17,10 +18,14 @@ namespace marquetta {
 // its EXIF orientation says.
 
 // Chooses the decoder by the extension, without regard to case: ".jpg" and
-// ".jpeg" as JPEG, ".bmp" as BMP; any other extension is an error. A JPEG
-// brings its EXIF, XMP, IPTC and ICC profile along (a BMP has none), and a
-// JPEG whose data libjpeg had to make up for opens with the cause as damage.
-DecodedPicture LoadDecodedPicture(const QString& path);
+// ".jpeg" as JPEG, ".bmp" as BMP, and with PictureInputs::AllFormats the other
+// rows of the input table; any other extension is an error. A JPEG brings its
+// EXIF, XMP, IPTC and ICC profile along (a BMP has none; the other formats
+// what they carry of these), and a JPEG whose data libjpeg had to make up for
+// opens with the cause as damage. Every picture comes back upright as its
+// EXIF orientation says, transparent parts laid over `options.Background`.
+DecodedPicture LoadDecodedPicture(const QString& path,
+                                  const PictureInputOptions& options = PictureInputOptions());
 
 // The pixels of LoadDecodedPicture.
 QImage LoadPicture(const QString& path);

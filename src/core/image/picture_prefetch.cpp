@@ -14,7 +14,8 @@ namespace {
 // The preview's reduced decode runs on a thread of its own beside the full
 // one: together they cost about as much as the render and write of the file
 // before, which they overlap.
-PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast) {
+PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast,
+                                     const PictureInputOptions& options) {
     std::future<QImage> thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast] {
         try {
             return DecodeThumbnailSource(path, thumbnailAtLeast);
@@ -25,7 +26,7 @@ PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast
     });
     PicturePrefetch::Decoded decoded;
     try {
-        decoded.Picture = LoadDecodedPicture(path);
+        decoded.Picture = LoadDecodedPicture(path, options);
     } catch (...) {
         decoded.PictureError = std::current_exception();
     }
@@ -50,12 +51,13 @@ PicturePrefetch::FileState PicturePrefetch::StateOf(const QString& path) {
             static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-void PicturePrefetch::Start(const QString& path, QSize thumbnailAtLeast) {
+void PicturePrefetch::Start(const QString& path, QSize thumbnailAtLeast,
+                            const PictureInputOptions& options) {
     Discard();
     path_ = path;
     // Taken before the decode starts: a change during the decode shows at Take.
     state_ = StateOf(path);
-    decoded_ = std::async(std::launch::async, DecodeAhead, path, thumbnailAtLeast);
+    decoded_ = std::async(std::launch::async, DecodeAhead, path, thumbnailAtLeast, options);
 }
 
 std::optional<PicturePrefetch::Decoded> PicturePrefetch::Take(const QString& path) {

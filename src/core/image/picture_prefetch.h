@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 
+#include "core/image/input_formats.h"
 #include "core/image/picture_metadata.h"
 
 namespace marquetta {
@@ -31,7 +32,8 @@ class PicturePrefetch {
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
     // Starts decoding `path`, dropping whatever was decoded ahead before.
-    void Start(const QString& path, QSize thumbnailAtLeast);
+    void Start(const QString& path, QSize thumbnailAtLeast,
+               const PictureInputOptions& options = PictureInputOptions());
     // The decode of `path` (waiting for it to end), or nothing when another
     // file was decoded ahead or the file changed since. Either way nothing is
     // held afterwards.

@@ -32,7 +32,7 @@ std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp) {
 
 std::optional<StampRecord> ReadStampRecordOfFile(const QString& path) {
     // Chosen by the name, as the stamp step's decoder is.
-    const InputFormat* format = InputFormatOfName(path);
+    const InputFormat* format = InputFormatOfName(path, PictureInputs::JpegAndBmp);
     if (format == nullptr || format->Decoder != InputDecoder::Jpeg) return std::nullopt;
     try {
         const PictureFile file(path);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -21,11 +22,18 @@ constexpr std::uint16_t kBaselineFrame = 0xFFC0;
 constexpr std::uint16_t kProgressiveFrame = 0xFFC2;
 constexpr std::uint16_t kFillMarker = 0xFFFF;
 constexpr std::uint16_t kEndOfImage = 0xFFD9;
+constexpr std::uint16_t kApp2 = 0xFFE2;
+
+// An APP2 segment that holds a share of an ICC profile starts with this
+// name, then the share's number and the count of shares.
+constexpr std::string_view kIccSegmentName{"ICC_PROFILE\0", 12};
+constexpr std::size_t kIccSegmentHead = 14;
 
 constexpr std::size_t kCopyPiece = std::size_t{1}
                                    << 20;  // picture bytes are copied 1 MiB at a time
 constexpr std::size_t kOutputBuffer = std::size_t{64} << 10;
 constexpr std::string_view kImageTail = "endstream\nendobj\n";
+constexpr std::string_view kProfileTail = "\nendstream\nendobj\n";
 
 class FileDescriptor {
   public:
@@ -116,6 +124,85 @@ bool readWord(PositionedReader& reader, std::uint64_t& position, std::uint16_t& 
     return true;
 }
 
+// What the walk found in the frame header.
+struct FrameHeader {
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+};
+
+// Walks the segments up to the first baseline or progressive frame header,
+// skipping each by moving the position. With `icc`, the APP2 segments met on
+// the way that hold a share of an ICC profile are noted there.
+bool walkToFrame(PositionedReader& reader, FrameHeader& frame, IccChunkList* icc) {
+    std::uint64_t position = 0;
+    unsigned char start[2];
+    if (!reader.read(position, start, 2) || start[0] != 0xFF || start[1] != 0xD8) return false;
+    position = 2;
+
+    // Every turn moves at least two bytes forward (marker + length + L-2 with
+    // L >= 0), so the walk ends at the end of the file at the latest.
+    for (;;) {
+        std::uint16_t marker = 0;
+        if (!readWord(reader, position, marker)) return false;
+        if (marker == kBaselineFrame || marker == kProgressiveFrame) {
+            position += 2 + 1;  // segment length, sample precision
+            std::uint16_t lines = 0;
+            std::uint16_t samples = 0;
+            unsigned char components = 0;
+            if (!readWord(reader, position, lines)) return false;
+            frame.Height = lines;
+            if (!readWord(reader, position, samples)) return false;
+            frame.Width = samples;
+            if (!reader.read(position, &components, 1)) return false;
+            frame.Components = components;
+            return true;
+        }
+        if (marker == kFillMarker || marker == kEndOfImage) return false;
+        std::uint16_t length = 0;
+        if (!readWord(reader, position, length)) return false;
+        unsigned char head[kIccSegmentHead];
+        if (icc != nullptr && marker == kApp2 && length >= 2 + kIccSegmentHead &&
+            reader.read(position, head, kIccSegmentHead) &&
+            std::string_view(reinterpret_cast<const char*>(head), kIccSegmentName.size()) ==
+                kIccSegmentName) {
+            icc->add(head[12], head[13], position + kIccSegmentHead,
+                     static_cast<std::uint16_t>(length - 2 - kIccSegmentHead));
+        }
+        position = position + length - 2;  // length >= 0, position >= 4 here
+    }
+}
+
+// Exactly `size` bytes at `position`, or false.
+bool readAt(int fd, std::uint64_t position, char* out, std::size_t size) {
+    while (size > 0) {
+        if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
+        const ssize_t got = ::pread(fd, out, size, static_cast<off_t>(position));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return false;
+        out += got;
+        position += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The profile put together from its chunks, or false when a chunk cannot be read.
+bool readIccProfile(int fd, const std::vector<IccChunk>& chunks, std::string& profile) {
+    std::size_t size = 0;
+    for (const IccChunk& chunk : chunks) size += chunk.Size;
+    profile.assign(size, '\0');
+    std::size_t at = 0;
+    for (const IccChunk& chunk : chunks) {
+        if (!readAt(fd, chunk.Position, profile.data() + at, chunk.Size)) return false;
+        at += chunk.Size;
+    }
+    return true;
+}
+
 // Reads exactly `size` bytes (fewer only at the end of the file, which fails).
 bool readFully(int fd, unsigned char* out, std::size_t size) {
     while (size > 0) {
@@ -131,9 +218,24 @@ bool readFully(int fd, unsigned char* out, std::size_t size) {
     return true;
 }
 
+// The image's colour space: its profile (object `profileObject`) or the device's.
+void writeColourSpace(PdfOutput& out, const JpegInfo& info, int profileObject) {
+    if (info.Components == 4) {
+        out.text("/ColorSpace /DeviceCMYK\n/Decode[1 0 1 0 1 0 1 0]\n");
+    } else if (info.IccSize > 0) {
+        out.text("/ColorSpace [/ICCBased ");
+        out.number(profileObject);
+        out.text(" 0 R]\n");
+    } else if (info.Components == 1) {
+        out.text("/ColorSpace /DeviceGray\n");
+    } else {
+        out.text("/ColorSpace /DeviceRGB\n");
+    }
+}
+
 // Object `number`'s image: dictionary, the picture file's bytes unchanged, tail.
-bool writeImageObject(PdfOutput& out, int number, const JpegInfo& info, const std::string& fileName,
-                      std::vector<unsigned char>& piece) {
+bool writeImageObject(PdfOutput& out, int number, const JpegInfo& info, int profileObject,
+                      const std::string& fileName, std::vector<unsigned char>& piece) {
     std::uint64_t size = 0;
     FileDescriptor picture = openRegularFile(fileName, size);
     if (!picture.valid()) return false;
@@ -144,10 +246,7 @@ bool writeImageObject(PdfOutput& out, int number, const JpegInfo& info, const st
     out.text("\n/Height ");
     out.number(info.Height);
     out.text("\n/BitsPerComponent 8\n/Filter [/DCTDecode]\n");
-    if (info.IsCmyk)
-        out.text("/ColorSpace /DeviceCMYK\n/Decode[1 0 1 0 1 0 1 0]\n");
-    else
-        out.text("/ColorSpace /DeviceRGB\n");
+    writeColourSpace(out, info, profileObject);
     out.text("/Length ");
     out.number(static_cast<std::int64_t>(size));
     if (!out.text(" >>\nstream\n")) return false;
@@ -166,14 +265,46 @@ bool writeImageObject(PdfOutput& out, int number, const JpegInfo& info, const st
     return out.text(kImageTail);
 }
 
+// Object `number`: the picture's ICC profile, read again from the file; it
+// must still have the length the dictionary states.
+bool writeProfileObject(PdfOutput& out, int number, const JpegInfo& info,
+                        const std::string& fileName) {
+    std::uint64_t size = 0;
+    FileDescriptor picture = openRegularFile(fileName, size);
+    std::string profile;
+    if (!picture.valid() || !readIccProfile(picture.get(), info.Icc, profile) ||
+        profile.size() != info.IccSize)
+        return false;
+    out.number(number);
+    out.text(info.Components == 1 ? " 0 obj\n<<\n/N 1\n/Alternate /DeviceGray\n/Length "
+                                  : " 0 obj\n<<\n/N 3\n/Alternate /DeviceRGB\n/Length ");
+    out.number(info.IccSize);
+    if (!out.text("\n>>\nstream\n")) return false;
+    if (out.position() + profile.size() + kProfileTail.size() >= out.offsetLimit()) return false;
+    out.bytes(profile.data(), profile.size());
+    return out.text(kProfileTail);
+}
+
 int writeDocument(PdfOutput& out, const std::vector<std::string>& fileNames,
                   const std::vector<JpegInfo>& infos) {
     const int n = static_cast<int>(infos.size());
-    ObjectOffsets offsets(static_cast<std::size_t>(3 * n + 3));
+    // The profiles follow the content streams, numbered in page order, so a
+    // file without any keeps the numbers and offsets it always had.
+    std::vector<int> profileObjects(infos.size(), 0);
+    int nextObject = 3 * n + 3;
+    int minorVersion = 2;
+    for (int i = 0; i < n; ++i) {
+        if (infos[i].IccSize > 0) profileObjects[i] = nextObject++;
+        minorVersion = std::max(minorVersion, infos[i].PdfMinorVersion);
+    }
+    const int profiles = nextObject - (3 * n + 3);
+    ObjectOffsets offsets(static_cast<std::size_t>(3 * n + 3 + profiles));
     std::vector<unsigned char> piece(kCopyPiece);
 
     // 1. Header; object 1 starts at offset 9.
-    out.text("%PDF-1.2\n");
+    out.text("%PDF-1.");
+    out.number(minorVersion);
+    out.text("\n");
 
     // 2. Catalog.
     out.recordOffset(offsets, 0);
@@ -198,7 +329,9 @@ int writeDocument(PdfOutput& out, const std::vector<std::string>& fileNames,
         out.number(3 + i);
         out.text(" 0 obj\n<<\n/Type /Page\n/Parent 2 0 R\n/Resources\n<<\n/XObject << /Im0 ");
         out.number(n + 3 + i);
-        out.text(" 0 R >>\n/ProcSet [ /PDF /ImageC ]\n>>\n/MediaBox [ 0 0 ");
+        out.text(infos[i].Components == 1
+                     ? " 0 R >>\n/ProcSet [ /PDF /ImageB ]\n>>\n/MediaBox [ 0 0 "
+                     : " 0 R >>\n/ProcSet [ /PDF /ImageC ]\n>>\n/MediaBox [ 0 0 ");
         out.number(infos[i].Width);
         out.text(" ");
         out.number(infos[i].Height);
@@ -211,7 +344,7 @@ int writeDocument(PdfOutput& out, const std::vector<std::string>& fileNames,
     // 5. Images.
     for (int i = 0; i < n; ++i) {
         if (!out.recordOffset(offsets, static_cast<std::size_t>(n + 2 + i))) return kPdfWriteFailed;
-        if (!writeImageObject(out, n + 3 + i, infos[i], fileNames[i], piece))
+        if (!writeImageObject(out, n + 3 + i, infos[i], profileObjects[i], fileNames[i], piece))
             return kPdfWriteFailed;
     }
 
@@ -222,14 +355,22 @@ int writeDocument(PdfOutput& out, const std::vector<std::string>& fileNames,
             return kPdfWriteFailed;
     }
 
-    // 7. Cross-reference section.
-    const int count = 3 * n + 2;
+    // 7. Profiles.
+    for (int i = 0; i < n; ++i) {
+        if (profileObjects[i] == 0) continue;
+        if (!out.recordOffset(offsets, static_cast<std::size_t>(profileObjects[i] - 1)) ||
+            !writeProfileObject(out, profileObjects[i], infos[i], fileNames[i]))
+            return kPdfWriteFailed;
+    }
+
+    // 8. Cross-reference section.
+    const int count = 3 * n + 2 + profiles;
     if (!out.recordOffset(offsets, static_cast<std::size_t>(count))) return kPdfWriteFailed;
     WriteXrefTable(out, offsets, count);
 
-    // 8. Trailer.
+    // 9. Trailer.
     out.text("trailer\n<<\n/Size ");
-    out.number(3 * n + 3);
+    out.number(count + 1);
     out.text("\n/Root 1 0 R\n>>\nstartxref\n");
     out.number(offsets[static_cast<std::size_t>(count)]);
     out.text("\n%%EOF");
@@ -247,42 +388,41 @@ bool ProbeJpegHeader(const std::string& fileName, int& width, int& height, bool&
     const FileDescriptor file = openRegularFile(fileName, size);
     if (!file.valid()) return false;
     PositionedReader reader(file.get());
+    FrameHeader frame;
+    if (!walkToFrame(reader, frame, nullptr)) return false;
+    width = frame.Width;
+    height = frame.Height;
+    if (frame.Components != 3 && frame.Components != 4) return false;
+    isCmyk = frame.Components == 4;
+    return true;
+}
 
-    std::uint64_t position = 0;
-    unsigned char start[2];
-    if (!reader.read(position, start, 2) || start[0] != 0xFF || start[1] != 0xD8) return false;
-    position = 2;
-
-    // Every turn moves at least two bytes forward (marker + length + L-2 with
-    // L >= 0), so the walk ends at the end of the file at the latest.
-    for (;;) {
-        std::uint16_t marker = 0;
-        if (!readWord(reader, position, marker)) return false;
-        if (marker == kBaselineFrame || marker == kProgressiveFrame) {
-            position += 2 + 1;  // segment length, sample precision
-            std::uint16_t lines = 0;
-            std::uint16_t samples = 0;
-            unsigned char components = 0;
-            if (!readWord(reader, position, lines)) return false;
-            height = lines;
-            if (!readWord(reader, position, samples)) return false;
-            width = samples;
-            if (!reader.read(position, &components, 1)) return false;
-            if (components == 3) {
-                isCmyk = false;
-                return true;
-            }
-            if (components == 4) {
-                isCmyk = true;
-                return true;
-            }
-            return false;
-        }
-        if (marker == kFillMarker || marker == kEndOfImage) return false;
-        std::uint16_t length = 0;
-        if (!readWord(reader, position, length)) return false;
-        position = position + length - 2;  // length >= 0, position >= 4 here
-    }
+bool ProbeJpegForPdf(const std::string& fileName, GreyscaleJpegs greyscale, JpegInfo& info) {
+    std::uint64_t size = 0;
+    const FileDescriptor file = openRegularFile(fileName, size);
+    if (!file.valid()) return false;
+    PositionedReader reader(file.get());
+    FrameHeader frame;
+    IccChunkList chunks;
+    if (!walkToFrame(reader, frame, &chunks)) return false;
+    const bool grey = frame.Components == 1 && greyscale == GreyscaleJpegs::Embedded;
+    if (frame.Components != 3 && frame.Components != 4 && !grey) return false;
+    info = JpegInfo();
+    info.Components = frame.Components;
+    info.Width = frame.Width;
+    info.Height = frame.Height;
+    // A CMYK picture keeps its device colours and decode array: its profile
+    // would describe the inks before Adobe's inversion.
+    if (frame.Components == 4) return true;
+    std::vector<IccChunk> icc = chunks.whole();
+    std::string profile;
+    if (icc.empty() || !readIccProfile(file.get(), icc, profile)) return true;
+    const int minor = PdfMinorVersionForIccProfile(profile, frame.Components);
+    if (minor == 0) return true;
+    info.Icc = std::move(icc);
+    info.IccSize = static_cast<std::uint32_t>(profile.size());
+    info.PdfMinorVersion = minor;
+    return true;
 }
 
 // ---- PdfOutput
@@ -386,7 +526,7 @@ namespace pdf_detail {
 
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
                             const std::string& outputFileName, std::uint64_t offsetLimit,
-                            const LinkPolicy& links) {
+                            const LinkPolicy& links, GreyscaleJpegs greyscale) {
     // 1. An empty output name.
     if (outputFileName.empty()) return kPdfCannotCreate;
 
@@ -397,17 +537,12 @@ int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
         infos.reserve(fileNames.size());
         for (std::size_t i = 0; i < fileNames.size(); ++i) {
             JpegInfo info;
-            int width = 0;
-            int height = 0;
-            bool isCmyk = false;
-            if (fileNames[i].empty() || !ProbeJpegHeader(fileNames[i], width, height, isCmyk))
+            if (fileNames[i].empty() || !ProbeJpegForPdf(fileNames[i], greyscale, info))
                 return static_cast<int>(i);
-            info.Width = width;
-            info.Height = height;
-            info.IsCmyk = isCmyk;
-            infos.push_back(info);
+            infos.push_back(std::move(info));
         }
-        if (infos.size() > static_cast<std::size_t>((INT32_MAX - 3) / 3)) return kPdfCannotCreate;
+        // Three objects per page and at most one profile.
+        if (infos.size() > static_cast<std::size_t>((INT32_MAX - 3) / 4)) return kPdfCannotCreate;
 
         // 3. The output: a temporary file beside it, renamed over it only at
         // the end. A folder that refuses new files gives -1 (no in-place rewrite).
@@ -429,8 +564,9 @@ int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
 }  // namespace pdf_detail
 
 int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
-                   const LinkPolicy& links) {
-    return pdf_detail::JpegFilesToPdfWithLimit(fileNames, outputFileName, kPdfOffsetLimit, links);
+                   const LinkPolicy& links, GreyscaleJpegs greyscale) {
+    return pdf_detail::JpegFilesToPdfWithLimit(fileNames, outputFileName, kPdfOffsetLimit, links,
+                                               greyscale);
 }
 
 }  // namespace marquetta

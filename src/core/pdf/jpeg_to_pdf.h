@@ -4,6 +4,15 @@
 // file in list order, every picture's bytes embedded unchanged behind a
 // DCTDecode filter. Plain C++ (std + POSIX), no Qt.
 //
+// A picture's colours: 3 components are /DeviceRGB, 4 /DeviceCMYK with the
+// inverted inks Adobe applications store, and 1 /DeviceGray where the caller
+// takes greyscale pictures. A grey or RGB picture whose APP2 segments ahead of
+// its frame header hold a whole ICC profile of its colour space gets that
+// profile as an /ICCBased colour space (with the device space as its
+// alternate), so readers show its colours managed; the file then declares the
+// PDF version that knows the profile's version (1.3 or 1.5). Without such a
+// profile every byte is what it always was.
+//
 // A failure never costs the user an earlier file:
 // - The output is written through SafeReplace(output, InPlace::Refused): an
 //   existing output is replaced only once the whole new file is on disk. On -3
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include "core/image/safe_replace.h"
+#include "core/pdf/jpeg_icc_profile.h"
 
 namespace marquetta {
 
@@ -40,11 +50,21 @@ inline constexpr int kPdfWriteFailed = -3;   // failure while writing; an earlie
 // Offsets are printed as signed 32-bit decimals: every offset must lie below this.
 inline constexpr std::uint64_t kPdfOffsetLimit = std::uint64_t{1} << 31;
 
+// Whether a greyscale (1-component) JPEG is refused as unusable or embedded
+// as /DeviceGray.
+enum class GreyscaleJpegs { Refused, Embedded };
+
 // One record per accepted picture, made by the validation pass.
 struct JpegInfo {
-    bool IsCmyk = false;      // false: 3 colour components; true: 4
+    int Components = 3;       // 1 (grey), 3 (colour) or 4 (CMYK)
     std::int32_t Width = 0;   // the frame header's samples per line (0..65535)
     std::int32_t Height = 0;  // the frame header's number of lines (0..65535)
+    // The ICC profile embedded as the picture's colour space: where its
+    // chunks lie and its length; empty when there is none that fits.
+    std::vector<IccChunk> Icc;
+    std::uint32_t IccSize = 0;
+    // The minor PDF version the picture needs: 2, or 3 or 5 for its profile.
+    int PdfMinorVersion = 2;
 };
 
 // Entry j (0 <= j <= 3n+1): offset of object j+1; entry 3n+2: offset of "xref".
@@ -54,9 +74,17 @@ using ObjectOffsets = std::vector<std::uint32_t>;
 // kPdfWriteFailed or the index of the first unusable picture (an empty entry,
 // no such regular file, or a file ProbeJpegHeader rejects). Relative names
 // resolve against the current folder. Shows no message. `links` says which
-// links at the output's name are followed (every one by default).
+// links at the output's name are followed (every one by default); `greyscale`
+// whether a greyscale picture is embedded or unusable.
 int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
-                   const LinkPolicy& links = LinkPolicy());
+                   const LinkPolicy& links = LinkPolicy(),
+                   GreyscaleJpegs greyscale = GreyscaleJpegs::Refused);
+
+// The record JpegFilesToPdf embeds the picture with, or false when the file
+// is unusable (see ProbeJpegHeader; a greyscale picture is usable when
+// `greyscale` says it is embedded). Reads the picture's ICC profile to judge
+// it. Never blocks on a named pipe or device; every failure is silent.
+bool ProbeJpegForPdf(const std::string& fileName, GreyscaleJpegs greyscale, JpegInfo& info);
 
 // True when the file is a JPEG whose frame header the writer accepts: a
 // baseline (0xFFC0) or progressive (0xFFC2) frame with 3 or 4 components.
@@ -115,7 +143,8 @@ namespace pdf_detail {
 // can be tested with small files.
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
                             const std::string& outputFileName, std::uint64_t offsetLimit,
-                            const LinkPolicy& links = LinkPolicy());
+                            const LinkPolicy& links = LinkPolicy(),
+                            GreyscaleJpegs greyscale = GreyscaleJpegs::Refused);
 }  // namespace pdf_detail
 
 }  // namespace marquetta

@@ -52,6 +52,9 @@ void TFrmMain::FormCreate() {
     OpenDialog1.Filter =
         tr("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG image file (*.jpg)|*.jpg|"
            "JPEG image file (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    // The further formats follow the window's own entries when asked for.
+    if (PictureInputsSetting() == PictureInputs::AllFormats)
+        OpenDialog1.Filter += QLatin1Char('|') + MoreInputsDialogEntries();
     OpenDialog1.MultiSelect = true;
     SaveDialog1.InitialDir = LastPath;
     SaveDialog1.Filter = SaveDialogFilter();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/image/input_formats.h"
 #include "core/image/picture_metadata.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stored_controls.h"
@@ -128,6 +129,8 @@ class TFrmMain : public QMainWindow {
     const QString& CurrentTextureFileName() const { return TextureFileName; }
     const QString& SettingsFileName() const { return settingsFileName_; }
     const QString& CurrentLastPath() const { return LastPath; }
+    // What folder scans and drops take, as the settings file says now.
+    PictureInputs PictureInputsSetting() const;
     bool IsBatchMode() const { return BatchMode; }
     void SetBatchMode(bool on) { BatchMode = on; }
 

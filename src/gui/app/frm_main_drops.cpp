@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "core/batch/folder_scan.h"
+#include "core/settings/all_formats_setting.h"
 #include "gui/app/drop_handling.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
@@ -13,11 +14,15 @@ namespace marquetta {
 
 namespace {
 
-bool IsPictureFile(const QString& path) {
-    return IsPictureFileName(path) && QFileInfo(path).isFile();
+bool IsPictureFile(const QString& path, PictureInputs inputs) {
+    return IsPictureFileName(path, inputs) && QFileInfo(path).isFile();
 }
 
 }  // namespace
+
+PictureInputs TFrmMain::PictureInputsSetting() const {
+    return ReadPictureInputsSetting(IniContent::FromFile(SettingsFileName()));
+}
 
 // Pictures dropped on the view open the first of them, as "Open image ..."
 // opens the first file chosen; files and folders dropped on the picture list
@@ -28,11 +33,12 @@ void TFrmMain::InstallDropTargets() {
 
     new DropTarget(
         ScrollBox1->viewport(),
-        [page](const QStringList& paths) {
+        [this, page](const QStringList& paths) {
             QStringList pictures;
             if (page->BatchRunning()) return pictures;
+            const PictureInputs inputs = PictureInputsSetting();
             for (const QString& path : paths)
-                if (IsPictureFile(path)) pictures << path;
+                if (IsPictureFile(path, inputs)) pictures << path;
             return pictures;
         },
         [this, page](const QStringList& pictures) {
@@ -42,11 +48,12 @@ void TFrmMain::InstallDropTargets() {
 
     new DropTarget(
         page->ListView1->viewport(),
-        [page](const QStringList& paths) {
+        [this, page](const QStringList& paths) {
             QStringList taken;
             if (page->BatchRunning()) return taken;
+            const PictureInputs inputs = PictureInputsSetting();
             for (const QString& path : paths)
-                if (IsPictureFile(path) || QFileInfo(path).isDir()) taken << path;
+                if (IsPictureFile(path, inputs) || QFileInfo(path).isDir()) taken << path;
             return taken;
         },
         [this, page](const QStringList& paths) {
@@ -57,7 +64,7 @@ void TFrmMain::InstallDropTargets() {
                     // A folder becomes the folder chooser's next start, as
                     // one chosen there does.
                     SetLastPath(QDir::toNativeSeparators(path));
-                    ScanFolder(LastPath, rows);
+                    ScanFolder(LastPath, rows, PictureInputsSetting());
                 } else {
                     rows << path;
                 }

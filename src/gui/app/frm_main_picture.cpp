@@ -7,13 +7,17 @@
 #include "core/view/view_zoom.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
+#include "gui/app/spin_edit.h"
 
 namespace marquetta {
 
 void TFrmMain::LoadWorkingPicture(const QString& fileName) {
     // The render that follows every load copies SourceBitmap into the view, so
     // the view is not given a copy of its own here.
-    DecodedPicture decoded = LoadDecodedPicture(fileName);
+    // The further formats open when the settings ask for them; a picture's
+    // transparent parts are laid over the background colour of the controls.
+    const QRgb background = qRgb(SpinEdit2->Value(), SpinEdit3->Value(), SpinEdit4->Value());
+    DecodedPicture decoded = LoadDecodedPicture(fileName, {PictureInputsSetting(), background});
     SourceBitmap = std::move(decoded.Pixels);
     SourcePictureMetadata = std::move(decoded.Metadata);
     SourcePictureDamage = std::move(decoded.Damage);

@@ -8,6 +8,7 @@
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
 #include "core/errors.h"
+#include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/stamp_record_setting.h"
 #include "gui/app/frm_main.h"
@@ -94,7 +95,9 @@ void BatchRun::PrefetchRowAfter(int index) {
         const QTreeWidgetItem* row = page_.ListView1->topLevelItem(next);
         const QString fileName = PicturesPage::FullPath(row);
         if (!row->isSelected() || refused_.contains(fileName)) continue;
-        prefetch_.Start(fileName, page_.PreviewSize());
+        prefetch_.Start(fileName, page_.PreviewSize(),
+                        {ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName())),
+                         window_.Style().BackgroundColor | 0xFF000000u});
         return;
     }
 }
@@ -166,6 +169,7 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Metadata = window_.SaveMetadataChoice();
     job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
     job.Jpeg = options.JpegResultsChoice();
+    job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
     return job;
 }
 

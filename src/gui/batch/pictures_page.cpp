@@ -336,7 +336,7 @@ void PicturesPage::SpeedButton2Click() {
     if (folder.isEmpty()) return;
     window_.SetLastPath(QDir::toNativeSeparators(folder));
     QStringList files;
-    ScanFolder(window_.CurrentLastPath(), files);
+    ScanFolder(window_.CurrentLastPath(), files, window_.PictureInputsSetting());
     AppendListRows(files);
 }
 
