@@ -26,14 +26,14 @@ WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QS
                       const PictureMetadata& metadata, const LinkPolicy& links) {
     const ExportOutcome png = ExportPng(picture, base, metadata, links);
     if (png.Written) return {};
-    return {PngFailureMessage(), png.Detail};
+    return {PngFailureMessage(), png.Detail, png.Kind};
 }
 
 WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm,
                       const QString& source, const PictureMetadata& metadata,
                       const LinkPolicy& links) {
     const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source, metadata, links);
-    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail, pdf.Kind};
 }
 
 WriteOutcome WriteJpegFrom(const JpegFileWriter& writeJpeg, const QString& base, bool,
@@ -45,7 +45,7 @@ WriteOutcome WriteJpegFrom(const JpegFileWriter& writeJpeg, const QString& base,
 WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, bool batchForm,
                           const QString& source, const LinkPolicy& links) {
     const PdfExportOutcome pdf = ExportPdfFrom(writeJpeg, base, batchForm, source, links);
-    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail, pdf.Kind};
 }
 
 constexpr OutputFormat kFormats[] = {

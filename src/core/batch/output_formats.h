@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/batch/failure_effect.h"
+#include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 #include "core/user_message.h"
@@ -23,6 +24,7 @@ enum class BatchFormat { Jpg = 0, Jpeg = 1, Bmp = 2, Png = 3, Pdf = 4 };
 struct WriteOutcome {
     std::optional<UserMessage> Message;
     QString Detail;
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // One output format: where it is offered, the file it writes, its writer.

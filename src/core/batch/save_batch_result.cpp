@@ -22,7 +22,7 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
     if (format == nullptr) return {};
     const WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup),
                                                true, source, metadata, linksOfResult(source));
-    return {written.Message, written.Detail};
+    return {written.Message, written.Detail, written.Kind};
 }
 
 BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QString& source,
@@ -31,7 +31,7 @@ BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QStr
     if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
     const WriteOutcome written = format->WriteFromJpeg(
         writeJpeg, BatchBaseName(source, options.MakeBackup), true, source, linksOfResult(source));
-    return {written.Message, written.Detail};
+    return {written.Message, written.Detail, written.Kind};
 }
 
 }  // namespace marquetta

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 
@@ -20,6 +21,7 @@ struct BatchOptions {
 struct BatchSaveOutcome {
     std::optional<UserMessage> Message;
     QString Detail;
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // Writes the stamped picture of `source` beside it, named and encoded as the

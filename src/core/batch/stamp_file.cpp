@@ -129,6 +129,7 @@ std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPi
 StampOutcome ReportedFailure(const StampJob& job, const BatchSaveOutcome& saved) {
     const OutputFormat* format = FindOutputFormat(job.FormatIndex);
     StampOutcome outcome = Failed(saved.Message->Text, saved.Detail);
+    outcome.Problem->Kind = saved.Kind;
     outcome.Effect = format != nullptr ? format->ReportedFailure : FailureEffect::EndsRun;
     return outcome;
 }
@@ -221,9 +222,11 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
     } catch (const UserError& error) {
         return {{}, Failure::From(error), {}, {}, {}};
     } catch (const std::bad_alloc&) {
-        return Failed(
+        StampOutcome outcome = Failed(
             QCoreApplication::translate("marquetta::Batch", "Not enough memory to stamp \"%1\".")
                 .arg(file.Source));
+        outcome.Problem->Kind = FailureKind::Transient;
+        return outcome;
     } catch (const std::exception& error) {
         return Failed(QStringLiteral("\"%1\" could not be stamped: %2")
                           .arg(file.Source, QString::fromLocal8Bit(error.what())));

@@ -874,7 +874,8 @@ void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
         throw UserError(QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, QString::fromStdString(out.error())));
+                            .arg(path, QString::fromStdString(out.error())),
+                        QString(), FailureKindOfErrno(out.errorNumber()));
     }
 }
 

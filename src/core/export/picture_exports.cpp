@@ -70,11 +70,13 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
             WritePngFile(picture, output, metadata, links);
             return {true, QString()};
         } catch (const UserError& error) {
-            return {false, error.message()};
+            return {false, error.message(), error.kind()};
         } catch (const std::bad_alloc&) {
-            return {false, QCoreApplication::translate("marquetta::Export",
-                                                       "Not enough memory to write \"%1\"")
-                               .arg(output)};
+            return {false,
+                    QCoreApplication::translate("marquetta::Export",
+                                                "Not enough memory to write \"%1\"")
+                        .arg(output),
+                    FailureKind::Transient};
         }
     }
     TGPImage image(picture);
@@ -124,8 +126,11 @@ PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& f
         temporary ? DecodeNativePath(QByteArray::fromStdString(unnamed->path())) : besideName;
     writeJpeg(jpegName, links);
     PdfExportOutcome outcome;
-    outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
-                                        EncodeNativePath(pdfName).toStdString(), links);
+    int systemError = 0;
+    outcome.ResultCode =
+        JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
+                       EncodeNativePath(pdfName).toStdString(), links, &systemError);
+    outcome.Kind = FailureKindOfErrno(systemError);
     outcome.Detail =
         PdfFailureDetail(outcome.ResultCode, pdfName, temporary ? QString() : jpegName);
     return outcome;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/errors.h"
 #include "core/image/picture_metadata.h"
 #include "core/image/safe_replace.h"
 #include "core/user_message.h"
@@ -33,6 +34,7 @@ void ExportBmp(const QImage& picture, const QString& fileName,
 struct ExportOutcome {
     bool Written = false;
     QString Detail;
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // Through the image encoder registered for "image/png"; with metadata or a
@@ -45,6 +47,8 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
 struct PdfExportOutcome {
     int ResultCode = 0;  // the PDF writer's result code
     QString Detail;
+    // A failure's kind: transient when a full disk or an I/O error stopped the writer.
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // A one-page PDF through an intermediate JPEG. Interactive form: the JPEG is

@@ -24,15 +24,19 @@ namespace marquetta {
 
 namespace {
 
-[[noreturn]] void throwWriteError(const QString& path, const QString& cause) {
+[[noreturn]] void throwWriteError(const QString& path, const QString& cause,
+                                  FailureKind kind = FailureKind::Picture) {
     QString text = cause;
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
     throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot write \"%1\": %2")
-                        .arg(path, text));
+                        .arg(path, text),
+                    QString(), kind);
 }
 
-[[noreturn]] void throwWriteError(const QString& path, const std::string& cause) {
-    throwWriteError(path, QString::fromStdString(cause));
+// The replacement's failure, a full disk or an I/O error told as transient.
+[[noreturn]] void throwWriteError(const QString& path, const SafeReplace& out) {
+    throwWriteError(path, QString::fromStdString(out.error()),
+                    FailureKindOfErrno(out.errorNumber()));
 }
 
 void requirePicture(const QImage& picture, const QString& path) {
@@ -80,11 +84,11 @@ class Rgb32Rows {
 
 // Opens the replacement or throws.
 void openOutput(SafeReplace& out, const QString& path) {
-    if (!out.open()) throwWriteError(path, out.error());
+    if (!out.open()) throwWriteError(path, out);
 }
 
 void commitOutput(SafeReplace& out, const QString& path) {
-    if (!out.commit()) throwWriteError(path, out.error());
+    if (!out.commit()) throwWriteError(path, out);
 }
 
 // ---- JPEG ------------------------------------------------------------------
@@ -280,7 +284,7 @@ void WriteJpegFile(const QImage& picture, const QString& path, const PictureMeta
     JpegJob job(out);
     if (!encodeJpeg(job, picture, rows, toWrite)) {
         out.cancel();
-        if (job.dest.failed) throwWriteError(path, out.error());
+        if (job.dest.failed) throwWriteError(path, out);
         throwWriteError(path, QString::fromLocal8Bit(job.err.message));
     }
     commitOutput(out, path);
@@ -327,7 +331,7 @@ void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& 
 
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     openOutput(out, path);
-    if (!out.write(header, sizeof header)) throwWriteError(path, out.error());
+    if (!out.write(header, sizeof header)) throwWriteError(path, out);
 
     // Rows are gathered into a buffer of about 1 MB and written together.
     Rgb32Rows rows(picture);
@@ -345,7 +349,7 @@ void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& 
             }
         }
         if (!out.write(band.data(), static_cast<size_t>(count * stride))) {
-            throwWriteError(path, out.error());
+            throwWriteError(path, out);
         }
     }
     commitOutput(out, path);
@@ -363,7 +367,8 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
     SpngContext png;
     if (!png.ctx)
         throwWriteError(path,
-                        QCoreApplication::translate("marquetta::Pictures", "not enough memory"));
+                        QCoreApplication::translate("marquetta::Pictures", "not enough memory"),
+                        FailureKind::Transient);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(picture.height());
@@ -409,8 +414,9 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
         if (status == SPNG_EOI) status = 0;
     }
     if (status != 0) {
-        if (!out.error().empty()) throwWriteError(path, out.error());
-        throwWriteError(path, QString::fromUtf8(spng_strerror(status)));
+        if (!out.error().empty()) throwWriteError(path, out);
+        throwWriteError(path, QString::fromUtf8(spng_strerror(status)),
+                        status == SPNG_EMEM ? FailureKind::Transient : FailureKind::Picture);
     }
     commitOutput(out, path);
 }

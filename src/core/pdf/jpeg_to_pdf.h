@@ -54,9 +54,12 @@ using ObjectOffsets = std::vector<std::uint32_t>;
 // kPdfWriteFailed or the index of the first unusable picture (an empty entry,
 // no such regular file, or a file ProbeJpegHeader rejects). Relative names
 // resolve against the current folder. Shows no message. `links` says which
-// links at the output's name are followed (every one by default).
+// links at the output's name are followed (every one by default). When
+// `systemError` is given, it receives the system error (errno) behind
+// kPdfCannotCreate or kPdfWriteFailed, 0 when there was none (an offset past
+// the limit).
 int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
-                   const LinkPolicy& links = LinkPolicy());
+                   const LinkPolicy& links = LinkPolicy(), int* systemError = nullptr);
 
 // True when the file is a JPEG whose frame header the writer accepts: a
 // baseline (0xFFC0) or progressive (0xFFC2) frame with 3 or 4 components.
@@ -115,7 +118,7 @@ namespace pdf_detail {
 // can be tested with small files.
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
                             const std::string& outputFileName, std::uint64_t offsetLimit,
-                            const LinkPolicy& links = LinkPolicy());
+                            const LinkPolicy& links = LinkPolicy(), int* systemError = nullptr);
 }  // namespace pdf_detail
 
 }  // namespace marquetta
