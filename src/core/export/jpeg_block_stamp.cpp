@@ -862,21 +862,23 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     return std::nullopt;
 }
 
-void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
-                           const LinkPolicy& links) const {
+std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
+                                             const LinkPolicy& links) const {
     const JpegMetadataToWrite toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
     ResultJob job(*impl_, toWrite);
     if (!encodeResult(job)) {
-        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, QString::fromLocal8Bit(job.err.message)));
+        return Failure{QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(path, QString::fromLocal8Bit(job.err.message)),
+                       QString()};
     }
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     if (!out.open() || !out.write(job.out.data, job.out.size) || !out.commit()) {
-        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, QString::fromStdString(out.error())),
-                        QString(), FailureKindOfErrno(out.errorNumber()));
+        return Failure{QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(path, QString::fromStdString(out.error())),
+                       QString(), FailureKindOfErrno(out.errorNumber())};
     }
+    return std::nullopt;
 }
 
 }  // namespace marquetta
