@@ -47,15 +47,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_make_photos: bad folder, count or size\n");
         return 2;
     }
-    try {
-        for (int i = 0; i < count; ++i) {
-            const QString name =
-                folder.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QChar('0')));
-            if (!QFileInfo::exists(name)) marquetta::WriteJpegFile(Photo(width, height, i), name);
+    for (int i = 0; i < count; ++i) {
+        const QString name = folder.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QChar('0')));
+        if (QFileInfo::exists(name)) continue;
+        if (const std::optional<marquetta::Failure> failure =
+                marquetta::WriteJpegFile(Photo(width, height, i), name)) {
+            std::fprintf(stderr, "bench_make_photos: %s\n", qPrintable(failure->Message));
+            return 1;
         }
-    } catch (const marquetta::UserError& error) {
-        std::fprintf(stderr, "bench_make_photos: %s\n", qPrintable(error.message()));
-        return 1;
     }
     return 0;
 }

@@ -108,6 +108,13 @@ void runTool(const QString& program, const QStringList& arguments) {
     }
 }
 
+// A write that fails ends the benchmark: its time would be a failure's.
+void writtenOrExit(const std::optional<Failure>& failure) {
+    if (!failure) return;
+    std::fprintf(stderr, "%s\n", qPrintable(failure->Message));
+    std::exit(1);
+}
+
 // Raw PPM (P6) of the same pixels, for cjpeg.
 void writePpm(const QImage& picture, const QString& path) {
     QFile file(path);
@@ -160,9 +167,9 @@ int main(int argc, char** argv) {
             std::printf("\n%d x %d (%.0f MP)\n", size.width(), size.height(),
                         size.width() * double(size.height()) / 1e6);
 
-            const auto writeJpeg = [&] { WriteJpegFile(picture, jpg); };
-            const auto writeBmp = [&] { WriteBmpFile(picture, bmp); };
-            const auto writePng = [&] { WritePngFile(picture, png); };
+            const auto writeJpeg = [&] { writtenOrExit(WriteJpegFile(picture, jpg)); };
+            const auto writeBmp = [&] { writtenOrExit(WriteBmpFile(picture, bmp)); };
+            const auto writePng = [&] { writtenOrExit(WritePngFile(picture, png)); };
             printRow("WriteBmpFile", measure(runs, writeBmp, bmp));
             printRow("LoadPicture of the BMP", measure(
                                                    runs, [&] { LoadPicture(bmp); }, bmp));

@@ -170,7 +170,7 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     }
     require(!stamped.RenderFailure.has_value(), "the mark was not drawn");
     if (!stamped.Fallback.isEmpty()) return;
-    require(!stamped.Saved.Message.has_value(), "a JPEG result came back with a message");
+    require(!stamped.Saved.Problem.has_value(), "a JPEG result could not be written");
 
     const QImage clean = decodePixels(source, false);
     const QImage written = decodePixels(result, true);

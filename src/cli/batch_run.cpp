@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <vector>
@@ -21,6 +22,7 @@ struct FileOutcome {
     bool Processed = false;
     bool Skipped = false;
     QString Failure;  // empty when written or skipped
+    FailureKind Kind = FailureKind::Picture;
 };
 
 }  // namespace
@@ -35,6 +37,12 @@ void InstallStopHandler() {
 
 bool StopRequested() {
     return stopRequested.load();
+}
+
+int RunSummary::TransientFailures() const {
+    return static_cast<int>(std::count_if(
+        Failures.cbegin(), Failures.cend(),
+        [](const FailedSource& failed) { return failed.Kind == FailureKind::Transient; }));
 }
 
 RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progress& progress,
@@ -55,7 +63,10 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
                 const StampOutcome stamped = StampFile(file, job);
                 outcome.Processed = true;
                 outcome.Skipped = !stamped.Skipped.isEmpty();
-                if (stamped.Problem) outcome.Failure = stamped.Problem->Text();
+                if (stamped.Problem) {
+                    outcome.Failure = stamped.Problem->Text();
+                    outcome.Kind = stamped.Problem->Kind;
+                }
                 if (outcome.Skipped) {
                     progress.Skipped(file.Source, stamped.Skipped);
                     report.File(file.Source, {}, RunReport::Status::Skipped, stamped.Skipped,
@@ -74,7 +85,7 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
                 } else {
                     progress.Failed(file.Source, outcome.Failure);
                     report.File(file.Source, {}, RunReport::Status::Failed, outcome.Failure,
-                                clock.elapsed());
+                                clock.elapsed(), outcome.Kind);
                 }
             }
         }
@@ -101,7 +112,7 @@ RunSummary RunBatch(const BatchPlan& plan, const StampJob& job, int jobs, Progre
         } else if (outcome.Failure.isEmpty()) {
             ++summary.Written;
         } else {
-            summary.Failures.append({plan.Files[index].Source, outcome.Failure});
+            summary.Failures.append({plan.Files[index].Source, outcome.Failure, outcome.Kind});
         }
     }
     return summary;

@@ -7,6 +7,7 @@
 #include "cli/run_report.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/stamp_file.h"
+#include "core/errors.h"
 
 namespace marquetta {
 
@@ -15,12 +16,21 @@ namespace marquetta {
 void InstallStopHandler();
 bool StopRequested();
 
+struct FailedSource {
+    QString Source;
+    QString Cause;
+    FailureKind Kind = FailureKind::Picture;
+};
+
 struct RunSummary {
     int Written = 0;
     int Skipped = 0;
     int NotProcessed = 0;
-    // Source and cause of each failure, in input order.
-    QList<std::pair<QString, QString>> Failures;
+    // Each failure, in input order.
+    QList<FailedSource> Failures;
+
+    // How many failures were transient: a later run may mend them.
+    int TransientFailures() const;
 };
 
 // Stamps and writes every planned file with up to `jobs` threads; a group of

@@ -531,15 +531,21 @@ QString HelpText() {
                "                         the same style (replaced in place by an earlier run);\n"
                "                         implies --stamp-record\n"
                "  --report FILE          writes one JSON line per source as it finishes,\n"
-               "                         then a summary line\n"
+               "                         then a summary line; a failed source's line says\n"
+               "                         whether the failure came from the picture or was\n"
+               "                         transient (\"failure\":\"picture\"|\"transient\")\n"
                "  -h, --help             shows this help\n"
                "  --version              shows the version\n"
                "\n"
                "pdf writes one PDF with a page per JPEG, in the order given.\n"
                "\n"
                "Progress goes to standard error. Exit status: 0 every file written,\n"
-               "1 some files failed (each is reported and the run goes on), 2 usage error,\n"
-               "130 stopped by Ctrl-C after the files in hand.\n");
+               "1 some files failed, each for a cause in the picture itself (it cannot be\n"
+               "decoded, is damaged, refused or its result name is taken; each is reported\n"
+               "and the run goes on), 2 usage error, 75 some file failed for a transient\n"
+               "cause (no space left, an I/O error, not enough memory), so running again\n"
+               "may succeed (BSD's EX_TEMPFAIL: job runners retry on it), 130 stopped by\n"
+               "Ctrl-C after the files in hand.\n");
 }
 
 }  // namespace marquetta

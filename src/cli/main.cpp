@@ -31,6 +31,9 @@ namespace {
 constexpr int kExitWritten = 0;
 constexpr int kExitFailures = 1;
 constexpr int kExitUsage = 2;
+// Some file failed for a cause a later run may not meet (a full disk, an I/O
+// error, not enough memory): BSD's EX_TEMPFAIL, which job runners retry.
+constexpr int kExitTransient = 75;
 // What a shell reports for a program ended by Ctrl-C, so that scripts stop too.
 constexpr int kExitStopped = 130;
 
@@ -212,8 +215,9 @@ int RunBatchCommand(const BatchCommand& command) {
     }
     RunReport report(reportStream, command.ShardText);
     const RunSummary summary = RunBatch(plan, job, jobs, progress, report);
+    const int transient = summary.TransientFailures();
     report.Summary(summary.Written, summary.Skipped, static_cast<int>(summary.Failures.size()),
-                   summary.NotProcessed, timer.elapsed());
+                   summary.NotProcessed, timer.elapsed(), transient);
     progress.Finish();
 
     const QString seconds = QString::number(static_cast<double>(timer.elapsed()) / 1000.0, 'f', 1);
@@ -241,11 +245,18 @@ int RunBatchCommand(const BatchCommand& command) {
     }
     if (!summary.Failures.isEmpty()) {
         Print(stderr, QStringLiteral("Failed:\n"));
-        for (const auto& [source, cause] : summary.Failures) {
-            Print(stderr, QStringLiteral("  %1: %2\n").arg(source, cause));
+        for (const FailedSource& failed : summary.Failures) {
+            Print(stderr, QStringLiteral("  %1: %2\n").arg(failed.Source, failed.Cause));
         }
     }
     if (summary.NotProcessed > 0) return kExitStopped;
+    if (transient > 0) {
+        Print(stderr, QStringLiteral("%1 failure(s) came from the machine, not the picture (no "
+                                     "space, an I/O error, not enough memory): a later run may "
+                                     "succeed.\n")
+                          .arg(transient));
+        return kExitTransient;
+    }
     return summary.Failures.isEmpty() ? kExitWritten : kExitFailures;
 }
 

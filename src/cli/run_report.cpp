@@ -18,6 +18,16 @@ const char* StatusName(RunReport::Status status) {
     return "failed";
 }
 
+const char* FailureKindName(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::Picture:
+            return "picture";
+        case FailureKind::Transient:
+            return "transient";
+    }
+    return "picture";
+}
+
 }  // namespace
 
 RunReport::RunReport(std::FILE* stream, QString shard)
@@ -67,7 +77,7 @@ QByteArray RunReport::JsonPathMembers(const QString& path) {
 }
 
 void RunReport::File(const QString& source, const QStringList& written, Status status,
-                     const QString& message, qint64 milliseconds) {
+                     const QString& message, qint64 milliseconds, FailureKind kind) {
     if (stream_ == nullptr) return;
     QByteArray results;
     for (const QString& file : written) {
@@ -76,16 +86,20 @@ void RunReport::File(const QString& source, const QStringList& written, Status s
     }
     Line('{' + JsonPathMembers(source) + ",\"results\":[" + results + "],\"status\":\"" +
          StatusName(status) + "\",\"message\":" + JsonString(message) +
-         ",\"ms\":" + QByteArray::number(milliseconds) + ",\"shard\":" + JsonString(shard_) + '}');
+         ",\"ms\":" + QByteArray::number(milliseconds) + ",\"shard\":" + JsonString(shard_) +
+         (status == Status::Failed ? QByteArray(",\"failure\":\"") + FailureKindName(kind) + '"'
+                                   : QByteArray()) +
+         '}');
 }
 
-void RunReport::Summary(int written, int skipped, int failed, int notProcessed,
-                        qint64 milliseconds) {
+void RunReport::Summary(int written, int skipped, int failed, int notProcessed, qint64 milliseconds,
+                        int transient) {
     if (stream_ == nullptr) return;
     Line("{\"summary\":true,\"written\":" + QByteArray::number(written) + ",\"skipped\":" +
          QByteArray::number(skipped) + ",\"failed\":" + QByteArray::number(failed) +
          ",\"not_processed\":" + QByteArray::number(notProcessed) +
-         ",\"ms\":" + QByteArray::number(milliseconds) + ",\"shard\":" + JsonString(shard_) + '}');
+         ",\"ms\":" + QByteArray::number(milliseconds) + ",\"shard\":" + JsonString(shard_) +
+         ",\"transient\":" + QByteArray::number(transient) + '}');
 }
 
 void RunReport::Line(const QByteArray& object) {

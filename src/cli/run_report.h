@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/errors.h"
+
 namespace marquetta {
 
 // The record of a run as JSON Lines: one object per source as it finishes,
@@ -21,9 +23,13 @@ class RunReport {
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
+    // A failed source's line also says the failure's `kind`: "picture" or
+    // "transient".
     void File(const QString& source, const QStringList& written, Status status,
-              const QString& message, qint64 milliseconds);
-    void Summary(int written, int skipped, int failed, int notProcessed, qint64 milliseconds);
+              const QString& message, qint64 milliseconds, FailureKind kind = FailureKind::Picture);
+    // `transient` of the `failed` sources failed for a transient cause.
+    void Summary(int written, int skipped, int failed, int notProcessed, qint64 milliseconds,
+                 int transient);
 
     // A JSON string literal of `text`, quotes included.
     static QByteArray JsonString(const QString& text);

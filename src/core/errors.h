@@ -5,31 +5,48 @@
 
 namespace marquetta {
 
+// Where a failure came from, for whoever decides whether to try again: the
+// picture itself fails the same way every time (it cannot be decoded, it is
+// refused, damaged, or its result cannot take its name), while a transient
+// failure came from the machine at the time (no space left, an I/O error,
+// not enough memory) and a later run may succeed.
+enum class FailureKind { Picture, Transient };
+
+// The kind of a failure whose cause is the system error `err`.
+FailureKind FailureKindOfErrno(int err);
+
 // A failure the user must be told about. The message names the file and the
 // cause; the detail, when there is one, adds what a message box shows on demand.
 class UserError : public std::runtime_error {
   public:
-    explicit UserError(const QString& message, const QString& detail = QString());
+    explicit UserError(const QString& message, const QString& detail = QString(),
+                       FailureKind kind = FailureKind::Picture);
 
     const QString& message() const { return message_; }
     const QString& detail() const { return detail_; }
+    FailureKind kind() const { return kind_; }
 
   private:
     QString message_;
     QString detail_;
+    FailureKind kind_;
 };
 
 // A failure as a value, for steps that report instead of throwing: what to
-// tell the user (naming the file) and, when known, the cause in detail.
+// tell the user (naming the file), when known the cause in detail, and
+// whether a retry could mend it.
 struct Failure {
     QString Message;
     QString Detail;
+    FailureKind Kind = FailureKind::Picture;
 
     // The message and the detail as one line.
     QString Text() const {
         return Detail.isEmpty() ? Message : Message + QLatin1Char(' ') + Detail;
     }
-    static Failure From(const UserError& error) { return {error.message(), error.detail()}; }
+    static Failure From(const UserError& error) {
+        return {error.message(), error.detail(), error.kind()};
+    }
 };
 
 }  // namespace marquetta

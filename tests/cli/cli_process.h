@@ -88,7 +88,7 @@ inline void stampInProcess(const QString& source, const marquetta::WatermarkStyl
     QVERIFY2(!failure, qPrintable(failure ? failure->Text() : QString()));
     const marquetta::BatchSaveOutcome outcome =
         marquetta::SaveBatchResult(view, source, marquetta::BatchOptions{format, backup});
-    QVERIFY2(!outcome.Message, qPrintable(outcome.Detail));
+    QVERIFY2(!outcome.Problem, qPrintable(outcome.Problem ? outcome.Problem->Text() : QString()));
 }
 
 inline QStringList filesIn(const QString& folder) {

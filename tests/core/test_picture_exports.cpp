@@ -83,29 +83,31 @@ class TestPictureExports : public QObject {
     void interactivePdfLeavesOnlyThePdf() {
         testutils::Sandbox sandbox;
         const QStringList before = temporaryJpegs();
-        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("doc.jpg"), false);
-        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        const Result<PdfExportOutcome> outcome =
+            ExportPdf(stamped(), sandbox.path("doc.jpg"), false);
+        QCOMPARE(outcome->ResultCode, kPdfWritten);
         QCOMPARE(filesIn(sandbox.path()), QStringList{QStringLiteral("doc.pdf")});
         QCOMPARE(temporaryJpegs(), before);
         QCOMPARE(qpdfCheck(sandbox.path("doc.pdf")), 0);
-        QCOMPARE(PdfResultMessage(outcome.ResultCode, false)->Text,
+        QCOMPARE(PdfResultMessage(outcome->ResultCode, false)->Text,
                  QStringLiteral("PDF creation completed!"));
     }
 
     void batchPdfKeepsItsJpegBeside() {
         testutils::Sandbox sandbox;
-        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("beach_wtm.jpg"), true);
-        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        const Result<PdfExportOutcome> outcome =
+            ExportPdf(stamped(), sandbox.path("beach_wtm.jpg"), true);
+        QCOMPARE(outcome->ResultCode, kPdfWritten);
         QCOMPARE(filesIn(sandbox.path()),
                  QStringList({QStringLiteral("beach_wtm.jpg"), QStringLiteral("beach_wtm.pdf")}));
-        QVERIFY(!PdfResultMessage(outcome.ResultCode, true).has_value());
+        QVERIFY(!PdfResultMessage(outcome->ResultCode, true).has_value());
     }
 
     void batchPdfNeverOverwritesItsSourcePhoto() {
         testutils::Sandbox sandbox;
         const QString source = sandbox.write("beach.jpg", QByteArray("original photo bytes"));
-        const PdfExportOutcome outcome = ExportPdf(stamped(), source, true, source);
-        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        const Result<PdfExportOutcome> outcome = ExportPdf(stamped(), source, true, source);
+        QCOMPARE(outcome->ResultCode, kPdfWritten);
         QCOMPARE(testutils::readAll(source), QByteArray("original photo bytes"));
         QCOMPARE(filesIn(sandbox.path()),
                  QStringList({QStringLiteral("beach.jpg"), QStringLiteral("beach.pdf")}));
@@ -126,15 +128,16 @@ class TestPictureExports : public QObject {
         const QString source = sandbox.write("beach.jpg", QByteArray("original photo bytes"));
         QStringList namedWhileWritten;
         nlink_t links = 1;
-        const PdfExportOutcome outcome = ExportPdfFrom(
+        const Result<PdfExportOutcome> outcome = ExportPdfFrom(
             [&](const QString& jpegName, const LinkPolicy&) {
-                WriteJpegFile(stamped(), jpegName);
+                const std::optional<Failure> failure = WriteJpegFile(stamped(), jpegName);
                 namedWhileWritten = filesIn(QDir::tempPath()) + filesIn(sandbox.path());
                 struct stat st {};
                 if (::stat(QFile::encodeName(jpegName).constData(), &st) == 0) links = st.st_nlink;
+                return failure;
             },
             source, batchForm, batchForm ? source : QString());
-        QCOMPARE(outcome.ResultCode, kPdfWritten);
+        QCOMPARE(outcome->ResultCode, kPdfWritten);
         QCOMPARE(namedWhileWritten, QStringList{QStringLiteral("beach.jpg")});
         QCOMPARE(links, nlink_t{0});
         QCOMPARE(filesIn(QDir::tempPath()), QStringList());
@@ -147,15 +150,21 @@ class TestPictureExports : public QObject {
     void pdfIntoAMissingFolderReportsAndCleansUp() {
         testutils::Sandbox sandbox;
         const QStringList before = temporaryJpegs();
-        const PdfExportOutcome outcome = ExportPdf(stamped(), sandbox.path("no/doc"), false);
-        QCOMPARE(outcome.ResultCode, kPdfCannotCreate);
-        QVERIFY(outcome.Detail.contains(QStringLiteral("doc.pdf")));
+        const Result<PdfExportOutcome> outcome =
+            ExportPdf(stamped(), sandbox.path("no/doc"), false);
+        QCOMPARE(outcome->ResultCode, kPdfCannotCreate);
+        QVERIFY(outcome->Detail.contains(QStringLiteral("doc.pdf")));
         QCOMPARE(temporaryJpegs(), before);
     }
 
-    void batchPdfWhoseJpegCannotBeWrittenThrows() {
+    void batchPdfWhoseJpegCannotBeWrittenFailsWithTheJpeg() {
         testutils::Sandbox sandbox;
-        QVERIFY_THROWS_EXCEPTION(UserError, ExportPdf(stamped(), sandbox.path("no/doc"), true));
+        const Result<PdfExportOutcome> outcome = ExportPdf(stamped(), sandbox.path("no/doc"), true);
+        QVERIFY(!outcome);
+        QVERIFY2(outcome.Problem().Message.startsWith(
+                     QStringLiteral("Cannot write \"%1\": ").arg(sandbox.path("no/doc.jpg"))),
+                 qPrintable(outcome.Problem().Message));
+        QVERIFY(!QFileInfo::exists(sandbox.path("no/doc.pdf")));
     }
 
     void pdfMessages_data() {

@@ -300,10 +300,11 @@ class TestPictureMetadata : public QObject {
         const FullSource source;
         const DecodedPicture decoded =
             LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
-        const PdfExportOutcome outcome =
+        const Result<PdfExportOutcome> outcome =
             ExportPdf(decoded.Pixels, sandbox.path(QStringLiteral("result.pdf")), false, QString(),
                       decoded.Metadata);
-        QCOMPARE(outcome.ResultCode, -2);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ResultCode, -2);
         const QString embedded = sandbox.write(
             QStringLiteral("embedded.jpg"),
             EmbeddedJpeg(testutils::readAll(sandbox.path(QStringLiteral("result.pdf")))));

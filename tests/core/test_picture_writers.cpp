@@ -13,7 +13,7 @@ namespace {
 
 enum class Writer { Jpeg, Bmp, Png };
 
-void write(Writer writer, const QImage& picture, const QString& path) {
+std::optional<Failure> write(Writer writer, const QImage& picture, const QString& path) {
     switch (writer) {
         case Writer::Jpeg:
             return WriteJpegFile(picture, path);
@@ -22,6 +22,7 @@ void write(Writer writer, const QImage& picture, const QString& path) {
         case Writer::Png:
             return WritePngFile(picture, path);
     }
+    return Failure{QStringLiteral("no such writer"), QString()};
 }
 
 // Smooth colour ramps: what a lossy codec keeps within a small tolerance.
@@ -228,7 +229,7 @@ class TestPictureWriters : public QObject {
         QFETCH(QByteArray, start);
         testutils::Sandbox sandbox;
         const QString path = sandbox.write("result.data", QByteArray(100000, 'x'));
-        write(Writer(writer), smoothPicture(30, 20), path);
+        QVERIFY(!write(Writer(writer), smoothPicture(30, 20), path));
         QVERIFY(testutils::readAll(path).startsWith(start));
         QCOMPARE(folderEntries(sandbox.path()), QStringList{"result.data"});
         QCOMPARE(DecodeAnyPicture(path).size(), QSize(30, 20));
@@ -260,14 +261,11 @@ class TestPictureWriters : public QObject {
         if (target == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
         if (target == QLatin1String("empty picture")) picture = QImage();
         const QStringList before = folderEntries(sandbox.path());
-        try {
-            write(Writer(writer), picture, path);
-            QFAIL("the write succeeded");
-        } catch (const UserError& e) {
-            QVERIFY2(e.message().startsWith(message.arg(path)), qPrintable(e.message()));
-            QVERIFY2(e.message().size() > message.arg(path).size() || message.endsWith("empty"),
-                     "the message gives no cause");
-        }
+        const std::optional<Failure> failure = write(Writer(writer), picture, path);
+        QVERIFY2(failure, "the write succeeded");
+        QVERIFY2(failure->Message.startsWith(message.arg(path)), qPrintable(failure->Message));
+        QVERIFY2(failure->Message.size() > message.arg(path).size() || message.endsWith("empty"),
+                 "the message gives no cause");
         QCOMPARE(folderEntries(sandbox.path()), before);
     }
 
@@ -291,18 +289,16 @@ class TestPictureWriters : public QObject {
                                  .arg(mounts.error())));
         }
         const QString path = folder + QStringLiteral("/picture");
-        write(Writer(writer), smoothPicture(40, 30), path);
+        QVERIFY(!write(Writer(writer), smoothPicture(40, 30), path));
         const QByteArray earlier = testutils::readAll(path);
         QVERIFY(!earlier.isEmpty());
-        try {
-            // About 480 KB however it is encoded.
-            write(Writer(writer), noisePicture(400, 400), path);
-            QFAIL("the write succeeded on a full disk");
-        } catch (const UserError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot write \"%1\": ").arg(path)),
-                     qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("space")), qPrintable(e.message()));
-        }
+        // About 480 KB however it is encoded.
+        const std::optional<Failure> failure = write(Writer(writer), noisePicture(400, 400), path);
+        QVERIFY2(failure, "the write succeeded on a full disk");
+        QVERIFY2(failure->Message.startsWith(QStringLiteral("Cannot write \"%1\": ").arg(path)),
+                 qPrintable(failure->Message));
+        QVERIFY2(failure->Message.contains(QStringLiteral("space")), qPrintable(failure->Message));
+        QVERIFY(failure->Kind == FailureKind::Transient);
         QCOMPARE(testutils::readAll(path), earlier);
         QCOMPARE(folderEntries(folder), QStringList{"picture"});
     }

@@ -66,7 +66,7 @@ class TestSaveBatchResult : public QObject {
 
         const BatchSaveOutcome outcome =
             SaveBatchResult(picture(qRgb(255, 0, 0)), path, {format, backup});
-        QVERIFY2(!outcome.Message.has_value(), qPrintable(outcome.Detail));
+        QVERIFY2(!outcome.Problem, qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
         QCOMPARE(filesIn(sandbox.path()), files);
         QCOMPARE(testutils::readAll(path) == original, sourceKept);
     }
@@ -74,9 +74,10 @@ class TestSaveBatchResult : public QObject {
     void pngFailureComesBackAsItsMessage() {
         const BatchSaveOutcome outcome = SaveBatchResult(
             picture(qRgb(1, 2, 3)), QStringLiteral("/no/such/folder/a.jpg"), {3, false});
-        QVERIFY(outcome.Message.has_value());
-        QCOMPARE(outcome.Message->Text, QStringLiteral("Error write to PNG format."));
-        QVERIFY(outcome.Detail.contains(QStringLiteral("a.png")));
+        QVERIFY(outcome.Problem.has_value());
+        QCOMPARE(outcome.Problem->Message, QStringLiteral("Error write to PNG format."));
+        QVERIFY(outcome.Problem->Detail.contains(QStringLiteral("a.png")));
+        QVERIFY(outcome.Effect == FailureEffect::ShownAndRunGoesOn);
     }
 };
 

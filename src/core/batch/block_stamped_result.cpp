@@ -32,7 +32,7 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
     return {QString(), std::nullopt,
             SaveBatchResultFrom(
                 [&](const QString& jpegName, const LinkPolicy& links) {
-                    blocks.Write(jpegName, carried, links);
+                    return blocks.Write(jpegName, carried, links);
                 },
                 source, options),
             MetadataLeftOut(carried), textNote};

@@ -4,48 +4,63 @@
 
 #include "core/export/picture_exports.h"
 #include "core/image/file_name_rules.h"
+#include "core/pdf/jpeg_to_pdf.h"
 
 namespace marquetta {
 
 namespace {
 
+// A failure the writer tells in its own words.
+WriteOutcome Written(std::optional<Failure> failure) {
+    return {std::move(failure), false, std::nullopt};
+}
+
+WriteOutcome InFormatsMessage(const UserMessage& message, const QString& detail, FailureKind kind) {
+    return {Failure{message.Text, detail, kind}, true, std::nullopt};
+}
+
 WriteOutcome WriteJpeg(const QImage& picture, const QString& base, bool, const QString&,
                        const PictureMetadata& metadata, const LinkPolicy& links) {
-    ExportJpeg(picture, base, metadata, links);
-    return {};
+    return Written(ExportJpeg(picture, base, metadata, links));
 }
 
 // BMP has no place for metadata.
 WriteOutcome WriteBmp(const QImage& picture, const QString& base, bool, const QString&,
                       const PictureMetadata&, const LinkPolicy& links) {
-    ExportBmp(picture, base, links);
-    return {};
+    return Written(ExportBmp(picture, base, links));
 }
 
 WriteOutcome WritePng(const QImage& picture, const QString& base, bool, const QString&,
                       const PictureMetadata& metadata, const LinkPolicy& links) {
     const ExportOutcome png = ExportPng(picture, base, metadata, links);
     if (png.Written) return {};
-    return {PngFailureMessage(), png.Detail};
+    return InFormatsMessage(PngFailureMessage(), png.Detail, png.Kind);
+}
+
+// The PDF writer's result: its failure in the message of its result code;
+// the interactive form's success says so.
+WriteOutcome PdfOutcome(const Result<PdfExportOutcome>& pdf, bool batchForm) {
+    if (!pdf) return Written(pdf.Problem());
+    const std::optional<UserMessage> message = PdfResultMessage(pdf->ResultCode, batchForm);
+    if (!message) return {};
+    if (pdf->ResultCode == kPdfWritten) return {std::nullopt, false, message};
+    return InFormatsMessage(*message, pdf->Detail, pdf->Kind);
 }
 
 WriteOutcome WritePdf(const QImage& picture, const QString& base, bool batchForm,
                       const QString& source, const PictureMetadata& metadata,
                       const LinkPolicy& links) {
-    const PdfExportOutcome pdf = ExportPdf(picture, base, batchForm, source, metadata, links);
-    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+    return PdfOutcome(ExportPdf(picture, base, batchForm, source, metadata, links), batchForm);
 }
 
 WriteOutcome WriteJpegFrom(const JpegFileWriter& writeJpeg, const QString& base, bool,
                            const QString&, const LinkPolicy& links) {
-    writeJpeg(ChangeFileExt(base, QStringLiteral(".jpg")), links);
-    return {};
+    return Written(writeJpeg(ChangeFileExt(base, QStringLiteral(".jpg")), links));
 }
 
 WriteOutcome WritePdfFrom(const JpegFileWriter& writeJpeg, const QString& base, bool batchForm,
                           const QString& source, const LinkPolicy& links) {
-    const PdfExportOutcome pdf = ExportPdfFrom(writeJpeg, base, batchForm, source, links);
-    return {PdfResultMessage(pdf.ResultCode, batchForm), pdf.Detail};
+    return PdfOutcome(ExportPdfFrom(writeJpeg, base, batchForm, source, links), batchForm);
 }
 
 constexpr OutputFormat kFormats[] = {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/batch/failure_effect.h"
+#include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 #include "core/user_message.h"
@@ -17,12 +18,14 @@ namespace marquetta {
 // (and, from 1, as the entries of the save dialog).
 enum class BatchFormat { Jpg = 0, Jpeg = 1, Bmp = 2, Png = 3, Pdf = 4 };
 
-// What a writer has to tell: a message of its own (a PNG or PDF failure, the
-// interactive PDF's success) with the file and the cause as its detail.
-// JPEG and BMP failures are thrown as UserError instead.
+// What a writer has to tell: its failure, if any, and whether the failure is
+// told in a message of the format's own (a PNG or PDF failure: "Error write
+// to PNG format.", with the file and the cause as detail); or, on success,
+// the word the interactive PDF says of itself.
 struct WriteOutcome {
-    std::optional<UserMessage> Message;
-    QString Detail;
+    std::optional<Failure> Problem;
+    bool InFormatsMessage = false;
+    std::optional<UserMessage> Note;
 };
 
 // One output format: where it is offered, the file it writes, its writer.
@@ -35,8 +38,9 @@ struct OutputFormat {
     const char* Extension;   // what the writer puts on the name it is given
     // The batch form leaves the stamped JPEG it embeds beside the result.
     bool KeepsIntermediateJpeg;
-    // What a failure its writer reports in a message does to the window's
-    // batch run (a failure it throws always ends it).
+    // What a failure its writer reports in a message of the format's own (a
+    // PNG or PDF failure) does to the window's batch run; any other failure
+    // (a JPEG or BMP writer's, a PDF's intermediate JPEG's) ends it.
     FailureEffect ReportedFailure;
     // Whether the result can carry our stamp record (in its metadata, or in
     // the JPEG a PDF embeds), so that a later run can tell it is stamped.

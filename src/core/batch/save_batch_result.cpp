@@ -14,24 +14,29 @@ LinkPolicy linksOfResult(const QString& source) {
     return LinkPolicy::ResultOf(EncodeNativePath(source).toStdString());
 }
 
+BatchSaveOutcome outcomeOf(WriteOutcome written, const OutputFormat& format) {
+    return {std::move(written.Problem),
+            written.InFormatsMessage ? format.ReportedFailure : FailureEffect::EndsRun};
+}
+
 }  // namespace
 
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
-    const WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup),
-                                               true, source, metadata, linksOfResult(source));
-    return {written.Message, written.Detail};
+    WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup), true,
+                                         source, metadata, linksOfResult(source));
+    return outcomeOf(std::move(written), *format);
 }
 
 BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QString& source,
                                      const BatchOptions& options) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
-    const WriteOutcome written = format->WriteFromJpeg(
+    WriteOutcome written = format->WriteFromJpeg(
         writeJpeg, BatchBaseName(source, options.MakeBackup), true, source, linksOfResult(source));
-    return {written.Message, written.Detail};
+    return outcomeOf(std::move(written), *format);
 }
 
 }  // namespace marquetta

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/batch/failure_effect.h"
+#include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
 
@@ -15,17 +17,17 @@ struct BatchOptions {
     bool MakeBackup = false;  // "_wtm" before the extension
 };
 
-// What a written result has to tell the user: a message of its own (a PNG or
-// PDF failure) and, as detail, the file and the cause.
+// A written result's failure, if any, and what it does to the window's run:
+// a failure told in the format's own message (PNG, PDF) does what the
+// format's row says; any other (a JPEG or BMP writer's, a PDF's intermediate
+// JPEG's) ends the run.
 struct BatchSaveOutcome {
-    std::optional<UserMessage> Message;
-    QString Detail;
+    std::optional<Failure> Problem;
+    FailureEffect Effect = FailureEffect::EndsRun;
 };
 
 // Writes the stamped picture of `source` beside it, named and encoded as the
-// options say. JPEG and BMP write failures (and a failing intermediate JPEG of
-// a PDF) throw UserError; PNG and PDF failures come back as a message.
-// `metadata` is what the result carries (none by default).
+// options say. `metadata` is what the result carries (none by default).
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options,
                                  const PictureMetadata& metadata = PictureMetadata());

@@ -125,11 +125,11 @@ std::optional<StampOutcome> CheckDamage(const PlannedFile& file, const DecodedPi
     return std::nullopt;
 }
 
-// A failure the format's writer reported in a message of its own.
-StampOutcome ReportedFailure(const StampJob& job, const BatchSaveOutcome& saved) {
-    const OutputFormat* format = FindOutputFormat(job.FormatIndex);
-    StampOutcome outcome = Failed(saved.Message->Text, saved.Detail);
-    outcome.Effect = format != nullptr ? format->ReportedFailure : FailureEffect::EndsRun;
+// A result that could not be written.
+StampOutcome NotWritten(const BatchSaveOutcome& saved) {
+    StampOutcome outcome;
+    outcome.Problem = saved.Problem;
+    outcome.Effect = saved.Effect;
     return outcome;
 }
 
@@ -192,7 +192,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
                 BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record);
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
-                if (stamped.Saved.Message) return ReportedFailure(job, stamped.Saved);
+                if (stamped.Saved.Problem) return NotWritten(stamped.Saved);
                 AddWarning(warning, stamped.TextNote);
                 WarnOfMetadataLeftOut(file.Source, stamped.MetadataLeftOut, warning);
                 return {file.Writes, std::nullopt, {}, warning, {}};
@@ -220,15 +220,17 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
         const BatchSaveOutcome saved = SaveBatchResult(
             picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup}, carried);
-        if (saved.Message) return ReportedFailure(job, saved);
+        if (saved.Problem) return NotWritten(saved);
         WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};
     } catch (const UserError& error) {
         return {{}, Failure::From(error), {}, {}, {}};
     } catch (const std::bad_alloc&) {
-        return Failed(
+        StampOutcome outcome = Failed(
             QCoreApplication::translate("marquetta::Batch", "Not enough memory to stamp \"%1\".")
                 .arg(file.Source));
+        outcome.Problem->Kind = FailureKind::Transient;
+        return outcome;
     } catch (const std::exception& error) {
         return Failed(QStringLiteral("\"%1\" could not be stamped: %2")
                           .arg(file.Source, QString::fromLocal8Bit(error.what())));

@@ -1036,25 +1036,28 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     return std::nullopt;
 }
 
-void JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
-                           const LinkPolicy& links) const {
+std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
+                                             const LinkPolicy& links) const {
     const JpegMetadataToWrite toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
     QByteArray spliced;
     ResultJob job(*impl_, toWrite);
     const bool isSpliced = splicedResult(*impl_, toWrite, spliced);
     if (!isSpliced && !encodeResult(job)) {
-        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, QString::fromLocal8Bit(job.err.message)));
+        return Failure{QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(path, QString::fromLocal8Bit(job.err.message)),
+                       QString()};
     }
     const unsigned char* bytes =
         isSpliced ? reinterpret_cast<const unsigned char*>(spliced.constData()) : job.out.data;
     const size_t size = isSpliced ? static_cast<size_t>(spliced.size()) : job.out.size;
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     if (!out.open() || !out.write(bytes, size) || !out.commit()) {
-        throw UserError(QStringLiteral("Cannot write \"%1\": %2")
-                            .arg(path, QString::fromStdString(out.error())));
+        return Failure{QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(path, QString::fromStdString(out.error())),
+                       QString(), FailureKindOfErrno(out.errorNumber())};
     }
+    return std::nullopt;
 }
 
 }  // namespace marquetta

@@ -68,8 +68,9 @@ class JpegBlockStamp {
 
     // Writes the result to exactly `path` (replaced safely) with `metadata`
     // fitted as the re-encode writer fits it, following the links `links`
-    // says. Throws UserError.
-    void Write(const QString& path, const PictureMetadata& metadata, const LinkPolicy& links) const;
+    // says. Returns the failure, if any.
+    std::optional<Failure> Write(const QString& path, const PictureMetadata& metadata,
+                                 const LinkPolicy& links) const;
 
     // How many MCUs Stamp() replaced; for tests and figures.
     int ReplacedMcus() const;

@@ -49,13 +49,14 @@ QString PdfFailureDetail(int code, const QString& pdfName, const QString& keptJp
 
 }  // namespace
 
-void ExportJpeg(const QImage& picture, const QString& fileName, const PictureMetadata& metadata,
-                const LinkPolicy& links) {
-    WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")), metadata, links);
+std::optional<Failure> ExportJpeg(const QImage& picture, const QString& fileName,
+                                  const PictureMetadata& metadata, const LinkPolicy& links) {
+    return WriteJpegFile(picture, ChangeFileExt(fileName, QStringLiteral(".jpg")), metadata, links);
 }
 
-void ExportBmp(const QImage& picture, const QString& fileName, const LinkPolicy& links) {
-    WriteBmpFile(picture, ChangeFileExt(fileName, QStringLiteral(".bmp")), links);
+std::optional<Failure> ExportBmp(const QImage& picture, const QString& fileName,
+                                 const LinkPolicy& links) {
+    return WriteBmpFile(picture, ChangeFileExt(fileName, QStringLiteral(".bmp")), links);
 }
 
 ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
@@ -67,14 +68,16 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
         links.For(EncodeNativePath(output).toStdString()) == SafeReplace::Links::Follow;
     if (!metadata.IsEmpty() || !followed) {
         try {
-            WritePngFile(picture, output, metadata, links);
+            if (const std::optional<Failure> failure =
+                    WritePngFile(picture, output, metadata, links))
+                return {false, failure->Message, failure->Kind};
             return {true, QString()};
-        } catch (const UserError& error) {
-            return {false, error.message()};
         } catch (const std::bad_alloc&) {
-            return {false, QCoreApplication::translate("marquetta::Export",
-                                                       "Not enough memory to write \"%1\"")
-                               .arg(output)};
+            return {false,
+                    QCoreApplication::translate("marquetta::Export",
+                                                "Not enough memory to write \"%1\"")
+                        .arg(output),
+                    FailureKind::Transient};
         }
     }
     TGPImage image(picture);
@@ -90,19 +93,19 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
     return {true, QString()};
 }
 
-PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
-                           const QString& keepUntouched, const PictureMetadata& metadata,
-                           const LinkPolicy& links) {
+Result<PdfExportOutcome> ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
+                                   const QString& keepUntouched, const PictureMetadata& metadata,
+                                   const LinkPolicy& links) {
     return ExportPdfFrom(
         [&](const QString& jpegName, const LinkPolicy& jpegLinks) {
-            WriteJpegFile(picture, jpegName, metadata, jpegLinks);
+            return WriteJpegFile(picture, jpegName, metadata, jpegLinks);
         },
         fileName, batchForm, keepUntouched, links);
 }
 
-PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
-                               bool batchForm, const QString& keepUntouched,
-                               const LinkPolicy& links) {
+Result<PdfExportOutcome> ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
+                                       bool batchForm, const QString& keepUntouched,
+                                       const LinkPolicy& links) {
     const QString pdfName = ChangeFileExt(fileName, QStringLiteral(".pdf"));
     const QString besideName = ChangeFileExt(fileName, QStringLiteral(".jpg"));
     const bool temporary =
@@ -115,20 +118,23 @@ PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& f
     if (temporary) {
         unnamed.emplace(EncodeNativePath(QDir::tempPath()).toStdString());
         if (!unnamed->isOpen()) {
-            throw UserError(QCoreApplication::translate(
-                                "marquetta::Export", "Cannot create a temporary file in \"%1\": %2")
-                                .arg(QDir::tempPath(), QString::fromStdString(unnamed->error())));
+            return Failure{QCoreApplication::translate(
+                               "marquetta::Export", "Cannot create a temporary file in \"%1\": %2")
+                               .arg(QDir::tempPath(), QString::fromStdString(unnamed->error())),
+                           QString()};
         }
     }
     const QString jpegName =
         temporary ? DecodeNativePath(QByteArray::fromStdString(unnamed->path())) : besideName;
-    writeJpeg(jpegName, links);
+    if (std::optional<Failure> failure = writeJpeg(jpegName, links)) return std::move(*failure);
     PdfExportOutcome outcome;
     // The JPEG is ours: a re-encode is always in colour, a DCT-domain stamp
     // keeps a greyscale source grey, and either is embedded as it is.
-    outcome.ResultCode =
-        JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
-                       EncodeNativePath(pdfName).toStdString(), links, GreyscaleJpegs::Embedded);
+    int systemError = 0;
+    outcome.ResultCode = JpegFilesToPdf({EncodeNativePath(jpegName).toStdString()},
+                                        EncodeNativePath(pdfName).toStdString(), links,
+                                        GreyscaleJpegs::Embedded, &systemError);
+    outcome.Kind = FailureKindOfErrno(systemError);
     outcome.Detail =
         PdfFailureDetail(outcome.ResultCode, pdfName, temporary ? QString() : jpegName);
     return outcome;

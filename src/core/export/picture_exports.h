@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "core/errors.h"
 #include "core/image/picture_metadata.h"
 #include "core/image/safe_replace.h"
+#include "core/result.h"
 #include "core/user_message.h"
 
 namespace marquetta {
@@ -20,19 +22,20 @@ namespace marquetta {
 // which links at the written names are followed: every one for a name the
 // user chose, only the source's own for a batch result (LinkPolicy::ResultOf).
 
-// Quality 100, baseline. Throws UserError.
-void ExportJpeg(const QImage& picture, const QString& fileName,
-                const PictureMetadata& metadata = PictureMetadata(),
-                const LinkPolicy& links = LinkPolicy());
-// 24-bit BMP, which carries no metadata. Throws UserError.
-void ExportBmp(const QImage& picture, const QString& fileName,
-               const LinkPolicy& links = LinkPolicy());
+// Quality 100, baseline. Returns the writer's failure, if any.
+std::optional<Failure> ExportJpeg(const QImage& picture, const QString& fileName,
+                                  const PictureMetadata& metadata = PictureMetadata(),
+                                  const LinkPolicy& links = LinkPolicy());
+// 24-bit BMP, which carries no metadata. Returns the writer's failure, if any.
+std::optional<Failure> ExportBmp(const QImage& picture, const QString& fileName,
+                                 const LinkPolicy& links = LinkPolicy());
 
-// The PNG and PDF writers report failures instead of throwing: the caller
-// shows a fixed message and, as its detail, the file and the cause.
+// The PNG and PDF writers' failures come with a fixed message: the caller
+// shows it and, as its detail, the file and the cause.
 struct ExportOutcome {
     bool Written = false;
     QString Detail;
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // Through the image encoder registered for "image/png"; with metadata or a
@@ -45,6 +48,8 @@ ExportOutcome ExportPng(const QImage& picture, const QString& fileName,
 struct PdfExportOutcome {
     int ResultCode = 0;  // the PDF writer's result code
     QString Detail;
+    // A failure's kind: transient when a full disk or an I/O error stopped the writer.
+    FailureKind Kind = FailureKind::Picture;
 };
 
 // A one-page PDF through an intermediate JPEG. Interactive form: the JPEG is
@@ -54,24 +59,26 @@ struct PdfExportOutcome {
 // `keepUntouched` (the batch's own source photo): then an unnamed JPEG is
 // embedded instead, so asking for a PDF never overwrites the original. The
 // intermediate JPEG carries the metadata, and the PDF embeds it unchanged.
-// Throws UserError when the intermediate JPEG cannot be written (the PDF
-// writer is then not called). A failure's detail tells what the disk holds:
-// the earlier PDF kept or none, and the JPEG written beside it.
-PdfExportOutcome ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
-                           const QString& keepUntouched = QString(),
-                           const PictureMetadata& metadata = PictureMetadata(),
-                           const LinkPolicy& links = LinkPolicy());
+// The intermediate JPEG's failure, when it cannot be written (the PDF writer
+// is then not called), comes back instead of an outcome. A PDF failure's
+// detail tells what the disk holds: the earlier PDF kept or none, and the
+// JPEG written beside it.
+Result<PdfExportOutcome> ExportPdf(const QImage& picture, const QString& fileName, bool batchForm,
+                                   const QString& keepUntouched = QString(),
+                                   const PictureMetadata& metadata = PictureMetadata(),
+                                   const LinkPolicy& links = LinkPolicy());
 
 // Writes a JPEG file under exactly the name it is given, following the links
-// the policy says; throws UserError.
-using JpegFileWriter = std::function<void(const QString& jpegName, const LinkPolicy& links)>;
+// the policy says; returns the failure, if any.
+using JpegFileWriter =
+    std::function<std::optional<Failure>(const QString& jpegName, const LinkPolicy& links)>;
 
 // ExportPdf with a JPEG that `writeJpeg` makes: the same names, the same
 // intermediate JPEG rules, the same result codes. A greyscale JPEG is
 // embedded as grey.
-PdfExportOutcome ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
-                               bool batchForm, const QString& keepUntouched = QString(),
-                               const LinkPolicy& links = LinkPolicy());
+Result<PdfExportOutcome> ExportPdfFrom(const JpegFileWriter& writeJpeg, const QString& fileName,
+                                       bool batchForm, const QString& keepUntouched = QString(),
+                                       const LinkPolicy& links = LinkPolicy());
 
 // The detail of a PDF whose writing failed (kPdfWriteFailed), as the disk
 // holds it: the earlier file of that name is kept, or there is none.

@@ -5,15 +5,18 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+
+#include "core/errors.h"
 
 namespace marquetta {
 
 // A 16-byte class id that names an image encoder.
 using Clsid = std::array<std::uint8_t, 16>;
 
-// Writes `picture` to exactly `fileName`; throws UserError on failure.
-using EncodePictureFn = void (*)(const QImage& picture, const QString& fileName);
+// Writes `picture` to exactly `fileName`; returns the failure, if any.
+using EncodePictureFn = std::optional<Failure> (*)(const QImage& picture, const QString& fileName);
 
 struct ImageCodecInfo {
     Clsid ClassId;

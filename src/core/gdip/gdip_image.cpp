@@ -106,10 +106,9 @@ Status TGPImage::SaveImageToFile(const QString& fileName, const Clsid& encoder) 
                                             .arg(fileName));
     }
     try {
-        codec->Encode(handle_->picture, fileName);
+        if (const std::optional<Failure> failure = codec->Encode(handle_->picture, fileName))
+            return Fail(Win32Error, failure->Message);
         return Ok;
-    } catch (const UserError& error) {
-        return Fail(Win32Error, error.message());
     } catch (const std::bad_alloc&) {
         return Fail(OutOfMemory, QCoreApplication::translate("marquetta::Render",
                                                              "Not enough memory to write \"%1\"")

@@ -267,10 +267,7 @@ QString damageOf(const Job& job) {
         case Job::Failure::Library:
             break;
     }
-    if (job.src.readErrno != 0) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                            .arg(quotedPath(file.path()), causeFromErrno(job.src.readErrno)));
-    }
+    if (job.src.readErrno != 0) throwCannotRead(file.path(), job.src.readErrno);
     // A kind of JPEG libjpeg does not decode (12-bit samples, a height given
     // only at the end in a DNL marker) is no damage to the file.
     const int code = job.err.pub.msg_code;

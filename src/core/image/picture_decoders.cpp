@@ -44,10 +44,7 @@ Kind sniff(const PictureFile& file) {
 // PNG, GIF and the other formats of Qt's plug-ins, with Qt's allocation limit
 // set to our own cap (its default refuses ordinary large photos).
 QImage decodeWithQt(const PictureFile& file) {
-    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                            .arg(quotedPath(file.path()), causeFromErrno(errno)));
-    }
+    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) throwCannotRead(file.path(), errno);
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")

@@ -17,9 +17,15 @@ namespace marquetta {
 
 namespace {
 
-[[noreturn]] void throwCannotOpen(const QString& path, const QString& cause) {
+[[noreturn]] void throwCannotOpen(const QString& path, const QString& cause,
+                                  FailureKind kind = FailureKind::Picture) {
     throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot open %1: %2")
-                        .arg(quotedPath(path), cause));
+                        .arg(quotedPath(path), cause),
+                    QString(), kind);
+}
+
+[[noreturn]] void throwCannotOpen(const QString& path, int err) {
+    throwCannotOpen(path, causeFromErrno(err), FailureKindOfErrno(err));
 }
 
 }  // namespace
@@ -69,7 +75,14 @@ void throwNoMemory(const QString& path, qint64 width, qint64 height) {
                                     "Cannot open %1: not enough memory for %2 × %3 pixels")
             .arg(quotedPath(path))
             .arg(width)
-            .arg(height));
+            .arg(height),
+        QString(), FailureKind::Transient);
+}
+
+void throwCannotRead(const QString& path, int err) {
+    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
+                        .arg(quotedPath(path), causeFromErrno(err)),
+                    QString(), FailureKindOfErrno(err));
 }
 
 bool fitsPictureLimit(qint64 width, qint64 height) {
@@ -83,12 +96,12 @@ PictureFile::PictureFile(const QString& path) : path_(path) {
         throwCannotOpen(path, QCoreApplication::translate("marquetta::Pictures", "no file name"));
     // O_NONBLOCK makes opening a named pipe return at once; fstat then refuses it.
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) throwCannotOpen(path, causeFromErrno(errno));
+    if (fd_ < 0) throwCannotOpen(path, errno);
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         const int err = errno;
         ::close(fd_);
-        throwCannotOpen(path, causeFromErrno(err));
+        throwCannotOpen(path, err);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd_);
@@ -124,10 +137,7 @@ qint64 PictureFile::readAt(qint64 offset, void* data, qint64 size) const {
 
 qint64 PictureFile::readAtOrThrow(qint64 offset, void* data, qint64 size) const {
     const qint64 n = readAt(offset, data, size);
-    if (n < 0) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                            .arg(quotedPath(path_), causeFromErrno(errno)));
-    }
+    if (n < 0) throwCannotRead(path_, errno);
     return n;
 }
 

@@ -37,6 +37,8 @@ QString quotedPath(const QString& path);
 [[noreturn]] void throwDamaged(const QString& path, const QString& cause);
 [[noreturn]] void throwTooLarge(const QString& path, qint64 width, qint64 height);
 [[noreturn]] void throwNoMemory(const QString& path, qint64 width, qint64 height);
+// "Cannot read": an I/O error is transient, see FailureKindOfErrno.
+[[noreturn]] void throwCannotRead(const QString& path, int err);
 // A system error text ("No such file or directory") as the tail of a message.
 QString causeFromErrno(int err);
 

@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/errors.h"
@@ -24,21 +25,25 @@ namespace marquetta {
 
 namespace {
 
-[[noreturn]] void throwWriteError(const QString& path, const QString& cause) {
+Failure writeError(const QString& path, const QString& cause,
+                   FailureKind kind = FailureKind::Picture) {
     QString text = cause;
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
-    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot write \"%1\": %2")
-                        .arg(path, text));
+    return {QCoreApplication::translate("marquetta::Pictures", "Cannot write \"%1\": %2")
+                .arg(path, text),
+            QString(), kind};
 }
 
-[[noreturn]] void throwWriteError(const QString& path, const std::string& cause) {
-    throwWriteError(path, QString::fromStdString(cause));
+// The replacement's failure, a full disk or an I/O error told as transient.
+Failure writeError(const QString& path, const SafeReplace& out) {
+    return writeError(path, QString::fromStdString(out.error()),
+                      FailureKindOfErrno(out.errorNumber()));
 }
 
-void requirePicture(const QImage& picture, const QString& path) {
-    if (picture.isNull())
-        throwWriteError(path,
-                        QCoreApplication::translate("marquetta::Pictures", "the picture is empty"));
+std::optional<Failure> requirePicture(const QImage& picture, const QString& path) {
+    if (!picture.isNull()) return std::nullopt;
+    return writeError(path,
+                      QCoreApplication::translate("marquetta::Pictures", "the picture is empty"));
 }
 
 // Hands out the picture's rows as 32-bit BGRA bytes (QRgb in memory). The
@@ -78,13 +83,9 @@ class Rgb32Rows {
     int bandStart_ = 0;
 };
 
-// Opens the replacement or throws.
-void openOutput(SafeReplace& out, const QString& path) {
-    if (!out.open()) throwWriteError(path, out.error());
-}
-
-void commitOutput(SafeReplace& out, const QString& path) {
-    if (!out.commit()) throwWriteError(path, out.error());
+std::optional<Failure> commitOutput(SafeReplace& out, const QString& path) {
+    if (!out.commit()) return writeError(path, out);
+    return std::nullopt;
 }
 
 // ---- JPEG ------------------------------------------------------------------
@@ -270,37 +271,38 @@ void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& me
     }
 }
 
-void WriteJpegFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
-                   const LinkPolicy& links) {
-    requirePicture(picture, path);
+std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path,
+                                     const PictureMetadata& metadata, const LinkPolicy& links) {
+    if (std::optional<Failure> failure = requirePicture(picture, path)) return failure;
     const JpegMetadataToWrite toWrite = JpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    openOutput(out, path);
+    if (!out.open()) return writeError(path, out);
     JpegJob job(out);
     if (!encodeJpeg(job, picture, rows, toWrite)) {
         out.cancel();
-        if (job.dest.failed) throwWriteError(path, out.error());
-        throwWriteError(path, QString::fromLocal8Bit(job.err.message));
+        if (job.dest.failed) return writeError(path, out);
+        return writeError(path, QString::fromLocal8Bit(job.err.message));
     }
-    commitOutput(out, path);
+    return commitOutput(out, path);
 }
 
-void WriteJpegFile(const QImage& picture, const QString& path) {
-    WriteJpegFile(picture, path, PictureMetadata(), LinkPolicy());
+std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path) {
+    return WriteJpegFile(picture, path, PictureMetadata(), LinkPolicy());
 }
 
-void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& links) {
-    requirePicture(picture, path);
+std::optional<Failure> WriteBmpFile(const QImage& picture, const QString& path,
+                                    const LinkPolicy& links) {
+    if (std::optional<Failure> failure = requirePicture(picture, path)) return failure;
     const qint64 width = picture.width();
     const qint64 height = picture.height();
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     constexpr qint64 kHeaderSize = 14 + 40;
     const qint64 fileSize = kHeaderSize + stride * height;
     if (fileSize > std::numeric_limits<quint32>::max()) {
-        throwWriteError(path,
-                        QCoreApplication::translate("marquetta::Pictures",
-                                                    "the picture is too large for a BMP file"));
+        return writeError(path,
+                          QCoreApplication::translate("marquetta::Pictures",
+                                                      "the picture is too large for a BMP file"));
     }
 
     uchar header[kHeaderSize] = {};
@@ -326,8 +328,7 @@ void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& 
     put32(42, static_cast<quint32>(std::max(0, picture.dotsPerMeterY())));
 
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    openOutput(out, path);
-    if (!out.write(header, sizeof header)) throwWriteError(path, out.error());
+    if (!out.open() || !out.write(header, sizeof header)) return writeError(path, out);
 
     // Rows are gathered into a buffer of about 1 MB and written together.
     Rgb32Rows rows(picture);
@@ -345,25 +346,26 @@ void WriteBmpFile(const QImage& picture, const QString& path, const LinkPolicy& 
             }
         }
         if (!out.write(band.data(), static_cast<size_t>(count * stride))) {
-            throwWriteError(path, out.error());
+            return writeError(path, out);
         }
     }
-    commitOutput(out, path);
+    return commitOutput(out, path);
 }
 
-void WritePngFile(const QImage& picture, const QString& path, const PictureMetadata& metadata,
-                  const LinkPolicy& links) {
-    requirePicture(picture, path);
+std::optional<Failure> WritePngFile(const QImage& picture, const QString& path,
+                                    const PictureMetadata& metadata, const LinkPolicy& links) {
+    if (std::optional<Failure> failure = requirePicture(picture, path)) return failure;
     const bool alpha = hasTransparentPixel(picture);
     const int width = picture.width();
     const int channels = alpha ? 4 : 3;
 
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    openOutput(out, path);
+    if (!out.open()) return writeError(path, out);
     SpngContext png;
     if (!png.ctx)
-        throwWriteError(path,
-                        QCoreApplication::translate("marquetta::Pictures", "not enough memory"));
+        return writeError(path,
+                          QCoreApplication::translate("marquetta::Pictures", "not enough memory"),
+                          FailureKind::Transient);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(picture.height());
@@ -409,18 +411,19 @@ void WritePngFile(const QImage& picture, const QString& path, const PictureMetad
         if (status == SPNG_EOI) status = 0;
     }
     if (status != 0) {
-        if (!out.error().empty()) throwWriteError(path, out.error());
-        throwWriteError(path, QString::fromUtf8(spng_strerror(status)));
+        if (!out.error().empty()) return writeError(path, out);
+        return writeError(path, QString::fromUtf8(spng_strerror(status)),
+                          status == SPNG_EMEM ? FailureKind::Transient : FailureKind::Picture);
     }
-    commitOutput(out, path);
+    return commitOutput(out, path);
 }
 
-void WritePngFile(const QImage& picture, const QString& path) {
-    WritePngFile(picture, path, PictureMetadata(), LinkPolicy());
+std::optional<Failure> WritePngFile(const QImage& picture, const QString& path) {
+    return WritePngFile(picture, path, PictureMetadata(), LinkPolicy());
 }
 
-void WriteBmpFile(const QImage& picture, const QString& path) {
-    WriteBmpFile(picture, path, LinkPolicy());
+std::optional<Failure> WriteBmpFile(const QImage& picture, const QString& path) {
+    return WriteBmpFile(picture, path, LinkPolicy());
 }
 
 }  // namespace marquetta

@@ -132,15 +132,16 @@ SafeReplace::~SafeReplace() {
     if (state_ == State::Open) cancel();
 }
 
-bool SafeReplace::fail(const std::string& cause) {
+bool SafeReplace::fail(const std::string& cause, int err) {
     discardTemporary();
     error_ = cause;
+    errorNumber_ = err;
     state_ = State::Failed;
     return false;
 }
 
 bool SafeReplace::failErrno(int err) {
-    return fail(describe(err));
+    return fail(describe(err), err);
 }
 
 void SafeReplace::discardTemporary() {
@@ -366,7 +367,8 @@ bool SafeReplace::commitInPlace() {
     // From here on the old content is being overwritten.
     auto damaged = [&](int err) {
         closeRetry(fd);
-        return fail(describe(err) + " (the file was being rewritten in place and may be damaged)");
+        return fail(describe(err) + " (the file was being rewritten in place and may be damaged)",
+                    err);
     };
     if (const int err = writeAll(fd, buffer_.data(), buffer_.size())) return damaged(err);
     while (::ftruncate(fd, size) == -1) {

@@ -71,6 +71,8 @@ class SafeReplace {
 
     // The cause for the user, e.g. "No space left on device"; empty when none.
     const std::string& error() const { return error_; }
+    // The system error (errno) behind error(); 0 when the cause was none.
+    int errorNumber() const { return errorNumber_; }
     // The file finally replaced (folder made absolute and free of links once
     // open() has succeeded, the final link resolved when followed; the given
     // name before that).
@@ -81,7 +83,7 @@ class SafeReplace {
   private:
     enum class State { Idle, Open, Failed, Committed };
 
-    bool fail(const std::string& cause);
+    bool fail(const std::string& cause, int err = 0);
     bool failErrno(int err);
     bool commitInPlace();
     bool openUnnamedFile();
@@ -93,6 +95,7 @@ class SafeReplace {
     Links links_ = Links::Follow;
     State state_ = State::Idle;
     std::string error_;
+    int errorNumber_ = 0;
     std::string tempPath_;
     std::string folder_;
     std::string name_;

@@ -526,9 +526,13 @@ namespace pdf_detail {
 
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
                             const std::string& outputFileName, std::uint64_t offsetLimit,
-                            const LinkPolicy& links, GreyscaleJpegs greyscale) {
+                            const LinkPolicy& links, GreyscaleJpegs greyscale, int* systemError) {
+    const auto failed = [systemError](int code, int err) {
+        if (systemError != nullptr) *systemError = err;
+        return code;
+    };
     // 1. An empty output name.
-    if (outputFileName.empty()) return kPdfCannotCreate;
+    if (outputFileName.empty()) return failed(kPdfCannotCreate, 0);
 
     bool created = false;
     try {
@@ -542,31 +546,33 @@ int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
             infos.push_back(std::move(info));
         }
         // Three objects per page and at most one profile.
-        if (infos.size() > static_cast<std::size_t>((INT32_MAX - 3) / 4)) return kPdfCannotCreate;
+        if (infos.size() > static_cast<std::size_t>((INT32_MAX - 3) / 4))
+            return failed(kPdfCannotCreate, 0);
 
         // 3. The output: a temporary file beside it, renamed over it only at
         // the end. A folder that refuses new files gives -1 (no in-place rewrite).
         SafeReplace output(outputFileName, SafeReplace::InPlace::Refused, links);
-        if (!output.open()) return kPdfCannotCreate;
+        if (!output.open()) return failed(kPdfCannotCreate, output.errorNumber());
         created = true;
 
         // 4.-6. Write; on any failure the destructor removes the temporary file.
         PdfOutput out(
             [&output](const void* data, std::size_t size) { return output.write(data, size); },
             offsetLimit);
-        if (writeDocument(out, fileNames, infos) != kPdfWritten) return kPdfWriteFailed;
-        return output.commit() ? kPdfWritten : kPdfWriteFailed;
+        if (writeDocument(out, fileNames, infos) != kPdfWritten)
+            return failed(kPdfWriteFailed, output.errorNumber());
+        return output.commit() ? kPdfWritten : failed(kPdfWriteFailed, output.errorNumber());
     } catch (const std::exception&) {  // out of memory: nothing is left behind
-        return created ? kPdfWriteFailed : kPdfCannotCreate;
+        return failed(created ? kPdfWriteFailed : kPdfCannotCreate, ENOMEM);
     }
 }
 
 }  // namespace pdf_detail
 
 int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
-                   const LinkPolicy& links, GreyscaleJpegs greyscale) {
+                   const LinkPolicy& links, GreyscaleJpegs greyscale, int* systemError) {
     return pdf_detail::JpegFilesToPdfWithLimit(fileNames, outputFileName, kPdfOffsetLimit, links,
-                                               greyscale);
+                                               greyscale, systemError);
 }
 
 }  // namespace marquetta

@@ -75,10 +75,12 @@ using ObjectOffsets = std::vector<std::uint32_t>;
 // no such regular file, or a file ProbeJpegHeader rejects). Relative names
 // resolve against the current folder. Shows no message. `links` says which
 // links at the output's name are followed (every one by default); `greyscale`
-// whether a greyscale picture is embedded or unusable.
+// whether a greyscale picture is embedded or unusable. When `systemError` is
+// given, it receives the system error (errno) behind kPdfCannotCreate or
+// kPdfWriteFailed, 0 when there was none (an offset past the limit).
 int JpegFilesToPdf(const std::vector<std::string>& fileNames, const std::string& outputFileName,
                    const LinkPolicy& links = LinkPolicy(),
-                   GreyscaleJpegs greyscale = GreyscaleJpegs::Refused);
+                   GreyscaleJpegs greyscale = GreyscaleJpegs::Refused, int* systemError = nullptr);
 
 // The record JpegFilesToPdf embeds the picture with, or false when the file
 // is unusable (see ProbeJpegHeader; a greyscale picture is usable when
@@ -144,7 +146,8 @@ namespace pdf_detail {
 int JpegFilesToPdfWithLimit(const std::vector<std::string>& fileNames,
                             const std::string& outputFileName, std::uint64_t offsetLimit,
                             const LinkPolicy& links = LinkPolicy(),
-                            GreyscaleJpegs greyscale = GreyscaleJpegs::Refused);
+                            GreyscaleJpegs greyscale = GreyscaleJpegs::Refused,
+                            int* systemError = nullptr);
 }  // namespace pdf_detail
 
 }  // namespace marquetta

@@ -7,14 +7,6 @@
 
 namespace marquetta {
 
-namespace {
-
-void Show(Dialogs& dialogs, QWidget* parent, const UserMessage& message, const QString& detail) {
-    dialogs.Message(parent, message.Kind, message.Text, detail);
-}
-
-}  // namespace
-
 // The source's metadata belongs to the saved picture only while the view
 // shows that picture: a blank canvas is no photo of the source's.
 PictureMetadata TFrmMain::SaveMetadata() const {
@@ -56,8 +48,11 @@ void TFrmMain::Button2Click() {
     ShowingErrors(*dialogs_, this, [&] {
         const WriteOutcome outcome =
             format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy());
-        if (outcome.Message)
-            Show(*dialogs_, this, *outcome.Message, outcome.Detail);
+        if (outcome.Problem)
+            dialogs_->Message(this, MessageKind::Error, outcome.Problem->Message,
+                              outcome.Problem->Detail);
+        else if (outcome.Note)
+            dialogs_->Message(this, outcome.Note->Kind, outcome.Note->Text, QString());
         else if (format->Format != BatchFormat::Pdf)
             written = ChangeFileExt(fileName, QLatin1String(format->Extension));
     });
