@@ -473,7 +473,7 @@ class TestEmbeddedPreviews : public QObject {
         const QString saved = sandbox.path(QStringLiteral("saved"));
         const WriteOutcome outcome =
             row->Write(decoded.Pixels, saved, false, QString(), decoded.Metadata, LinkPolicy());
-        QVERIFY(!outcome.Message || format == BatchFormat::Pdf);
+        QVERIFY(!outcome.Problem);
         const QByteArray bytes = testutils::readAll(saved + QLatin1String(row->Extension));
         QVERIFY(!bytes.isEmpty());
         QVERIFY(!bytes.contains(made.picture.left(made.picture.size() / 2)));

@@ -14,10 +14,12 @@ Q_DECLARE_METATYPE(JpegResults)
 
 namespace {
 
+// Wide enough that the mark takes less than half of it, so the DCT-domain
+// modes apply.
 QImage gradient() {
-    QImage picture(96, 64, QImage::Format_Grayscale8);
+    QImage picture(1200, 800, QImage::Format_Grayscale8);
     QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QLinearGradient(0, 0, 96, 64));
+    painter.fillRect(picture.rect(), QLinearGradient(0, 0, 1200, 800));
     painter.end();
     return picture.convertToFormat(QImage::Format_RGB32);
 }

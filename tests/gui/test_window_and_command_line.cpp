@@ -21,11 +21,13 @@ namespace {
 
 const QString kCommand = QStringLiteral(MARQUETTA_BINARY_DIR "/src/marquetta-batch");
 
-// A photo-like picture, written as the same JPEG into each folder.
+// A photo-like picture, written as the same JPEG into each folder; large
+// enough that the mark takes less than half of it, so the DCT-domain modes
+// apply.
 bool WriteSource(const QString& name, int seed, const QStringList& folders) {
-    QImage picture(320, 200, QImage::Format_RGB32);
+    QImage picture(1280, 800, QImage::Format_RGB32);
     QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 320, 200);
+    QLinearGradient gradient(0, 0, 1280, 800);
     gradient.setColorAt(0, QColor::fromHsv(seed * 70 % 360, 150, 230));
     gradient.setColorAt(1, QColor::fromHsv((seed * 70 + 150) % 360, 220, 80));
     painter.fillRect(picture.rect(), gradient);
