@@ -4,13 +4,10 @@
 
 #include <webp/decode.h>
 
-#include <QImage>
 #include <QString>
 #include <cstdint>
-#include <cstdlib>
 
-#include "core/errors.h"
-#include "core/image/picture_decoders.h"
+#include "decode_any_picture.h"
 #include "fuzz_input_file.h"
 
 namespace {
@@ -29,13 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QString path =
         QString::fromStdString(fuzzing::writeScratchFile("input.webp", data, size));
-    try {
-        const marquetta::DecodedPicture decoded = marquetta::LoadDecodedPicture(
-            path, {marquetta::PictureInputs::AllFormats, 0xFF336699u});
-        if (decoded.Pixels.isNull() || decoded.Pixels.format() != QImage::Format_RGB32)
-            std::abort();
-    } catch (const marquetta::UserError& error) {
-        if (!error.message().contains(path)) std::abort();  // every message names the file
-    }
+    fuzzing::decodeAnyPictureOrAbort(path);
     return 0;
 }

@@ -681,15 +681,21 @@ struct ResultJob {
 // The whole result: the source's frame with the result's tables, coded as
 // the mode says (exact: the standard Huffman tables, baseline); then the
 // metadata every JPEG result carries.
-bool encodeResult(ResultJob& job) {
-    if (setjmp(job.err.jump)) return false;
-    const Impl& s = *job.stamp;
+// The result's encoder in memory with the source's frame and the result's
+// tables. Called under the caller's setjmp.
+void startResult(ResultJob& job) {
     jpeg_create_compress(&job.cinfo);
     jpeg_mem_dest(&job.cinfo, &job.out.data, &job.out.size);
     // Reads the source's parameters only; the source object is not changed.
-    auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
+    auto* source = const_cast<jpeg_decompress_struct*>(&job.stamp->source);
     jpeg_copy_critical_parameters(source, &job.cinfo);
-    useResultLayout(s, &job.cinfo);
+    useResultLayout(*job.stamp, &job.cinfo);
+}
+
+bool encodeResult(ResultJob& job) {
+    if (setjmp(job.err.jump)) return false;
+    const Impl& s = *job.stamp;
+    startResult(job);
     useKeepHuffmanCoding(s, &job.cinfo);
     jpeg_write_coefficients(&job.cinfo, s.coefficients);
     WriteJpegResultMetadata(&job.cinfo, *job.metadata);
@@ -702,12 +708,7 @@ bool encodeResult(ResultJob& job) {
 // encode with the source's parameters and the result's tables.
 bool encodeResultPrefix(ResultJob& job) {
     if (setjmp(job.err.jump)) return false;
-    const Impl& s = *job.stamp;
-    jpeg_create_compress(&job.cinfo);
-    jpeg_mem_dest(&job.cinfo, &job.out.data, &job.out.size);
-    auto* source = const_cast<jpeg_decompress_struct*>(&s.source);
-    jpeg_copy_critical_parameters(source, &job.cinfo);
-    useResultLayout(s, &job.cinfo);
+    startResult(job);
     job.cinfo.image_width = 1;
     job.cinfo.image_height = 1;
     job.cinfo.in_color_space = job.cinfo.jpeg_color_space;

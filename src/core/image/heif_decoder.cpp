@@ -74,15 +74,7 @@ void readMetadata(heif_image_handle* handle, PictureMetadata& metadata) {
 }  // namespace
 
 DecodedPicture decodeHeif(const PictureFile& file, QRgb background) {
-    if (file.size() >= kMaxHeifFile) throwDamaged(file.path(), QStringLiteral("too large a file"));
-    QByteArray bytes;
-    try {
-        bytes.resize(file.size());
-    } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), 0, 0);
-    }
-    if (file.readAtOrThrow(0, bytes.data(), bytes.size()) != bytes.size())
-        throwDamaged(file.path(), QStringLiteral("the file ended early"));
+    const QByteArray bytes = readWholeOrThrow(file, kMaxHeifFile);
 
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) throwNoMemory(file.path(), 0, 0);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "core/errors.h"
 #include "core/image/picture_limits.h"
@@ -57,6 +58,19 @@ QString causeFromErrno(int err) {
 void throwDamaged(const QString& path, const QString& cause) {
     throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is damaged: %2")
                         .arg(quotedPath(path), cause));
+}
+
+QByteArray readWholeOrThrow(const PictureFile& file, qint64 limit) {
+    if (file.size() >= limit) throwDamaged(file.path(), QStringLiteral("too large a file"));
+    QByteArray bytes;
+    try {
+        bytes.resize(file.size());
+    } catch (const std::bad_alloc&) {
+        throwNoMemory(file.path(), 0, 0);
+    }
+    if (file.readAtOrThrow(0, bytes.data(), bytes.size()) != bytes.size())
+        throwDamaged(file.path(), QStringLiteral("the file ended early"));
+    return bytes;
 }
 
 void throwTooLarge(const QString& path, qint64 width, qint64 height) {

@@ -42,6 +42,10 @@ QString quotedPath(const QString& path);
 // A system error text ("No such file or directory") as the tail of a message.
 QString causeFromErrno(int err);
 
+// The whole of `file` in memory, for a decoder that takes a buffer: a file
+// of `limit` bytes or more, or one that ends before its size, is damaged.
+QByteArray readWholeOrThrow(const PictureFile& file, qint64 limit);
+
 // True when width × height is within kMaxPicturePixels (both positive).
 bool fitsPictureLimit(qint64 width, qint64 height);
 

@@ -48,15 +48,7 @@ void readMetadata(const QByteArray& bytes, PictureMetadata& metadata) {
 }  // namespace
 
 DecodedPicture decodeWebp(const PictureFile& file, QRgb background) {
-    if (file.size() >= kMaxWebpFile) throwDamaged(file.path(), QStringLiteral("too large a file"));
-    QByteArray bytes;
-    try {
-        bytes.resize(file.size());
-    } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), 0, 0);
-    }
-    if (file.readAtOrThrow(0, bytes.data(), bytes.size()) != bytes.size())
-        throwDamaged(file.path(), QStringLiteral("the file ended early"));
+    const QByteArray bytes = readWholeOrThrow(file, kMaxWebpFile);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdlib>
+
+#include "core/errors.h"
+#include "core/image/picture_decoders.h"
+
+namespace fuzzing {
+
+// Decodes the file at `path` with every input format taken, as the window and
+// marquetta-batch do with the choice on: a decode gives a picture in the
+// one pixel format the render takes, and a refusal names the file. Anything
+// else aborts, so the fuzzer keeps the input.
+inline void decodeAnyPictureOrAbort(const QString& path) {
+    try {
+        const marquetta::DecodedPicture decoded = marquetta::LoadDecodedPicture(
+            path, {marquetta::PictureInputs::AllFormats, 0xFF336699u});
+        if (decoded.Pixels.isNull() || decoded.Pixels.format() != QImage::Format_RGB32)
+            std::abort();
+    } catch (const marquetta::UserError& error) {
+        if (!error.message().contains(path)) std::abort();
+    }
+}
+
+}  // namespace fuzzing
