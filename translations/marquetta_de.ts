@@ -726,6 +726,10 @@
         <translation>Metadaten behalten</translation>
     </message>
     <message>
+        <source>Also take PNG, TIFF, WebP, HEIC and AVIF pictures</source>
+        <translation>Auch PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder aufnehmen</translation>
+    </message>
+    <message>
         <source>Apply</source>
         <translation>Übernehmen</translation>
     </message>

@@ -417,6 +417,33 @@ class PictureListTest : public QObject {
         QVERIFY(textured);
     }
 
+    // The batch settings' check box is the settings file's choice: checked,
+    // a folder added to the list brings its PNG too; unchecked, it does not.
+    void theAllFormatsChoiceDecidesWhatAFolderBrings() {
+        marquetta::TForm1* form = Page()->BatchSettings();
+        QCOMPARE(form->CheckBox4->text(),
+                 QStringLiteral("Also take PNG, TIFF, WebP, HEIC and AVIF pictures"));
+        QVERIFY(!form->CheckBox4->isChecked());
+        QVERIFY(QDir(files_->path()).mkpath(QStringLiteral("mixed")));
+        WritePicture(QStringLiteral("mixed/a.jpg"));
+        QImage png(32, 24, QImage::Format_RGB32);
+        png.fill(Qt::darkCyan);
+        QVERIFY(png.save(files_->path(QStringLiteral("mixed/b.png"))));
+        const QString folder = files_->path(QStringLiteral("mixed"));
+
+        f_.dialogs->folderAnswers << folder;
+        f_.Child<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(Captions(), (QStringList{"a.jpg"}));
+
+        form->CheckBox4->setChecked(true);
+        QVERIFY(testutils::readAll(f_.sandbox.path(QStringLiteral("marquetta.ini")))
+                    .contains("AllInputFormats=1"));
+        f_.dialogs->folderAnswers << folder;
+        f_.Child<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(Captions(), (QStringList{"a.jpg", "b.png"}));
+        QCOMPARE(f_.dialogs->unexpected, 0);
+    }
+
     void batchSettingsDialogKeepsItsChoices() {
         marquetta::TForm1* form = Page()->BatchSettings();
         QCOMPARE(form->windowTitle(), QStringLiteral("Batch settings"));

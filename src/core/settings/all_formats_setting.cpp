@@ -4,10 +4,20 @@
 
 namespace marquetta {
 
+namespace {
+
+const QString kAllInputFormatsKey = QStringLiteral("AllInputFormats");
+
+}  // namespace
+
 PictureInputs ReadPictureInputsSetting(const IniContent& settings) {
-    return settings.ReadBool(kOptionsSection, QStringLiteral("AllInputFormats"), false)
+    return settings.ReadBool(kOptionsSection, kAllInputFormatsKey, false)
                ? PictureInputs::AllFormats
                : PictureInputs::JpegAndBmp;
+}
+
+void WritePictureInputsSetting(IniFile& settings, PictureInputs inputs) {
+    settings.WriteBool(kOptionsSection, kAllInputFormatsKey, inputs == PictureInputs::AllFormats);
 }
 
 }  // namespace marquetta

@@ -9,5 +9,7 @@ namespace marquetta {
 // and AVIF pictures, stored as "AllInputFormats" in the "Options" section. A
 // file without the key takes JPEG and BMP only, as runs always did.
 PictureInputs ReadPictureInputsSetting(const IniContent& settings);
+// Throws UserError as IniFile's writes do.
+void WritePictureInputsSetting(IniFile& settings, PictureInputs inputs);
 
 }  // namespace marquetta

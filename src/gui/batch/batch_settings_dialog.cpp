@@ -49,6 +49,9 @@ TForm1::TForm1(QWidget* parent)
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setChecked(true);
 
+    CheckBox4 = new QCheckBox(tr("Also take PNG, TIFF, WebP, HEIC and AVIF pictures"));
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+
     Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -74,6 +77,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(CheckBox1);
     column->addWidget(CheckBox2);
     column->addWidget(CheckBox3);
+    column->addWidget(CheckBox4);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,7 +87,8 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(ComboBox2, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
-    setTabOrder(CheckBox3, Button1);
+    setTabOrder(CheckBox3, CheckBox4);
+    setTabOrder(CheckBox4, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none.

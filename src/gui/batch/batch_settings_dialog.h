@@ -36,6 +36,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     QCheckBox* CheckBox3 = nullptr;
+    // Folders, drops and the run also take PNG, TIFF, WebP, HEIC and AVIF.
+    QCheckBox* CheckBox4 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QPushButton* Button1 = nullptr;

@@ -24,6 +24,7 @@
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 #include "gui/app/image_view.h"
+#include "gui/batch/all_formats_option.h"
 #include "gui/batch/batch_dialog_settings.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/caption_panel.h"
@@ -63,6 +64,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     window_.RandomPlacementRequested = [form = Form1] { return form->RandomPlacement(); };
     ConnectKeepMetadataOption(window_, *Form1);
     ConnectJpegResultsOption(window_, *Form1);
+    ConnectAllFormatsOption(window_, *Form1);
     ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
