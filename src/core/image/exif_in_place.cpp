@@ -10,7 +10,6 @@ namespace marquetta {
 namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
-constexpr uint16_t kExifDirectoryTag = 0x8769;
 constexpr uint16_t kPixelXDimensionTag = 0xA002;
 constexpr uint16_t kPixelYDimensionTag = 0xA003;
 constexpr uint32_t kShort = 3;

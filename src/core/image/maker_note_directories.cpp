@@ -11,7 +11,6 @@ namespace marquetta {
 
 namespace {
 
-constexpr uint16_t kExifDirectoryTag = 0x8769;
 constexpr uint16_t kMakerNoteTag = 0x927C;
 constexpr qsizetype kEntrySize = 12;
 constexpr uint32_t kMostEntries = 1000;

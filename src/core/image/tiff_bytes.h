@@ -6,6 +6,9 @@
 
 namespace marquetta {
 
+// The IFD0 entry that points to the EXIF sub-directory.
+inline constexpr uint16_t kExifDirectoryTag = 0x8769;
+
 // The byte order of a TIFF header ("II*\0" or "MM\0*") at `at`: true for
 // big-endian; nothing when no header starts there.
 std::optional<bool> TiffBigEndianAt(const QByteArray& bytes, qsizetype at);

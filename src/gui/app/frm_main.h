@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -243,6 +244,8 @@ class TFrmMain : public QMainWindow {
 
     // Keys, and files dropped on the window (frm_main_shortcuts.cpp, frm_main_drops.cpp).
     void InstallShortcuts();
+    QAction* AddWindowShortcut(const char* name, const QList<QKeySequence>& keys,
+                               const std::function<void()>& handler);
     void InstallDropTargets();
 
     // The status line and its notes (frm_main_status.cpp).

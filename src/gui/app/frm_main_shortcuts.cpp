@@ -21,18 +21,24 @@ void NameKeyInHint(QAbstractButton* button, const QKeySequence& key) {
 
 }  // namespace
 
-// The keys act wherever the focus is in the window; each clicks its button, so
-// a disabled button (during a batch run) is not clicked by its key either.
+// A key of the window's own: it acts wherever the focus is in the window.
+QAction* TFrmMain::AddWindowShortcut(const char* name, const QList<QKeySequence>& keys,
+                                     const std::function<void()>& handler) {
+    auto* action = new QAction(this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+// Each key clicks its button, so a disabled button (during a batch run) is not
+// clicked by its key either.
 void TFrmMain::InstallShortcuts() {
     const auto add = [this](const char* name, const QList<QKeySequence>& keys,
                             const std::function<void()>& handler) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+        return AddWindowShortcut(name, keys, handler);
     };
     const QKeySequence open(Qt::CTRL | Qt::Key_O);
     const QKeySequence save(Qt::CTRL | Qt::Key_S);

@@ -86,12 +86,7 @@ QHBoxLayout* TFrmMain::BuildZoomButtons() {
 void TFrmMain::InstallZoom() {
     const auto add = [this](const char* name, const QList<QKeySequence>& keys,
                             const std::function<void()>& handler) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, handler);
+        AddWindowShortcut(name, keys, handler);
     };
     add("ZoomInShortcut",
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
