@@ -657,17 +657,19 @@ class TestSafeReplace : public QObject {
         QVERIFY(entries(box.path()).isEmpty());
     }
 
-    // What a killed writer leaves on such a file system is removed once it is
-    // a day old, and only then.
+    // What a killed writer leaves on such a file system is removed by the
+    // next clearing at once; a live writer's file is not, and its commit works.
     void killedFallbackWriterLeavesStaleFile() {
         if (!canRefuseUnnamedFiles()) QSKIP("seccomp filters are not available here");
         Sandbox box;
         const QString target = box.write(QStringLiteral("keep.jpg"), "old");
         const std::string name = local(target);
+        const std::string folder = local(box.path());
         const int status = inChild([&] {
             if (!refuseUnnamedFiles()) return 1;
             SafeReplace replace(name);
             if (!replace.open() || !replace.write("new", 3)) return 2;
+            if (marquetta::RemoveStaleTemporaryFiles(folder) != 0) return 3;
             ::kill(::getpid(), SIGKILL);
             return 0;
         });
@@ -675,16 +677,22 @@ class TestSafeReplace : public QObject {
         QStringList left = entries(box.path());
         QCOMPARE(left.size(), 2);
         left.removeOne(QStringLiteral("keep.jpg"));
-        const QString stale = box.path(left.first());
         QVERIFY(marquetta::IsTemporaryFileName(local(left.first())));
 
-        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(local(box.path())), 0);
-        const timespec twoDaysAgo{::time(nullptr) - 2 * 24 * 3600, 0};
-        const timespec times[2] = {twoDaysAgo, twoDaysAgo};
-        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), times, 0) == 0);
-        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(local(box.path())), 1);
+        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(folder), 1);
         QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.jpg")});
         QCOMPARE(testutils::readAll(target), QByteArray("old"));
+
+        const int live = inChild([&] {
+            if (!refuseUnnamedFiles()) return 1;
+            SafeReplace replace(name);
+            if (!replace.open() || !replace.write("new", 3)) return 2;
+            if (marquetta::RemoveStaleTemporaryFiles(folder) != 0) return 3;
+            return replace.commit() ? 0 : 4;
+        });
+        QCOMPARE(live, 0);
+        QCOMPARE(testutils::readAll(target), QByteArray("new"));
+        QCOMPARE(entries(box.path()), QStringList{QStringLiteral("keep.jpg")});
     }
 };
 

@@ -1,15 +1,18 @@
 // The hidden temporary names of SafeReplace, and the removal of those a killed
-// process left behind: only old regular files of exactly that form go.
+// process left behind: only regular files of exactly that form that no live
+// writer holds go.
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 
 #include "core/image/temporary_files.h"
 #include "testutils.h"
@@ -29,6 +32,22 @@ bool age(const QString& path, int hours) {
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
            0;
 }
+
+// Holds a file as a writer does: open, with the lock taken, until destroyed.
+class HeldFile {
+  public:
+    explicit HeldFile(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC)) {}
+    ~HeldFile() {
+        if (fd_ != -1) ::close(fd_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return fd_ != -1 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -68,10 +87,12 @@ class TestTemporaryFiles : public QObject {
         QCOMPARE(marquetta::IsTemporaryFileName(QFile::encodeName(name).toStdString()), matches);
     }
 
-    void removesOnlyOldRegularFilesOfTheForm() {
+    void removesOnlyUnheldRegularFilesOfTheForm() {
         Sandbox box;
         const QString old = box.write(QStringLiteral(".a.jpg.Ab3xY9z0.tmp"), "left by a crash");
         const QString recent = box.write(QStringLiteral(".b.jpg.Ab3xY9z0.tmp"), "being written");
+        const HeldFile writer(recent);
+        QVERIFY(writer.held());
         const QString oldOther = box.write(QStringLiteral(".a.jpg.swp"), "someone else's");
         const QString photo = box.write(QStringLiteral("a.jpg"), "photo");
         // An old link and an old folder of the form stay, and the link's
@@ -96,13 +117,32 @@ class TestTemporaryFiles : public QObject {
         QCOMPARE(testutils::readAll(outside), QByteArray("kept"));
     }
 
-    void chosenAge() {
+    // Whether a writer still holds the file decides, not its age: a killed
+    // writer's file goes at once, a live writer's stays however old it is.
+    void theWritersLockDecides_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("just left by a crash") << false << 0 << 1;
+        QTest::newRow("old, left by a crash") << false << 48 << 1;
+        QTest::newRow("being written") << true << 0 << 0;
+        QTest::newRow("being written for two days") << true << 48 << 0;
+    }
+    void theWritersLockDecides() {
+        QFETCH(bool, held);
+        QFETCH(int, hours);
+        QFETCH(int, removed);
         Sandbox box;
         const QString file = box.write(QStringLiteral(".a.png.abcdefgh.tmp"), "x");
-        QVERIFY(age(file, 2));
+        QVERIFY(age(file, hours));
+        std::optional<HeldFile> writer;
+        if (held) {
+            writer.emplace(file);
+            QVERIFY(writer->held());
+        }
         const std::string folder = QFile::encodeName(box.path()).toStdString();
-        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(folder, std::chrono::hours(3)), 0);
-        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(folder, std::chrono::hours(1)), 1);
+        QCOMPARE(marquetta::RemoveStaleTemporaryFiles(folder, std::chrono::hours(1)), removed);
+        QCOMPARE(QFile::exists(file), removed == 0);
     }
 
     void missingFolderRemovesNothing() {

@@ -1,6 +1,7 @@
 #include "core/image/safe_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -145,13 +146,14 @@ bool SafeReplace::failErrno(int err) {
 }
 
 void SafeReplace::discardTemporary() {
-    if (fd_ != -1) {
-        closeRetry(fd_);
-        fd_ = -1;
-    }
+    // Removed while still held, so that the name never stands unlocked.
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
+    }
+    if (fd_ != -1) {
+        closeRetry(fd_);
+        fd_ = -1;
     }
     std::vector<unsigned char>().swap(buffer_);
 }
@@ -204,6 +206,9 @@ bool SafeReplace::open() {
     if (unnamedFilesUsable()) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
         if (fd_ != -1) {
+            // Held before the file gets its hidden name at commit, so that no
+            // other run takes it for a killed writer's leftover.
+            ::flock(fd_, LOCK_EX | LOCK_NB);
             unnamed_ = true;
             state_ = State::Open;
             error_.clear();
@@ -216,6 +221,11 @@ bool SafeReplace::open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = folder_ + "/" + TemporaryFileName(name);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd_ != -1 && !holdsNamedTemporary(candidate)) {
+            closeRetry(fd_);
+            fd_ = -1;
+            continue;
+        }
         if (fd_ != -1) {
             tempPath_ = candidate;
             state_ = State::Open;
@@ -289,10 +299,22 @@ bool SafeReplace::commit() {
         if (::fchmod(fd_, targetMode_) == -1) return failErrno(errno);
     }
     if (unnamed_ && !linkUnnamedFile()) return false;
+    // The lock lives as long as any descriptor of the file: a copy keeps it
+    // across the close, whose failure must still stop the rename.
+    const int held = ::dup(fd_);
     const int fd = fd_;
     fd_ = -1;
-    if (closeRetry(fd) == -1) return failErrno(errno);
-    if (::rename(tempPath_.c_str(), target_.c_str()) == -1) return failErrno(errno);
+    if (closeRetry(fd) == -1) {
+        const int err = errno;
+        if (held != -1) fd_ = held;
+        return failErrno(err);
+    }
+    if (::rename(tempPath_.c_str(), target_.c_str()) == -1) {
+        const int err = errno;
+        fd_ = held;
+        return failErrno(err);
+    }
+    if (held != -1) closeRetry(held);
     tempPath_.clear();
 
     // Make the rename itself durable. A folder that cannot be synced (some
@@ -305,6 +327,20 @@ bool SafeReplace::commit() {
     state_ = State::Committed;
     error_.clear();
     return true;
+}
+
+// Locks a hidden name just created, for as long as this object holds it. A
+// run clearing leftovers may have taken the name in the moment before the
+// lock: then it is gone, and a fresh name is tried.
+bool SafeReplace::holdsNamedTemporary(const std::string& candidate) {
+    int locked;
+    do locked = ::flock(fd_, LOCK_EX);
+    while (locked == -1 && errno == EINTR);
+    if (locked == -1) return true;  // no locks here: leftovers go by age
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd_, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // An UnnamedFile has nothing to rename over: it is truncated and written

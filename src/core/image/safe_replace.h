@@ -17,8 +17,10 @@ class LinkPolicy;
 // file's permission bits, links it into the folder under a hidden unique name
 // (".name.XXXXXXXX.tmp"), renames that over the target and fsyncs the folder.
 // Where the file system refuses unnamed files, the hidden name is created at
-// open() instead (O_CREAT|O_EXCL); RemoveStaleTemporaryFiles clears what a
-// killed process left that way. On any failure the earlier file is left as it
+// open() instead (O_CREAT|O_EXCL). The writer holds an exclusive lock
+// (flock) on its temporary from open() until it is renamed or removed, so
+// RemoveStaleTemporaryFiles can tell a live writer's file from what a killed
+// process left behind, under either kind of name. On any failure the earlier file is left as it
 // was and no temporary file remains.
 //
 // A target that has no name in any folder (an UnnamedFile, reached through
@@ -88,6 +90,7 @@ class SafeReplace {
     bool commitInPlace();
     bool openUnnamedFile();
     bool linkUnnamedFile();
+    bool holdsNamedTemporary(const std::string& candidate);
     void discardTemporary();
 
     std::string target_;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,39 @@ bool IsTemporaryFileName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+enum class Writer { Alive, Gone, Unknown };
+
+// Asks the lock every writer holds on its temporary. Taking it means no
+// process has the file open for writing any more; the lock is kept until the
+// caller closes `fd`, so no writer can take the name meanwhile.
+Writer writerOf(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Writer::Gone;
+    return errno == EWOULDBLOCK ? Writer::Alive : Writer::Unknown;
+}
+
+bool removeIfStale(int dirFd, const std::string& name, std::time_t limit) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == -1) return false;
+    if (!S_ISREG(st.st_mode)) return false;
+    const bool old = st.st_mtime < limit;
+    const int fd =
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd == -1) return old && ::unlinkat(dirFd, name.c_str(), 0) == 0;
+    bool removed = false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        const Writer writer = writerOf(fd);
+        const bool stale = writer == Writer::Gone || (writer == Writer::Unknown && old);
+        removed = stale && ::unlinkat(dirFd, name.c_str(), 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+}  // namespace
+
 int RemoveStaleTemporaryFiles(const std::string& folder, std::chrono::seconds olderThan) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd == -1) return 0;
@@ -58,11 +92,7 @@ int RemoveStaleTemporaryFiles(const std::string& folder, std::chrono::seconds ol
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!IsTemporaryFileName(name)) continue;
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == -1) continue;
-        if (!S_ISREG(st.st_mode) || st.st_mtime >= limit) continue;
-        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+        if (IsTemporaryFileName(name) && removeIfStale(dirFd, name, limit)) ++removed;
     }
     ::closedir(dir);
     return removed;

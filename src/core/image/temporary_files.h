@@ -16,10 +16,13 @@ std::string TemporaryFileName(const std::string& name);
 bool IsTemporaryFileName(const std::string& name);
 
 // Removes from `folder` the regular files whose names have that form and that
-// were last changed longer than `olderThan` ago: what a killed process left
-// where the file system offered no unnamed files. Symbolic links, folders and
-// every other name are left alone, and no link is followed. Returns how many
-// files were removed; a folder that cannot be read removes nothing.
+// no live writer holds: what a killed process left behind. A writer holds a
+// lock on its temporary for as long as it exists; where no lock can be asked
+// (a file system without locks, a file this process cannot open), a file goes
+// once it was last changed longer than `olderThan` ago. Symbolic links,
+// folders and every other name are left alone, and no link is followed.
+// Returns how many files were removed; a folder that cannot be read removes
+// nothing.
 int RemoveStaleTemporaryFiles(const std::string& folder,
                               std::chrono::seconds olderThan = std::chrono::hours(24));
 
