@@ -373,8 +373,10 @@ void PicturesPage::SpeedButton4Click() {
     ListView1->clear();
 }
 
+// The batch settings decide the mark's place (random or not).
 void PicturesPage::SpeedButton7Click() {
     Form1->exec();
+    if (CheckBoxPreviewMark->isChecked()) PreviewOutdated();
 }
 
 void PicturesPage::SpeedButton8Click() {
