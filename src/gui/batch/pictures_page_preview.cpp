@@ -14,6 +14,14 @@
 
 namespace marquetta {
 
+namespace {
+
+// A change of the style comes in runs (a drag of the mark, typing): the
+// preview is drawn again once the run pauses, not for every step.
+constexpr int kRestyledAfterMs = 150;
+
+}  // namespace
+
 QWidget* PicturesPage::BuildPreviewOptions() {
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("PreviewOptions"));
@@ -38,10 +46,9 @@ QWidget* PicturesPage::BuildPreviewOptions() {
 void PicturesPage::ConnectPreviewFollowing() {
     previewFollow_ = new QTimer(this);
     previewFollow_->setSingleShot(true);
-    previewFollow_->setInterval(0);
     connect(previewFollow_, &QTimer::timeout, this, &PicturesPage::FollowSelection);
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, previewFollow_,
-            qOverload<>(&QTimer::start));
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this,
+            [this] { previewFollow_->start(0); });
     connect(CheckBoxPreviewMark, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) markedSource_.reset();
         PreviewOutdated();
@@ -54,12 +61,12 @@ void PicturesPage::ConnectPreviewFollowing() {
 void PicturesPage::PreviewOutdated() {
     if (shownPath_.isEmpty()) return;
     shownOutdated_ = true;
-    if (isVisible()) previewFollow_->start();
+    if (isVisible()) previewFollow_->start(kRestyledAfterMs);
 }
 
 void PicturesPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shownOutdated_) previewFollow_->start();
+    if (shownOutdated_) previewFollow_->start(0);
 }
 
 // A run shows each file as it stamps it.
