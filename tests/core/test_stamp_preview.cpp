@@ -7,6 +7,7 @@
 #include "core/batch/stamp_preview.h"
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/picture_prefetch.h"
 #include "core/image/picture_writers.h"
 #include "core/image/preview_source.h"
 #include "designed_style.h"
@@ -159,6 +160,21 @@ class TestStampPreview : public QObject {
                  LoadDecodedPicture(source, all).Pixels);
         // Without the choice the preview reads as ever.
         QVERIFY(!PreviewIsFullDecode(source, PictureInputOptions()));
+    }
+
+    // A decode made ahead for the run's next file brings its preview too,
+    // from the one decode the run takes.
+    void aDecodeAheadPreviewsTheFurtherFormats() {
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.path(QStringLiteral("a.webp"));
+        QVERIFY(WriteSource(source, Photo()));
+        PicturePrefetch prefetch;
+        prefetch.Start(source, QSize(40, 30), {PictureInputs::AllFormats, qRgb(255, 255, 255)});
+        std::optional<PicturePrefetch::Decoded> ahead = prefetch.Take(source);
+        QVERIFY(ahead.has_value());
+        QVERIFY(!ahead->PictureError);
+        QVERIFY(!ahead->Thumbnail.isNull());
+        QCOMPARE(ahead->Thumbnail, ahead->Picture.Pixels);
     }
 
     // A JPEG's preview stays the reduced decode, whatever the choice.
