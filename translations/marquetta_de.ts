@@ -553,6 +553,18 @@
         <source>No images selected for processing!</source>
         <translation>Keine Bilder zur Bearbeitung ausgewählt!</translation>
     </message>
+    <message>
+        <source>Show the mark</source>
+        <translation>Mit Wasserzeichen</translation>
+    </message>
+    <message>
+        <source>Show the selected picture with the watermark as the batch will write it</source>
+        <translation>Das gewählte Bild mit dem Wasserzeichen zeigen, wie die Stapelverarbeitung es schreiben wird</translation>
+    </message>
+    <message>
+        <source>Placement: random for each picture</source>
+        <translation>Platzierung: für jedes Bild zufällig</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::QtDialogs</name>

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/batch/block_stamped_result.h"
+#include "core/batch/draw_stamp.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
@@ -205,13 +206,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
                 return std::move(*refused);
         }
         QImage& picture = decoded->Pixels;
-        WatermarkStyle style = job.Style;
-        RenderSettings drawn = settings;
+        DrawnStamp drawn = DrawStamp(picture, decoded->Metadata, file, job.Style, settings);
         // Told after the damage a source may have, on the same line.
-        AddWarning(warning, PrepareWatermarkText(
-                                style, drawn,
-                                {file.Source, picture.size(), decoded->Metadata, file.Position}));
-        std::optional<Failure> failure = DrawWatermark(picture, style, drawn);
+        AddWarning(warning, drawn.TextNote);
+        std::optional<Failure> failure = std::move(drawn.Problem);
         // In a DCT-domain mode the view was shown before the mode gave way.
         if (watch.Observer != nullptr && job.Jpeg == JpegResults::Reencode) {
             watch.Observer->Stamped(picture);

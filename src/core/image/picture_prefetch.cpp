@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/image/picture_decoders.h"
+#include "core/image/preview_source.h"
 #include "core/native_path.h"
 
 namespace marquetta {
@@ -14,23 +15,28 @@ namespace {
 // The preview's reduced decode runs on a thread of its own beside the full
 // one: together they cost about as much as the render and write of the file
 // before, which they overlap.
+// A picture whose preview is its whole decode is decoded once, for both.
 PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast,
                                      const PictureInputOptions& options) {
-    std::future<QImage> thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast] {
-        try {
-            return DecodeThumbnailSource(path, thumbnailAtLeast);
-        } catch (const UserError&) {
-        } catch (const std::bad_alloc&) {
-        }
-        return QImage();
-    });
+    const bool once = PreviewIsFullDecode(path, options);
+    std::future<QImage> thumbnail;
+    if (!once) {
+        thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast, &options] {
+            try {
+                return DecodePreviewSource(path, thumbnailAtLeast, options);
+            } catch (const UserError&) {
+            } catch (const std::bad_alloc&) {
+            }
+            return QImage();
+        });
+    }
     PicturePrefetch::Decoded decoded;
     try {
         decoded.Picture = LoadDecodedPicture(path, options);
     } catch (...) {
         decoded.PictureError = std::current_exception();
     }
-    decoded.Thumbnail = thumbnail.get();
+    decoded.Thumbnail = once ? decoded.Picture.Pixels : thumbnail.get();
     return decoded;
 }
 

@@ -83,6 +83,7 @@ void TFrmMain::FormCreate() {
     InstallZoom();
     LoadSettings();
     InstallStyleHistory();
+    InstallMarkDrag();
 }
 
 const QImage& TFrmMain::ViewPicture() const {

@@ -202,6 +202,13 @@ class TFrmMain : public QMainWindow {
     void StringGrid1MouseUp(Qt::MouseButton button, QPoint position);
     void Image1MouseDown(QPoint position);
     void SpinEdit6Change();
+    // The offsets a click at `position` of the view sets: picture pixels, or
+    // percent of its sides while the size is relative to the picture.
+    QPoint OffsetsAt(QPoint position) const;
+
+    // Dragging the mark over the view (frm_main_mark_drag.cpp).
+    void InstallMarkDrag();
+    void Image1MouseDrag(QPoint position);
 
     // Palette strips (frm_main_palette.cpp).
     void DrawPaletteStrips();
@@ -226,6 +233,7 @@ class TFrmMain : public QMainWindow {
     void CheckBox1Click();
     void SpeedButton6Click();
     void ResizeSourceBitmap(QSize size);
+    void ScrollBarsUnlessBlank();
 
     // The zoom that keeps the picture's shape (frm_main_zoom.cpp).
     QHBoxLayout* BuildZoomButtons();
@@ -313,6 +321,8 @@ class TFrmMain : public QMainWindow {
     std::vector<std::function<void(IniWrites&)>> settingsWriters_;
     std::unique_ptr<StyleHistory> styleHistory_;
     bool styleChangePending_ = false;
+    // While the mark is dragged its changes wait to become one step.
+    bool holdStyleSteps_ = false;
     // Newest first; and what the settings file held of them when read.
     QStringList recentPictures_;
     QStringList storedRecentPictures_;

@@ -131,6 +131,7 @@ void TFrmMain::NoteStyleChange() {
 
 void TFrmMain::SettleStyle() {
     styleChangePending_ = false;
+    if (holdStyleSteps_) return;
     if (styleHistory_) styleHistory_->Record(CaptureSnapshot());
 }
 

@@ -23,21 +23,25 @@ void TFrmMain::StringGrid1MouseUp(Qt::MouseButton, QPoint position) {
     BtnApply->click();
 }
 
+void TFrmMain::Image1MouseDown(QPoint position) {
+    if (!CheckBox2->isChecked()) return;
+    const QPoint offsets = OffsetsAt(position);
+    SpinEdit1->SetValue(offsets.x());
+    SpinEdit5->SetValue(offsets.y());
+}
+
 // The click point becomes the offsets in picture pixels, also while the view
 // is stretched to the window, so the text lands where the user pointed. With
 // a size relative to the picture the render reads the offsets in percent of
 // its sides, so the click is set in percent.
-void TFrmMain::Image1MouseDown(QPoint position) {
-    if (!CheckBox2->isChecked()) return;
+QPoint TFrmMain::OffsetsAt(QPoint position) const {
     const QPoint pixel = Image1->MapToPicture(position);
     if (RelativeSizeApplies(CurrentEffects().RelativeSizePercent)) {
         const QSize picture = SourcePicture().size();
-        SpinEdit1->SetValue(PercentAtPixel(pixel.x(), picture.width()));
-        SpinEdit5->SetValue(PercentAtPixel(pixel.y(), picture.height()));
-        return;
+        return {PercentAtPixel(pixel.x(), picture.width()),
+                PercentAtPixel(pixel.y(), picture.height())};
     }
-    SpinEdit1->SetValue(pixel.x());
-    SpinEdit5->SetValue(pixel.y());
+    return pixel;
 }
 
 void TFrmMain::SpinEdit6Change() {

@@ -90,6 +90,7 @@ void TFrmMain::ShowRendered(const Drawing& drawing) {
     TabSheet3->ShowUnknownVariables(UnknownVariables(), LblUnknownVariables);
     // The stamp record is of the style as set, its text as written.
     drawnSettings_ = drawing.Settings;
+    ScrollBarsUnlessBlank();
     Image1->PictureChanged();
     Q_EMIT Rendered();
 }

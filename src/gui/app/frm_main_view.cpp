@@ -47,6 +47,20 @@ void TFrmMain::CheckBox1Click() {
         Image1->SetAutoSize(true);
         Image1->SetStretch(false);
     }
+    ScrollBarsUnlessBlank();
+}
+
+// The blank canvas is made as large as the view's client area, but a platform
+// that rounds the window's size at a fractional scale factor (xcb at 1.5) may
+// make the area a pixel smaller afterwards: scroll bars would then cover the
+// canvas and cut its text. Nothing of a blank canvas is worth scrolling to, so
+// while it is shown at 100 % the view has none; a picture, a zoom or the
+// stretched view bring them back where needed.
+void TFrmMain::ScrollBarsUnlessBlank() {
+    const bool blank = ClearBackground && Image1->Zoom() == 1.0 && !Image1->Stretch();
+    const Qt::ScrollBarPolicy policy = blank ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ScrollBox1->setHorizontalScrollBarPolicy(policy);
+    ScrollBox1->setVerticalScrollBarPolicy(policy);
 }
 
 // The about window lives as long as the main window and is shown modally.

@@ -134,6 +134,7 @@ void TFrmMain::ZoomView(double zoom, QPoint anchor) {
     const QPoint scroll =
         ScrollKeepingAnchor({horizontal->value(), vertical->value()}, anchor, Image1->Zoom(), zoom);
     Image1->SetZoom(zoom);
+    ScrollBarsUnlessBlank();
     horizontal->setValue(scroll.x());
     vertical->setValue(scroll.y());
     ShowZoom();

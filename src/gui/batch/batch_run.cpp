@@ -173,6 +173,20 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     return job;
 }
 
+// A window that ran a batch stays in batch mode until its next render, and
+// reading the drawing there would draw a random place: not for a preview.
+BatchRun::PreviewJob BatchRun::JobForPreview() const {
+    const bool batchMode = window_.IsBatchMode();
+    window_.SetBatchMode(false);
+    window_.CaptureStyle();
+    TFrmMain::Drawing drawing = window_.ReadDrawing();
+    window_.SetBatchMode(batchMode);
+    drawing.Settings.ClearBackground = false;
+    drawing.AtRandomPlace =
+        !drawing.Settings.MousePlacement && page_.BatchSettings()->RandomPlacement();
+    return {JobFromWindow(drawing), drawing.TextureFailure};
+}
+
 void BatchRun::ProcessRow(int index, int processed) {
     QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
     const QString fileName = PicturesPage::FullPath(row);

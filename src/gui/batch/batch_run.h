@@ -30,6 +30,15 @@ class BatchRun {
     void RequestStop() { stopRequested_ = running_; }
     bool StopRequested() const { return stopRequested_; }
 
+    // The job a run started now would give its files, for the list's preview:
+    // the style's own place (RandomPlacement says whether the run would draw
+    // one for each file instead), and why the texture cannot be used.
+    struct PreviewJob {
+        StampJob Job;
+        std::optional<Failure> TextureFailure;
+    };
+    PreviewJob JobForPreview() const;
+
   private:
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);

@@ -2,14 +2,17 @@
 #include "gui/app/theme_icon.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSet>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -19,7 +22,7 @@
 #include "core/errors.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
-#include "core/image/picture_decoders.h"
+#include "core/image/preview_source.h"
 #include "core/native_path.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
@@ -56,8 +59,10 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     BuildListView();
     column->addWidget(ListView1, 1);
     column->addWidget(BuildPreview());
+    column->addWidget(BuildPreviewOptions());
     BuildPopupMenu();
     ConnectHandlers();
+    ConnectPreviewFollowing();
     SetRunning(false);
 
     // The render asks for a random placement only while a batch runs.
@@ -284,11 +289,17 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
 }
 
 void PicturesPage::ShowPreview(QTreeWidgetItem* row) {
+    if (CheckBoxPreviewMark->isChecked() && !run_.Running()) {
+        ShowMarkedPreview(row);
+        return;
+    }
     // A JPEG is decoded at a reduced scale that still covers the preview,
     // never at its full size.
     QImage decoded;
     try {
-        decoded = DecodeThumbnailSource(FullPath(row), PreviewSize());
+        decoded = DecodePreviewSource(
+            FullPath(row), PreviewSize(),
+            {window_.PictureInputsSetting(), window_.Style().BackgroundColor | 0xFF000000u});
     } catch (const UserError&) {
     } catch (const std::bad_alloc&) {
     }
@@ -317,6 +328,9 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row, const QImage& decoded) {
     Image5->PictureChanged();
     Panel1->SetCaption(QString());
     Panel1->setToolTip(row->text(0));
+    shownPath_ = FullPath(row);
+    shownOutdated_ = false;
+    LblPreviewNote->clear();
 }
 
 void PicturesPage::ShowProgress(int done, int selected) {
@@ -359,8 +373,10 @@ void PicturesPage::SpeedButton4Click() {
     ListView1->clear();
 }
 
+// The batch settings decide the mark's place (random or not).
 void PicturesPage::SpeedButton7Click() {
     Form1->exec();
+    if (CheckBoxPreviewMark->isChecked()) PreviewOutdated();
 }
 
 void PicturesPage::SpeedButton8Click() {
@@ -418,7 +434,10 @@ void PicturesPage::Loadimageastextfon1Click() {
     window_.ClickApply();
 }
 
+// A click reads the file again, also when its row is shown already.
 void PicturesPage::ListView1Click() {
+    previewFollow_->stop();
+    markedSource_.reset();
     if (QTreeWidgetItem* row = FirstSelectedRow()) ShowPreview(row);
 }
 

@@ -4,13 +4,18 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
+#include "core/image/picture_metadata.h"
 #include "gui/batch/batch_run.h"
 
 class QAction;
+class QCheckBox;
 class QFrame;
+class QLabel;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,6 +42,8 @@ class PicturesPage : public QWidget {
     void AppendListRows(const QStringList& paths);
     // The row's picture scaled to exactly the preview's size; the panel's hint
     // names the file. A file that cannot be read leaves the preview as it was.
+    // With "Show the mark" checked and no run going, the picture carries the
+    // mark as the batch would write it.
     void ShowPreview(QTreeWidgetItem* row);
     // The same from a reduced decode made before (empty: it could not be read).
     void ShowPreview(QTreeWidgetItem* row, const QImage& decoded);
@@ -84,6 +91,19 @@ class PicturesPage : public QWidget {
     // are disabled and the stop command and the progress are shown.
     void SetRunning(bool running);
 
+    // The preview with the mark and its following of the selection
+    // (pictures_page_preview.cpp).
+    QWidget* BuildPreviewOptions();
+    void ConnectPreviewFollowing();
+    void ShowMarkedPreview(QTreeWidgetItem* row);
+    // The row's {n}: its place among the selected rows, as a run numbers them.
+    int SelectedPlace(const QTreeWidgetItem* row) const;
+    // Shows the first selected row unless it is shown already, as it is now.
+    void FollowSelection();
+    // The style or the choice changed: the preview is redrawn once seen.
+    void PreviewOutdated();
+    void showEvent(QShowEvent* event) override;
+
     TFrmMain& window_;
     BatchRun run_;
     bool closeAfterRun_ = false;
@@ -105,6 +125,16 @@ class PicturesPage : public QWidget {
     QToolButton* SpeedButton9 = nullptr;
     TPanel* Panel1 = nullptr;
     TImage* Image5 = nullptr;
+    QCheckBox* CheckBoxPreviewMark = nullptr;
+    QLabel* LblPreviewNote = nullptr;
+    QTimer* previewFollow_ = nullptr;
+    // The file the preview shows, and whether it shows it as things are now.
+    QString shownPath_;
+    bool shownOutdated_ = false;
+    // The last source decoded for the preview with the mark, so that a change
+    // of the style draws again without reading the file again.
+    std::optional<DecodedPicture> markedSource_;
+    QString markedSourcePath_;
 
     QMenu* PopupMenu1 = nullptr;
     QAction* Addfiles1 = nullptr;
