@@ -31,6 +31,8 @@ class BatchRun {
     bool StopRequested() const { return stopRequested_; }
 
   private:
+    bool HasResultsFolder();
+    PlanOptions PlanOfWindow(int formatIndex, bool makeBackup) const;
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
@@ -42,6 +44,8 @@ class BatchRun {
     TFrmMain& window_;
     PicturesPage& page_;
     QSet<QString> refused_;
+    // Each selected row's base folder (PicturesPage::BaseFolder).
+    QHash<QString, QString> bases_;
     // Each selected row's place among the selected rows, from 1: the {n} that
     // marquetta-batch gives the same files in the same order.
     QHash<QString, int> positions_;
