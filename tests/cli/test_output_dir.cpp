@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "cli/cli_process.h"
+#include "core/batch/output_formats.h"
+#include "core/gdip/gdip_startup.h"
 
 // marquetta-batch --output-dir and --recursive: results under another
 // folder, at each source's path relative to where it came from.
@@ -226,6 +228,28 @@ class TestOutputDir : public QObject {
         QCOMPARE(Tree(box.path("many")), Tree(box.path("one")));
     }
 
+    // Without the new options a folder gives its own pictures only and the
+    // results go beside them, byte for byte what the run wrote before: the
+    // window's batch step in this process writes the same file.
+    void withoutTheOptionsNothingMoves() {
+        testutils::Sandbox box;
+        WritePhoto(box, "in/a.jpg", 1);
+        WritePhoto(box, "in/sub/b.jpg", 2);
+        WritePhoto(box, "copy/a.jpg", 1);
+        const QByteArray nested = testutils::readAll(box.path("in/sub/b.jpg"));
+        QCOMPARE(RunIn(box.path(), {"--format", "png", "in"}).Status, 0);
+        QCOMPARE(Tree(box.path("in")).keys(), (QStringList{"a.jpg", "a.png", "sub/b.jpg"}));
+        QCOMPARE(testutils::readAll(box.path("in/sub/b.jpg")), nested);
+        const marquetta::GdiplusSession session;
+        marquetta::WatermarkStyle style = clitest::startStyle();
+        style.WatermarkText = QStringLiteral("Out");
+        style.FontSize = 18;
+        clitest::stampInProcess(box.path("copy/a.jpg"), style, marquetta::RenderSettings(),
+                                static_cast<int>(marquetta::BatchFormat::Png), false);
+        QCOMPARE(testutils::readAll(box.path("in/a.png")),
+                 testutils::readAll(box.path("copy/a.png")));
+    }
+
     // A folder below DIR that is a symbolic link is not written through.
     void aLinkInsideTheOutputFolderIsNotFollowed() {
         testutils::Sandbox box;
@@ -251,5 +275,5 @@ class TestOutputDir : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestOutputDir)
+QTEST_MAIN(TestOutputDir)
 #include "test_output_dir.moc"
