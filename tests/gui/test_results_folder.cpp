@@ -130,6 +130,23 @@ class ResultsFolderTest : public QObject {
         QVERIFY(!Settings().contains("Results"));
     }
 
+    // The choice sits between the boxes and the button, every text whole.
+    void laidOutInTheDialog() {
+        marquetta::TForm1* form = Page()->BatchSettings();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const marquetta::ResultsFolderBox* box = Box();
+        for (const QWidget* text : {static_cast<const QWidget*>(box->Beside),
+                                    static_cast<const QWidget*>(box->InThisFolder),
+                                    static_cast<const QWidget*>(box->Choose)})
+            QVERIFY2(text->sizeHint().width() <= text->width(), qPrintable(text->objectName()));
+        QVERIFY(form->rect().contains(box->geometry()));
+        QVERIFY(form->CheckBox4->geometry().bottom() < box->geometry().top());
+        QVERIFY(box->geometry().bottom() < form->Button1->geometry().top());
+        QVERIFY(box->Folder->geometry().right() < box->Choose->geometry().left());
+        form->close();
+    }
+
     // "in this folder:" with no folder writes nothing and says why.
     void aChosenFolderMustBeNamed() {
         Box()->InThisFolder->setChecked(true);
