@@ -294,12 +294,14 @@ class TestOutputFolder : public QObject {
         }
         const BatchPlan first = MakeBatchPlan(here, {kJpg, false, box.path("out")}, nullptr);
         const BatchPlan second = MakeBatchPlan(there, {kJpg, false, box.path("out")}, nullptr);
-        QSet<int> shardsSeen;
-        for (qsizetype group = 0; group < first.Groups.size(); ++group) {
-            QCOMPARE(ShardOfGroup(first, group, 4), ShardOfGroup(second, group, 4));
-            shardsSeen.insert(ShardOfGroup(first, group, 4));
+        for (const int count : {3, 4, 7}) {
+            QSet<int> shardsSeen;
+            for (qsizetype group = 0; group < first.Groups.size(); ++group) {
+                QCOMPARE(ShardOfGroup(first, group, count), ShardOfGroup(second, group, count));
+                shardsSeen.insert(ShardOfGroup(first, group, count));
+            }
+            QCOMPARE(shardsSeen.size(), count);
         }
-        QCOMPARE(shardsSeen.size(), 4);
     }
 };
 
