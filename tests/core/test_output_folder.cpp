@@ -74,6 +74,8 @@ class TestOutputFolder : public QObject {
             << "../a.jpg" << QString() << false << QString();
         QTest::newRow("'..' deeper in") << "photos/../../a.jpg" << QString() << false << QString();
         QTest::newRow("absolute elsewhere") << "/etc/a.jpg" << QString() << false << QString();
+        QTest::newRow("'..' above the root of a base '/'") << "/../a.jpg"
+                                                           << "/" << false << QString();
         QTest::newRow("a sibling with the base's name as prefix") << "photos2/a.jpg"
                                                                   << "photos" << false << QString();
     }
