@@ -130,6 +130,12 @@ int RunBatchCommand(const BatchCommand& command) {
                           .arg(DefaultSettingsFile()));
     }
 
+    // Checked once here rather than failed for every file.
+    if (!command.OutputFolder.isEmpty() && PathExists(command.OutputFolder) &&
+        !IsDirectory(command.OutputFolder)) {
+        return UsageFailure(
+            QStringLiteral("the output folder \"%1\" is not a folder").arg(command.OutputFolder));
+    }
     QStringList paths = command.Paths;
     if (command.FilesFrom) {
         const std::optional<QByteArray> list = ReadListFile(*command.FilesFrom);

@@ -269,6 +269,12 @@ class TestOutputDir : public QObject {
     void usage() {
         QCOMPARE(clitest::run({"--output-dir", "", "x.jpg"}).Status, 2);
         QCOMPARE(clitest::run({"--output-dir"}).Status, 2);
+        testutils::Sandbox box;
+        WritePhoto(box, "a.jpg", 1);
+        const clitest::Finished file = RunIn(box.path(), {"--output-dir", "a.jpg", "a.jpg"});
+        QCOMPARE(file.Status, 2);
+        QVERIFY2(file.Err.contains("the output folder \"a.jpg\" is not a folder"),
+                 qPrintable(file.Err));
         const QString help = clitest::run({"--help"}).Out;
         QVERIFY(help.contains("--output-dir DIR"));
         QVERIFY(help.contains("--recursive"));
