@@ -128,12 +128,10 @@ PlanOptions BatchRun::PlanOfWindow(int formatIndex, bool makeBackup) const {
 // written, and skipped.
 QSet<QString> BatchRun::RefuseCollidingRows() {
     QList<BatchSource> sources;
-    bases_.clear();
     for (int index = 0; index < page_.ListView1->topLevelItemCount(); ++index) {
         const QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
-        if (!row->isSelected()) continue;
-        sources << BatchSource{PicturesPage::FullPath(row), PicturesPage::BaseFolder(row)};
-        bases_.insert(sources.last().Path, sources.last().Base);
+        if (row->isSelected())
+            sources << BatchSource{PicturesPage::FullPath(row), PicturesPage::BaseFolder(row)};
     }
     const TForm1& options = *page_.BatchSettings();
     const BatchPlan plan =
@@ -222,9 +220,7 @@ void BatchRun::ProcessRow(int index, int processed) {
     const StampJob job = JobFromWindow(drawing);
     // Planned again with the settings of this moment; the run's plan decided
     // which rows take part and their places.
-    const QString base =
-        bases_.contains(fileName) ? bases_.value(fileName) : PicturesPage::BaseFolder(row);
-    PlannedFile file = MakeBatchPlan({BatchSource{fileName, base}},
+    PlannedFile file = MakeBatchPlan({BatchSource{fileName, PicturesPage::BaseFolder(row)}},
                                      PlanOfWindow(job.FormatIndex, job.MakeBackup), nullptr)
                            .Files.first();
     file.Position = window_.CurrentBatchPosition();

@@ -44,8 +44,6 @@ class BatchRun {
     TFrmMain& window_;
     PicturesPage& page_;
     QSet<QString> refused_;
-    // Each selected row's base folder (PicturesPage::BaseFolder).
-    QHash<QString, QString> bases_;
     // Each selected row's place among the selected rows, from 1: the {n} that
     // marquetta-batch gives the same files in the same order.
     QHash<QString, int> positions_;
