@@ -79,6 +79,22 @@
         <source>%1 is not processed: it would overwrite %2, an existing picture that is not its result.</source>
         <translation>%1 wird nicht bearbeitet: Es würde %2 überschreiben, ein vorhandenes Bild, das nicht sein Ergebnis ist.</translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; for the results cannot be made: %2.</source>
+        <translation>Der Ordner „%1“ für die Ergebnisse kann nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>the current folder</source>
+        <translation>dem aktuellen Ordner</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not processed: it lies outside %2, so its result would not be written under the output folder &quot;%3&quot;.</source>
+        <translation>„%1“ wird nicht bearbeitet: Es liegt nicht unter %2, sein Ergebnis läge also nicht im Ausgabeordner „%3“.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a symbolic link: results are not written through links inside the output folder.</source>
+        <translation>„%1“ ist eine symbolische Verknüpfung: Ergebnisse werden nicht durch Verknüpfungen im Ausgabeordner geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
@@ -93,6 +109,10 @@
     <message>
         <source>%1 selected picture(s) will be skipped: their results would overwrite other pictures or the results of pictures before them.</source>
         <translation>%1 ausgewählte(s) Bild(er) werden übersprungen: Ihre Ergebnisse würden andere Bilder oder die Ergebnisse vorheriger Bilder überschreiben.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for the results in the batch settings, or write them beside the sources.</source>
+        <translation>Wählen Sie in den Einstellungen der Stapelverarbeitung den Ordner für die Ergebnisse, oder schreiben Sie sie neben die Quellen.</translation>
     </message>
 </context>
 <context>
@@ -565,6 +585,10 @@
         <source>Placement: random for each picture</source>
         <translation>Platzierung: für jedes Bild zufällig</translation>
     </message>
+    <message>
+        <source>Add folder with subfolders ...</source>
+        <translation>Ordner mit Unterordnern hinzufügen ...</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::QtDialogs</name>
@@ -702,6 +726,29 @@
     <message>
         <source>Cannot draw the shadow.</source>
         <translation>Der Schatten kann nicht gezeichnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::ResultsFolderBox</name>
+    <message>
+        <source>Results:</source>
+        <translation>Ergebnisse:</translation>
+    </message>
+    <message>
+        <source>beside the sources</source>
+        <translation>neben den Quellen</translation>
+    </message>
+    <message>
+        <source>in this folder:</source>
+        <translation>in diesem Ordner:</translation>
+    </message>
+    <message>
+        <source>Choose ...</source>
+        <translation>Wählen ...</translation>
+    </message>
+    <message>
+        <source>Folder for the results</source>
+        <translation>Ordner für die Ergebnisse</translation>
     </message>
 </context>
 <context>

@@ -368,6 +368,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
              batch.ShardSpec = ShardOption(o, batch.ShardText);
          }},
         {QStringLiteral("--report"), [&](auto&, auto& v) { batch.ReportFile = v; }},
+        {QStringLiteral("--output-dir"),
+         [&](auto& o, auto& v) {
+             if (v.isEmpty()) throw UsageError(QStringLiteral("%1 needs a folder").arg(o));
+             batch.OutputFolder = v;
+         }},
         {QStringLiteral("--seed"), [&](auto& o, auto& v) { batch.Seed = Seed(o, v); }},
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
@@ -386,6 +391,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--stamp-record"), &batch.StampRecord},
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
         {QStringLiteral("--all-formats"), &batch.AllFormats},
+        {QStringLiteral("--recursive"), &batch.Recursive},
     };
     const LayoutEffects effects;
     VisitFields(effects, EffectOptions(style, valued, switches, flags));
@@ -515,6 +521,13 @@ QString HelpText() {
                "  --all-formats          also takes PNG, TIFF, WebP, HEIC and AVIF pictures\n"
                "                         (folders give them, named ones open); default: the\n"
                "                         settings file's AllInputFormats, else JPEG and BMP\n"
+               "  --output-dir DIR       writes the results under DIR instead of beside the\n"
+               "                         sources, each at its path relative to the folder\n"
+               "                         argument it was found in (or to the current folder\n"
+               "                         for named files and --files-from), folders made as\n"
+               "                         needed; a source outside that base is refused\n"
+               "  --recursive            a folder also gives the pictures of its subfolders\n"
+               "                         (links to folders are not followed)\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"

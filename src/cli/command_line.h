@@ -73,6 +73,12 @@ struct BatchCommand {
     // file's choice.
     std::optional<JpegResults> Jpeg;
     std::optional<QString> ReportFile;
+    // Results go under this folder, each at its source's path relative to
+    // the folder argument it was found in (or to the current folder); empty:
+    // beside the sources.
+    QString OutputFolder;
+    // A folder argument also gives the pictures of its subfolders.
+    bool Recursive = false;
     QStringList Paths;
 };
 

@@ -15,6 +15,7 @@
 #include "cli/pdf_command.h"
 #include "cli/progress.h"
 #include "core/batch/batch_plan.h"
+#include "core/batch/batch_sources.h"
 #include "core/batch/file_list.h"
 #include "core/batch/shards.h"
 #include "core/gdip/gdip_startup.h"
@@ -129,6 +130,12 @@ int RunBatchCommand(const BatchCommand& command) {
                           .arg(DefaultSettingsFile()));
     }
 
+    // Checked once here rather than failed for every file.
+    if (!command.OutputFolder.isEmpty() && PathExists(command.OutputFolder) &&
+        !IsDirectory(command.OutputFolder)) {
+        return UsageFailure(
+            QStringLiteral("the output folder \"%1\" is not a folder").arg(command.OutputFolder));
+    }
     QStringList paths = command.Paths;
     if (command.FilesFrom) {
         const std::optional<QByteArray> list = ReadListFile(*command.FilesFrom);
@@ -143,7 +150,10 @@ int RunBatchCommand(const BatchCommand& command) {
                                      : ReadPictureInputsSetting(IniContent::FromFile(
                                            command.SettingsFile.value_or(DefaultSettingsFile())));
     QStringList emptyFolders;
-    const QStringList sources = CollectSources(paths, emptyFolders, inputs);
+    const QList<BatchSource> sources =
+        CollectSources(paths, emptyFolders, inputs,
+                       command.Recursive ? FolderDepth::WithSubfolders : FolderDepth::OwnPictures,
+                       command.OutputFolder);
     for (const QString& folder : emptyFolders) {
         Print(stderr, (inputs == PictureInputs::JpegAndBmp
                            ? QStringLiteral("warning: no JPEG or BMP picture in \"%1\"\n")
@@ -159,8 +169,9 @@ int RunBatchCommand(const BatchCommand& command) {
                    : (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
         random.emplace(seed);
     }
-    BatchPlan plan = MakeBatchPlan(sources, command.FormatIndex, command.MakeBackup,
-                                   random ? &*random : nullptr);
+    BatchPlan plan = MakeBatchPlan(
+        sources, PlanOptions{command.FormatIndex, command.MakeBackup, command.OutputFolder, inputs},
+        random ? &*random : nullptr);
     // Every process of a sharded job plans the whole job, so that all of them
     // see the same collision groups, then keeps its own share.
     if (command.ShardSpec) plan = SelectShard(plan, *command.ShardSpec);

@@ -149,6 +149,8 @@ class PictureListTest : public QObject {
         const QList<Item> items{
             {"Addfiles1", QStringLiteral("Add files ..."), QKeySequence(Qt::Key_Insert)},
             {"Addfolder1", QStringLiteral("Add folder ..."), QKeySequence(Qt::CTRL | Qt::Key_I)},
+            {"Addfolderwithsubfolders1", QStringLiteral("Add folder with subfolders ..."),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
             {"Deletefile1", QStringLiteral("Delete file"), QKeySequence(Qt::Key_Delete)},
             {"Clearlist1", QStringLiteral("Clear list"), QKeySequence(Qt::CTRL | Qt::Key_D)},
             {"Selectall1", QStringLiteral("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A)},

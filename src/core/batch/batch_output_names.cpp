@@ -13,9 +13,12 @@ QString BatchBaseName(const QString& source, bool makeBackup) {
 
 std::optional<BatchOutputs> BatchOutputNames(const QString& source, int formatIndex,
                                              bool makeBackup) {
+    return OutputNamesOfBase(BatchBaseName(source, makeBackup), formatIndex);
+}
+
+std::optional<BatchOutputs> OutputNamesOfBase(const QString& base, int formatIndex) {
     const OutputFormat* format = FindOutputFormat(formatIndex);
     if (format == nullptr) return std::nullopt;
-    const QString base = BatchBaseName(source, makeBackup);
     BatchOutputs outputs{ChangeFileExt(base, QLatin1String(format->Extension)), QString()};
     if (format->KeepsIntermediateJpeg) {
         outputs.intermediateJpeg = ChangeFileExt(base, QStringLiteral(".jpg"));
@@ -23,8 +26,8 @@ std::optional<BatchOutputs> BatchOutputNames(const QString& source, int formatIn
     return outputs;
 }
 
-QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup) {
-    const std::optional<BatchOutputs> outputs = BatchOutputNames(source, formatIndex, makeBackup);
+QStringList FilesWritten(const QString& source, const QString& base, int formatIndex) {
+    const std::optional<BatchOutputs> outputs = OutputNamesOfBase(base, formatIndex);
     if (!outputs) return {};
     QStringList files{outputs->result};
     if (!outputs->intermediateJpeg.isEmpty() &&

@@ -26,10 +26,14 @@ struct BatchOutputs {
 std::optional<BatchOutputs> BatchOutputNames(const QString& source, int formatIndex,
                                              bool makeBackup);
 
-// The files a batch step really leaves on the disk for `source`: the result
-// and, for PDF, the stamped JPEG beside it, except where that JPEG would be
-// the source itself (a temporary one is embedded instead). Empty for an index
-// that names no format.
-QStringList FilesWritten(const QString& source, int formatIndex, bool makeBackup);
+// The same from the name the results are based on: BatchBaseName of the
+// source, or its place under an output folder.
+std::optional<BatchOutputs> OutputNamesOfBase(const QString& base, int formatIndex);
+
+// The files a batch step really leaves on the disk for `source`, its results
+// based on `base`: the result and, for PDF, the stamped JPEG beside it,
+// except where that JPEG would be the source itself (a temporary one is
+// embedded instead). Empty for an index that names no format.
+QStringList FilesWritten(const QString& source, const QString& base, int formatIndex);
 
 }  // namespace marquetta

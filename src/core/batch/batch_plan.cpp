@@ -10,7 +10,6 @@
 #include <numeric>
 
 #include "core/batch/batch_output_names.h"
-#include "core/batch/folder_scan.h"
 #include "core/image/file_name_rules.h"
 #include "core/image/input_formats.h"
 #include "core/image/temporary_files.h"
@@ -77,10 +76,10 @@ QString NameList(const BatchPlan& plan, const QList<int>& indices) {
 // result (a PNG that is a source of this run is protected as a source).
 // A JPEG or BMP name without "_wtm" may be a photo of its own ("a.jpg"
 // beside "a.bmp" or "a.JPG"): nothing on it tells an earlier result of this
-// source from that photo, so it is kept.
-bool IsOtherPicture(const QString& written, bool makeBackup) {
-    if (makeBackup || !IsPictureFileName(ExtractFileName(written), PictureInputs::JpegAndBmp))
-        return false;
+// source from that photo, so it is kept. A run that takes every input format
+// keeps a PNG, TIFF, WebP, HEIC or AVIF name the same way.
+bool IsOtherPicture(const QString& written, bool makeBackup, PictureInputs inputs) {
+    if (makeBackup || !IsPictureFileName(ExtractFileName(written), inputs)) return false;
     return IsSymLink(written) || (PathExists(written) && !IsDirectory(written));
 }
 
@@ -88,58 +87,57 @@ bool IsOtherPicture(const QString& written, bool makeBackup) {
 struct RunFiles {
     const QStringList& Sources;
     bool MakeBackup;
+    PictureInputs Inputs;
     // The first source that is each file, by the file's key.
     std::map<QString, int> FirstSourceOf;
     // The processed source whose result each file is, by the file's key.
     std::map<QString, int> ResultOf;
 };
 
+struct Refused {
+    QString Text;
+    bool ExistingPicture = false;
+};
+
 // Why `source` must not write `written` (a file that is not the source
 // itself), or nothing: it is another source of the run, a processed source's
 // result, or another picture.
-QString OverwriteRefusal(const QString& source, const QString& written, const QString& writtenKey,
+Refused OverwriteRefusal(const QString& source, const QString& written, const QString& writtenKey,
                          const RunFiles& run) {
     if (run.FirstSourceOf.count(writtenKey) != 0) {
-        return QCoreApplication::translate(
-                   "marquetta::Batch",
-                   "%1 is not processed: it would overwrite %2, another source of this run.")
-            .arg(Quoted(source), Quoted(written));
+        return {QCoreApplication::translate(
+                    "marquetta::Batch",
+                    "%1 is not processed: it would overwrite %2, another source of this run.")
+                    .arg(Quoted(source), Quoted(written))};
     }
     if (const auto result = run.ResultOf.find(writtenKey); result != run.ResultOf.end()) {
-        return QCoreApplication::translate(
-                   "marquetta::Batch",
-                   "%1 is not processed: it would overwrite %2, the result of %3.")
-            .arg(Quoted(source), Quoted(written), Quoted(run.Sources[result->second]));
+        return {
+            QCoreApplication::translate(
+                "marquetta::Batch", "%1 is not processed: it would overwrite %2, the result of %3.")
+                .arg(Quoted(source), Quoted(written), Quoted(run.Sources[result->second]))};
     }
-    if (IsOtherPicture(written, run.MakeBackup)) {
-        return QCoreApplication::translate("marquetta::Batch",
-                                           "%1 is not processed: it would overwrite %2, an "
-                                           "existing picture that is not its result.")
-            .arg(Quoted(source), Quoted(written));
+    if (IsOtherPicture(written, run.MakeBackup, run.Inputs)) {
+        return {QCoreApplication::translate("marquetta::Batch",
+                                            "%1 is not processed: it would overwrite %2, an "
+                                            "existing picture that is not its result.")
+                    .arg(Quoted(source), Quoted(written)),
+                true};
     }
     return {};
 }
 
 }  // namespace
 
-QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders,
-                           PictureInputs inputs) {
-    QStringList sources;
-    for (QString path : paths) {
-        if (!IsDirectory(path)) {
-            sources << path;
-            continue;
-        }
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-        const qsizetype before = sources.size();
-        ScanFolder(path, sources, inputs);
-        if (sources.size() == before) emptyFolders << path;
-    }
-    return sources;
-}
-
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
                         RandomSource* random) {
+    return MakeBatchPlan(SourcesFromCurrentFolder(sources), PlanOptions{formatIndex, makeBackup},
+                         random);
+}
+
+BatchPlan MakeBatchPlan(const QList<BatchSource>& batchSources, const PlanOptions& options,
+                        RandomSource* random) {
+    QStringList sources;
+    for (const BatchSource& source : batchSources) sources << source.Path;
     BatchPlan plan;
     struct Use {
         QString Name;
@@ -152,7 +150,7 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
 
     // Every source is known before any is judged: a result must not take the
     // place of a source that comes later in the list either.
-    RunFiles run{sources, makeBackup, {}, {}};
+    RunFiles run{sources, options.MakeBackup, options.Inputs, {}, {}};
     std::vector<QString> sourceKeys;
     for (int index = 0; index < sources.size(); ++index) {
         sourceKeys.push_back(FileKey(sources[index]));
@@ -163,11 +161,20 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
         PlannedFile file;
         file.Source = sources[index];
         file.Position = index + 1;
-        file.Writes = FilesWritten(file.Source, formatIndex, makeBackup);
         if (random != nullptr) file.RandomPlace = DrawRandomPlacement(*random);
+        if (options.OutputFolder.isEmpty()) {
+            file.Writes = FilesWritten(file.Source, BatchBaseName(file.Source, options.MakeBackup),
+                                       options.FormatIndex);
+        } else if (const Result<ResultPlace> place =
+                       PlaceUnder(options.OutputFolder, batchSources[index], options.MakeBackup)) {
+            file.Place = *place;
+            file.Writes = FilesWritten(file.Source, file.Place.Base, options.FormatIndex);
+        } else {
+            file.Refusal = place.Problem().Message;
+        }
         const QString& sourceKey = sourceKeys[static_cast<size_t>(index)];
         const int first = run.FirstSourceOf.at(sourceKey);
-        if (first != index) {
+        if (file.Refusal.isEmpty() && first != index) {
             file.Refusal =
                 QCoreApplication::translate("marquetta::Batch",
                                             "%1 is not processed: it is the same picture as %2.")
@@ -182,7 +189,9 @@ BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBa
             if (use.Name.isEmpty()) use.Name = written;
             if (!use.Writers.contains(index)) use.Writers << index;
             if (file.Refusal.isEmpty() && writtenKey != sourceKey) {
-                file.Refusal = OverwriteRefusal(file.Source, written, writtenKey, run);
+                const Refused refused = OverwriteRefusal(file.Source, written, writtenKey, run);
+                file.Refusal = refused.Text;
+                file.RefusedForExistingPicture = refused.ExistingPicture;
             }
         }
         if (file.Refusal.isEmpty()) {

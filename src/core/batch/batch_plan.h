@@ -6,15 +6,10 @@
 
 #include "core/watermark/random_placement.h"
 
+#include "core/batch/output_folder.h"
 #include "core/image/input_formats.h"
 
 namespace marquetta {
-
-// The pictures named by `paths`, in order: a file as given, a folder replaced
-// by the pictures directly in it that `inputs` takes (the masks of "Add
-// folder ..."). `emptyFolders` receives the folders that held no picture.
-QStringList CollectSources(const QStringList& paths, QStringList& emptyFolders,
-                           PictureInputs inputs);
 
 struct PlannedFile {
     QString Source;
@@ -30,8 +25,15 @@ struct PlannedFile {
     // source reached again (a link, a hard link, the same name twice), or it
     // would overwrite another source of the run (earlier or later), the
     // result of an earlier source, or an existing picture that is not its
-    // own result. Empty when it is processed.
+    // own result, or it lies outside its base and so has no place under the
+    // output folder. Empty when it is processed.
     QString Refusal;
+    // The refusal is only that an existing picture that is no source of the
+    // run lies at a result's name: a run that leaves finished sources alone
+    // skips the source instead when all its results exist and are newer.
+    bool RefusedForExistingPicture = false;
+    // Where its results go when the run has an output folder.
+    ResultPlace Place;
 };
 
 // A file that more than one source touches while at least one writes it.
@@ -61,6 +63,23 @@ struct BatchPlan {
 // processing them too would lose the first one's result or stamp a picture
 // twice. `random` may be null when no random placement is wanted.
 BatchPlan MakeBatchPlan(const QStringList& sources, int formatIndex, bool makeBackup,
+                        RandomSource* random);
+
+// What decides the names a plan gives and which existing files it keeps.
+struct PlanOptions {
+    int FormatIndex = 0;
+    bool MakeBackup = false;
+    // Results go under this folder, each at its source's path relative to
+    // the source's base; empty: beside the sources.
+    QString OutputFolder = {};
+    // The pictures the run takes: with AllFormats, an existing PNG, TIFF,
+    // WebP, HEIC or AVIF at a result's name is a picture of its own too.
+    PictureInputs Inputs = PictureInputs::JpegAndBmp;
+};
+
+// The same for sources with their bases, under the output folder when the
+// options name one.
+BatchPlan MakeBatchPlan(const QList<BatchSource>& sources, const PlanOptions& options,
                         RandomSource* random);
 
 // The folders the plan's files write into, each once, in input order.

@@ -14,6 +14,15 @@ LinkPolicy linksOfResult(const QString& source) {
     return LinkPolicy::ResultOf(EncodeNativePath(source).toStdString());
 }
 
+// The name the results are based on, its folders made first when it lies
+// under an output folder.
+Result<QString> ResultBase(const QString& source, const BatchOptions& options) {
+    if (options.Place.Folder.isEmpty()) return BatchBaseName(source, options.MakeBackup);
+    if (std::optional<Failure> failure = MakeResultFolders(options.Place))
+        return std::move(*failure);
+    return options.Place.Base;
+}
+
 BatchSaveOutcome outcomeOf(WriteOutcome written, const OutputFormat& format) {
     return {std::move(written.Problem),
             written.InFormatsMessage ? format.ReportedFailure : FailureEffect::EndsRun};
@@ -25,8 +34,10 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
-    WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup), true,
-                                         source, metadata, linksOfResult(source));
+    const Result<QString> base = ResultBase(source, options);
+    if (!base) return {base.Problem()};
+    WriteOutcome written =
+        format->Write(picture, *base, true, source, metadata, linksOfResult(source));
     return outcomeOf(std::move(written), *format);
 }
 
@@ -34,8 +45,10 @@ BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QStr
                                      const BatchOptions& options) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
-    WriteOutcome written = format->WriteFromJpeg(
-        writeJpeg, BatchBaseName(source, options.MakeBackup), true, source, linksOfResult(source));
+    const Result<QString> base = ResultBase(source, options);
+    if (!base) return {base.Problem()};
+    WriteOutcome written =
+        format->WriteFromJpeg(writeJpeg, *base, true, source, linksOfResult(source));
     return outcomeOf(std::move(written), *format);
 }
 

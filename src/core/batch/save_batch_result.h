@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/batch/failure_effect.h"
+#include "core/batch/output_folder.h"
 #include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
@@ -15,6 +16,8 @@ namespace marquetta {
 struct BatchOptions {
     int FormatIndex = 0;      // 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf"
     bool MakeBackup = false;  // "_wtm" before the extension
+    // Under an output folder, made as needed; beside the source when empty.
+    ResultPlace Place = {};
 };
 
 // A written result's failure, if any, and what it does to the window's run:
@@ -26,8 +29,9 @@ struct BatchSaveOutcome {
     FailureEffect Effect = FailureEffect::EndsRun;
 };
 
-// Writes the stamped picture of `source` beside it, named and encoded as the
-// options say. `metadata` is what the result carries (none by default).
+// Writes the stamped picture of `source` beside it (or at its place under an
+// output folder), named and encoded as the options say. `metadata` is what the result carries (none
+// by default).
 BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options,
                                  const PictureMetadata& metadata = PictureMetadata());

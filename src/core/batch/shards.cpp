@@ -36,7 +36,11 @@ int ShardOfGroup(const BatchPlan& plan, qsizetype group, int count) {
     QByteArray smallest;
     bool first = true;
     for (int index : plan.Groups[group]) {
-        const QByteArray bytes = EncodeNativePath(plan.Files[index].Source);
+        const PlannedFile& file = plan.Files[index];
+        // Under an output folder a source goes by its place there, which is
+        // the same wherever a machine mounts the pictures.
+        const QByteArray bytes =
+            EncodeNativePath(file.Place.Folder.isEmpty() ? file.Source : file.Place.Relative);
         if (first || bytes < smallest) smallest = bytes;
         first = false;
     }

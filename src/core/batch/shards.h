@@ -18,7 +18,8 @@ std::optional<Shard> ParseShard(const QString& text);
 
 // The shard a group of the plan belongs to. Every process given the same
 // sources makes the same plan and so the same groups; a group is placed by a
-// hash of the bytes of its smallest source path, so the choice does not
+// hash of the bytes of its smallest source path (under an output folder: of
+// its smallest path relative to its base), so the choice does not
 // depend on the machine, the run or the order of the sources, and sources
 // that share a file (a collision group) always meet in one shard.
 int ShardOfGroup(const BatchPlan& plan, qsizetype group, int count);

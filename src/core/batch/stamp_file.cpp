@@ -157,10 +157,13 @@ PictureInputOptions InputOptionsOfJob(const StampJob& job) {
 }
 
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch watch) {
-    if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
-    if (job.SkipExisting && ResultsAreNewer(file)) {
+    // An existing picture at a result's name is in the way only of a source
+    // that is to be stamped again.
+    const bool mayBeFinished = file.Refusal.isEmpty() || file.RefusedForExistingPicture;
+    if (job.SkipExisting && mayBeFinished && ResultsAreNewer(file)) {
         return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}, {}};
     }
+    if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
     try {
         const std::optional<StampRecord> record = StampRecordOfJob(job);
         if (job.SkipStamped) {
@@ -190,7 +193,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             }
             BlockStampedResult stamped = SaveBlockStampedResult(
                 file.Source, job.Jpeg, job.Style, settings, file.Position,
-                BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record);
+                BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, job.Metadata, record);
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Problem) return NotWritten(stamped.Saved);
@@ -216,8 +219,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         }
         if (failure) return DrawingFailed(std::move(*failure));
         const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
-        const BatchSaveOutcome saved = SaveBatchResult(
-            picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup}, carried);
+        const BatchSaveOutcome saved =
+            SaveBatchResult(picture, file.Source,
+                            BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, carried);
         if (saved.Problem) return NotWritten(saved);
         WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};

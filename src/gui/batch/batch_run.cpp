@@ -14,6 +14,7 @@
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
+#include "gui/batch/results_folder_box.h"
 
 namespace marquetta {
 
@@ -55,7 +56,7 @@ class BatchPositionScope {
 BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page_(page) {}
 
 void BatchRun::Run() {
-    if (!ConfirmUnknownVariables()) return;
+    if (!HasResultsFolder() || !ConfirmUnknownVariables()) return;
     const RunningScope scope(running_, stopRequested_);
     const BatchPositionScope positionScope(window_);
     window_.SetBatchMode(true);
@@ -102,19 +103,39 @@ void BatchRun::PrefetchRowAfter(int index) {
     }
 }
 
+// "in this folder:" without a folder names no place for the results: the run
+// does not start, so nothing lands where the user did not choose.
+bool BatchRun::HasResultsFolder() {
+    const ResultsFolderBox& results = *page_.BatchSettings()->Results;
+    if (!results.InFolder() || !results.OutputFolder().isEmpty()) return true;
+    window_.DialogsSeam().Message(
+        &window_, MessageKind::Warning,
+        QCoreApplication::translate("marquetta::BatchRun",
+                                    "Choose the folder for the results in the batch settings, "
+                                    "or write them beside the sources."));
+    return false;
+}
+
+// The names a plan gives as the batch settings say now.
+PlanOptions BatchRun::PlanOfWindow(int formatIndex, bool makeBackup) const {
+    return {formatIndex, makeBackup, page_.BatchSettings()->Results->OutputFolder(),
+            ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()))};
+}
+
 // Rows whose results would overwrite another picture or the result of an
 // earlier row, or that are an earlier row's picture again, would lose a
 // picture or stamp one twice: they are named once, before anything is
 // written, and skipped.
 QSet<QString> BatchRun::RefuseCollidingRows() {
-    QStringList sources;
+    QList<BatchSource> sources;
     for (int index = 0; index < page_.ListView1->topLevelItemCount(); ++index) {
         const QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
-        if (row->isSelected()) sources << PicturesPage::FullPath(row);
+        if (row->isSelected())
+            sources << BatchSource{PicturesPage::FullPath(row), PicturesPage::BaseFolder(row)};
     }
     const TForm1& options = *page_.BatchSettings();
     const BatchPlan plan =
-        MakeBatchPlan(sources, options.FormatIndex(), options.MakeBackup(), nullptr);
+        MakeBatchPlan(sources, PlanOfWindow(options.FormatIndex(), options.MakeBackup()), nullptr);
     RemoveStaleTemporaryFiles(plan);
     QSet<QString> refused;
     QStringList reasons;
@@ -213,8 +234,9 @@ void BatchRun::ProcessRow(int index, int processed) {
     const StampJob job = JobFromWindow(drawing);
     // Planned again with the settings of this moment; the run's plan decided
     // which rows take part and their places.
-    PlannedFile file =
-        MakeBatchPlan({fileName}, job.FormatIndex, job.MakeBackup, nullptr).Files.first();
+    PlannedFile file = MakeBatchPlan({BatchSource{fileName, PicturesPage::BaseFolder(row)}},
+                                     PlanOfWindow(job.FormatIndex, job.MakeBackup), nullptr)
+                           .Files.first();
     file.Position = window_.CurrentBatchPosition();
     file.RandomPlace = {drawing.Settings.HorzPlacement, drawing.Settings.VertPlacement};
     WindowWatch watching(window_, fileName, drawing);

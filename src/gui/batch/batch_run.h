@@ -40,6 +40,8 @@ class BatchRun {
     PreviewJob JobForPreview() const;
 
   private:
+    bool HasResultsFolder();
+    PlanOptions PlanOfWindow(int formatIndex, bool makeBackup) const;
     QSet<QString> RefuseCollidingRows();
     void ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);

@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
+#include "gui/batch/results_folder_box.h"
 
 namespace marquetta {
 
@@ -52,6 +55,8 @@ TForm1::TForm1(QWidget* parent)
     CheckBox4 = new QCheckBox(tr("Also take PNG, TIFF, WebP, HEIC and AVIF pictures"));
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
 
+    Results = new ResultsFolderBox;
+
     Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -78,6 +83,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(CheckBox2);
     column->addWidget(CheckBox3);
     column->addWidget(CheckBox4);
+    column->addWidget(Results);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,7 +94,11 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, CheckBox4);
-    setTabOrder(CheckBox4, Button1);
+    setTabOrder(CheckBox4, Results->Beside);
+    setTabOrder(Results->Beside, Results->InThisFolder);
+    setTabOrder(Results->InThisFolder, Results->Folder);
+    setTabOrder(Results->Folder, Results->Choose);
+    setTabOrder(Results->Choose, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none.

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace marquetta {
 
+class ResultsFolderBox;
+
 // "Batch settings": the output format, how JPEG results are written, random
 // placement, backup naming and metadata of a batch run. The options live in the controls
 // themselves; the batch run and the render read them at the moment they need them, so closing the
@@ -38,6 +40,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox3 = nullptr;
     // Folders, drops and the run also take PNG, TIFF, WebP, HEIC and AVIF.
     QCheckBox* CheckBox4 = nullptr;
+    // "Results: beside the sources / in this folder: ...".
+    ResultsFolderBox* Results = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QPushButton* Button1 = nullptr;

@@ -16,9 +16,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 #include "core/batch/folder_scan.h"
+#include "core/batch/folder_tree_scan.h"
 #include "core/errors.h"
 #include "core/gdip/gdip_graphics.h"
 #include "core/gdip/gdip_image.h"
@@ -35,6 +37,8 @@
 #include "gui/batch/jpeg_results_option.h"
 #include "gui/batch/keep_metadata_option.h"
 #include "gui/batch/list_sorting.h"
+#include "gui/batch/results_folder_box.h"
+#include "gui/batch/results_folder_option.h"
 
 namespace marquetta {
 
@@ -42,6 +46,8 @@ namespace {
 
 // Where a row keeps its full path, which no column shows.
 constexpr int kPathRole = Qt::UserRole;
+// Where a row added with its folder's subfolders keeps that folder.
+constexpr int kBaseRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -70,6 +76,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     ConnectKeepMetadataOption(window_, *Form1);
     ConnectJpegResultsOption(window_, *Form1);
     ConnectAllFormatsOption(window_, *Form1);
+    ConnectResultsFolderOption(window_, *Form1);
     ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
@@ -213,6 +220,8 @@ void PicturesPage::BuildPopupMenu() {
     };
     Addfiles1 = add("Addfiles1", tr("Add files ..."), QKeySequence(Qt::Key_Insert), 1);
     Addfolder1 = add("Addfolder1", tr("Add folder ..."), QKeySequence(Qt::CTRL | Qt::Key_I), 2);
+    Addfolderwithsubfolders1 = add("Addfolderwithsubfolders1", tr("Add folder with subfolders ..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), 2);
     Deletefile1 = add("Deletefile1", tr("Delete file"), QKeySequence(Qt::Key_Delete), 3);
     Clearlist1 = add("Clearlist1", tr("Clear list"), QKeySequence(Qt::CTRL | Qt::Key_D), 4);
     Selectall1 = add("Selectall1", tr("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), 7);
@@ -232,6 +241,8 @@ void PicturesPage::ConnectHandlers() {
     connect(SpeedButton8, &QToolButton::clicked, this, &PicturesPage::SpeedButton8Click);
     connect(Addfiles1, &QAction::triggered, this, &PicturesPage::Addfiles1Click);
     connect(Addfolder1, &QAction::triggered, this, &PicturesPage::Addfolder1Click);
+    connect(Addfolderwithsubfolders1, &QAction::triggered, this,
+            &PicturesPage::Addfolderwithsubfolders1Click);
     connect(Deletefile1, &QAction::triggered, this, &PicturesPage::Deletefile1Click);
     connect(Clearlist1, &QAction::triggered, this, &PicturesPage::Clearlist1Click);
     connect(Selectall1, &QAction::triggered, this, &PicturesPage::Selectall1Click);
@@ -251,6 +262,13 @@ QString PicturesPage::FullPath(const QTreeWidgetItem* row) {
     return row->data(0, kPathRole).toString();
 }
 
+QString PicturesPage::BaseFolder(const QTreeWidgetItem* row) {
+    const QString base = row->data(0, kBaseRole).toString();
+    if (!base.isEmpty()) return base;
+    const QString path = FullPath(row);
+    return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 1));
+}
+
 QTreeWidgetItem* PicturesPage::FirstSelectedRow() const {
     for (int index = 0; index < ListView1->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = ListView1->topLevelItem(index);
@@ -261,7 +279,7 @@ QTreeWidgetItem* PicturesPage::FirstSelectedRow() const {
 
 // A file already in the list is not added again: a batch would stamp it
 // twice.
-void PicturesPage::AppendListRows(const QStringList& paths) {
+void PicturesPage::AppendListRows(const QStringList& paths, const QString& base) {
     ListView1->setUpdatesEnabled(false);
     QSet<QString> listed;
     for (int index = 0; index < ListView1->topLevelItemCount(); ++index)
@@ -281,6 +299,7 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
         row->setData(1, kFileSizeRole, bytes);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, kPathRole, path);
+        if (!base.isEmpty()) row->setData(0, kBaseRole, base);
         rows << row;
     }
     ListView1->addTopLevelItems(rows);
@@ -405,6 +424,18 @@ void PicturesPage::Addfolder1Click() {
     SpeedButton2->click();
 }
 
+void PicturesPage::Addfolderwithsubfolders1Click() {
+    if (!QFileInfo(window_.CurrentLastPath()).isDir()) window_.SetLastPath(QString());
+    const QString folder = window_.DialogsSeam().ChooseFolder(&window_, tr("Directory tree"),
+                                                              window_.CurrentLastPath());
+    if (folder.isEmpty()) return;
+    window_.SetLastPath(QDir::toNativeSeparators(folder));
+    QStringList files;
+    ScanFolderTree(window_.CurrentLastPath(), files, window_.PictureInputsSetting(),
+                   Form1->Results->OutputFolder());
+    AppendListRows(files, window_.CurrentLastPath());
+}
+
 void PicturesPage::Deletefile1Click() {
     SpeedButton3->click();
 }
@@ -453,7 +484,8 @@ void PicturesPage::SetRunning(bool running) {
     for (QToolButton* command :
          {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton8})
         command->setEnabled(!running);
-    for (QAction* command : {Addfiles1, Addfolder1, Deletefile1, Clearlist1})
+    for (QAction* command :
+         {Addfiles1, Addfolder1, Addfolderwithsubfolders1, Deletefile1, Clearlist1})
         command->setEnabled(!running);
     Stop1->setEnabled(running);
     Panel6->setVisible(running);

@@ -37,9 +37,14 @@ class PicturesPage : public QWidget {
 
     // The file behind a row, kept with the row and shown in no column.
     static QString FullPath(const QTreeWidgetItem* row);
+    // The folder the row's file was added from, which its result's path under
+    // an output folder counts from: the folder of "Add folder with
+    // subfolders", or else the file's own folder.
+    static QString BaseFolder(const QTreeWidgetItem* row);
 
-    // One row per path, in order: the name, its size text and the full path.
-    void AppendListRows(const QStringList& paths);
+    // One row per path, in order: the name, its size text and the full path;
+    // `base` is the folder they were added from with their subfolders.
+    void AppendListRows(const QStringList& paths, const QString& base = QString());
     // The row's picture scaled to exactly the preview's size; the panel's hint
     // names the file. A file that cannot be read leaves the preview as it was.
     // With "Show the mark" checked and no run going, the picture carries the
@@ -63,6 +68,8 @@ class PicturesPage : public QWidget {
     void SpeedButton8Click();
     void Addfiles1Click();
     void Addfolder1Click();
+    // Adds the pictures of a chosen folder and of all its subfolders.
+    void Addfolderwithsubfolders1Click();
     void Deletefile1Click();
     void Clearlist1Click();
     void Selectall1Click();
@@ -139,6 +146,7 @@ class PicturesPage : public QWidget {
     QMenu* PopupMenu1 = nullptr;
     QAction* Addfiles1 = nullptr;
     QAction* Addfolder1 = nullptr;
+    QAction* Addfolderwithsubfolders1 = nullptr;
     QAction* Deletefile1 = nullptr;
     QAction* Clearlist1 = nullptr;
     QAction* Selectall1 = nullptr;
