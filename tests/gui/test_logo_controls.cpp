@@ -35,6 +35,8 @@ class TestLogoControls : public QObject {
         const QString path = f.sandbox.path("logo.png");
         QVERIFY(logo.save(path, "PNG"));
         QCOMPARE(RedPixels(f.window->ViewPicture()), qsizetype{0});
+        // Small enough that the whole mark is on the blank canvas.
+        f.Spin("UDFontSize")->SetValue(20);
         QVERIFY(!f.Spin("LogoSize")->isEnabled());
 
         f.dialogs->openAnswers.enqueue({path});
@@ -45,8 +47,7 @@ class TestLogoControls : public QObject {
         QVERIFY(f.dialogs->messages.isEmpty());
         QVERIFY(f.Child<QLabel>("LogoProblem")->isHidden());
         // 100 % of the font size high: as many pixels as the font size.
-        const int height = f.Spin("UDFontSize")->Value();
-        QCOMPARE(RedPixels(f.window->ViewPicture()), qsizetype{height * 2 * height});
+        QCOMPARE(RedPixels(f.window->ViewPicture()), qsizetype{20 * 40});
 
         // A cancelled dialog keeps the logo.
         f.dialogs->openAnswers.enqueue({});
