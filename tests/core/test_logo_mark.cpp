@@ -4,7 +4,10 @@
 
 #include "core/batch/style_hash.h"
 #include "core/gdip/gdip_types.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/layout_effects_settings.h"
 #include "core/watermark/logo_arrangement.h"
+#include "core/watermark/logo_cache.h"
 #include "core/watermark/logo_picture.h"
 #include "core/watermark/render_watermark.h"
 #include "testutils.h"
@@ -503,6 +506,37 @@ class TestLogoMark : public QObject {
         QVERIFY(StyleHash(style, fields, false, 0) != StyleHash(style, plain, false, 0));
         fields.Effects = LayoutEffects{};
         QCOMPARE(StyleHash(style, fields, false, 0), StyleHash(style, plain, false, 0));
+    }
+
+    // The window's logo is read again once its file changes, and a file
+    // that has gone is a logo that cannot be used, never the old picture.
+    void cacheFollowsTheFile() {
+        testutils::Sandbox sandbox;
+        const QString path = WriteRedLogo(sandbox);
+        LogoCache cache;
+        QVERIFY(!cache.Get(QString()));
+        const std::shared_ptr<const LogoPicture> first = cache.Get(path);
+        QCOMPARE(cache.Get(path), first);
+        QImage wider(60, 20, QImage::Format_ARGB32);
+        wider.fill(qRgb(0, 0, 255));
+        QVERIFY(wider.save(path, "PNG"));
+        const std::shared_ptr<const LogoPicture> second = cache.Get(path);
+        QCOMPARE(second->NaturalSize(), QSizeF(60, 20));
+        QVERIFY(second->ContentHash() != first->ContentHash());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!cache.Get(path)->Problem().isEmpty());
+    }
+
+    // The settings file keeps a choice as its word, of any case; a word it
+    // does not know reads as the start value.
+    void settingsWords() {
+        const LayoutEffects read =
+            ReadLayoutEffects(IniContent(QByteArray("[Logo]\nLogoFile=/p/l.svg\nLogoPosition="
+                                                    "ABOVE\nLogoSizeUnit=inches\n")))
+                .Effects;
+        QCOMPARE(read.LogoFile, QStringLiteral("/p/l.svg"));
+        QCOMPARE(read.LogoAt, LogoPosition::Above);
+        QCOMPARE(read.LogoSizeIn, LogoSizeUnit::TextHeight);
     }
 
     // The hash holds the logo's bytes: the same name with another picture

@@ -76,10 +76,9 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
                 }
             });
         } else if constexpr (std::is_same_v<T, std::shared_ptr<const LogoPicture>>) {
-            // A logo that could not be read hashes as its name alone: such a
-            // style stamps nothing.
-            if (value && !settings.Effects.LogoFile.isEmpty())
-                text.Add(row.HashKey, QString::fromLatin1(value->ContentHash()));
+            // Given only with a named logo. One that could not be read
+            // hashes as its name alone: such a style stamps nothing.
+            if (value) text.Add(row.HashKey, QString::fromLatin1(value->ContentHash()));
         } else if constexpr (kHashedKind<T>) {
             if (row.DrawnPerFile) {
                 if (!randomLineWritten) text.Add("random-placement", randomPlacement);
