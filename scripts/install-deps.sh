@@ -3,7 +3,7 @@
 # still missing. Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libspng-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev libspng-dev
           libtiff-dev libwebp-dev libheif-dev
           libexiv2-dev fonts-dejavu-core fonts-liberation2
           qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools)

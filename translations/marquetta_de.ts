@@ -363,6 +363,94 @@
         <source>Unknown, drawn as written: %1</source>
         <translation>Unbekannt, wie geschrieben gezeichnet: %1</translation>
     </message>
+    <message>
+        <source>A picture (PNG with transparency, SVG, ...) drawn with the text as one mark; empty: no logo</source>
+        <translation>Ein Bild (PNG mit Transparenz, SVG, ...), das mit dem Text als ein Zeichen gezeichnet wird; leer: kein Logo</translation>
+    </message>
+    <message>
+        <source>Where the logo goes: alone in the text&apos;s place, or on a side of the text</source>
+        <translation>Wo das Logo steht: allein an der Stelle des Textes oder an einer Seite des Textes</translation>
+    </message>
+    <message>
+        <source>Space between the logo and the text, in pixels</source>
+        <translation>Abstand zwischen Logo und Text, in Pixeln</translation>
+    </message>
+    <message>
+        <source>The logo&apos;s size, in the unit beside it</source>
+        <translation>Die Größe des Logos, in der Einheit daneben</translation>
+    </message>
+    <message>
+        <source>What the logo&apos;s size counts in: its height in pixels or in percent of the font size, or its width in percent of the picture&apos;s width</source>
+        <translation>Worin die Größe des Logos zählt: seine Höhe in Pixeln oder in Prozent der Schriftgröße, oder seine Breite in Prozent der Bildbreite</translation>
+    </message>
+    <message>
+        <source>Opacity of the logo in percent (0: invisible, 100: as the picture is)</source>
+        <translation>Deckkraft des Logos in Prozent (0: unsichtbar, 100: wie das Bild ist)</translation>
+    </message>
+    <message>
+        <source>Choose ...</source>
+        <translation>Auswählen ...</translation>
+    </message>
+    <message>
+        <source>Chooses the logo&apos;s picture file</source>
+        <translation>Wählt die Bilddatei des Logos</translation>
+    </message>
+    <message>
+        <source>Alone, in the text&apos;s place</source>
+        <translation>Allein, an der Stelle des Textes</translation>
+    </message>
+    <message>
+        <source>Left of the text</source>
+        <translation>Links vom Text</translation>
+    </message>
+    <message>
+        <source>Right of the text</source>
+        <translation>Rechts vom Text</translation>
+    </message>
+    <message>
+        <source>Above the text</source>
+        <translation>Über dem Text</translation>
+    </message>
+    <message>
+        <source>Below the text</source>
+        <translation>Unter dem Text</translation>
+    </message>
+    <message>
+        <source>pixels high</source>
+        <translation>Pixel hoch</translation>
+    </message>
+    <message>
+        <source>% of the font size, high</source>
+        <translation>% der Schriftgröße hoch</translation>
+    </message>
+    <message>
+        <source>% of the picture&apos;s width, wide</source>
+        <translation>% der Bildbreite breit</translation>
+    </message>
+    <message>
+        <source> Logo </source>
+        <translation> Logo </translation>
+    </message>
+    <message>
+        <source>Picture:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Place:</source>
+        <translation>Stelle:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Gap (pixels):</source>
+        <translation>Abstand (Pixel):</translation>
+    </message>
+    <message>
+        <source>Opacity (%):</source>
+        <translation>Deckkraft (%):</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::Pictures</name>
@@ -726,6 +814,50 @@
     <message>
         <source>Cannot draw the shadow.</source>
         <translation>Der Schatten kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read it.</source>
+        <translation>Nicht genug Speicher, um es zu lesen.</translation>
+    </message>
+    <message>
+        <source>The logo %1 cannot be used: %2</source>
+        <translation>Das Logo %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes, more than the %2 MB a logo may have</source>
+        <translation>die Datei hat %1 Byte, mehr als die %2 MB, die ein Logo haben darf</translation>
+    </message>
+    <message>
+        <source>it is not an SVG drawing that can be drawn</source>
+        <translation>es ist keine SVG-Zeichnung, die sich zeichnen lässt</translation>
+    </message>
+    <message>
+        <source>the SVG drawing has no size</source>
+        <translation>die SVG-Zeichnung hat keine Größe</translation>
+    </message>
+    <message>
+        <source>it is neither a picture nor an SVG drawing</source>
+        <translation>es ist weder ein Bild noch eine SVG-Zeichnung</translation>
+    </message>
+    <message>
+        <source>it is %1 × %2 pixels, more than the %3 megapixels a logo may have</source>
+        <translation>es hat %1 × %2 Pixel, mehr als die %3 Megapixel, die ein Logo haben darf</translation>
+    </message>
+    <message>
+        <source>it cannot be decoded: %1</source>
+        <translation>es lässt sich nicht dekodieren: %1</translation>
+    </message>
+    <message>
+        <source>The logo &quot;%1&quot; has not been loaded.</source>
+        <translation>Das Logo „%1“ wurde nicht geladen.</translation>
+    </message>
+    <message>
+        <source>The logo would be %1 × %2 pixels, more than %3 megapixels.</source>
+        <translation>Das Logo hätte %1 × %2 Pixel, mehr als %3 Megapixel.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the logo.</source>
+        <translation>Das Logo kann nicht gezeichnet werden.</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1231,14 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     <message>
         <source>Show the picture at 100 %</source>
         <translation>Das Bild in 100 % zeigen</translation>
+    </message>
+    <message>
+        <source>Choose the logo</source>
+        <translation>Logo auswählen</translation>
+    </message>
+    <message>
+        <source>Logos (*.png, *.svg)|*.png;*.svg;*.svgz|All files (*)|*</source>
+        <translation>Logos (*.png, *.svg)|*.png;*.svg;*.svgz|Alle Dateien (*)|*</translation>
     </message>
 </context>
 <context>

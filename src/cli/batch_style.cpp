@@ -10,6 +10,7 @@
 #include "core/settings/stamp_record_setting.h"
 #include "core/settings/style_keys.h"
 #include "core/watermark/font_list.h"
+#include "core/watermark/logo_picture.h"
 #include "core/watermark/texture_file.h"
 
 namespace marquetta {
@@ -93,6 +94,10 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
             throw UsageError(QStringLiteral("the texture cannot be used: %1").arg(error.message()));
         }
     }
+    // Read once for every file. A logo that cannot be used fails each file
+    // with its reason: no picture is written without the logo its style has.
+    if (!render.Effects.LogoFile.isEmpty())
+        render.Logo = LogoPicture::Load(render.Effects.LogoFile);
     return batch;
 }
 

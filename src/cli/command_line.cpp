@@ -229,6 +229,19 @@ class EffectOptions {
         };
     }
 
+    // An enumeration takes one of its words.
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(const E&, const StyleField<E>& field,
+                    std::optional<E> LayoutEffectOverrides::*member) const {
+        valued_[field.OptionName()] = [target = &(given_.*member), field](auto& o, auto& v) {
+            std::vector<std::pair<QString, E>> choices;
+            for (std::size_t i = 0; i < field.Words.size(); ++i)
+                choices.emplace_back(Latin1(field.Words[i]), static_cast<E>(i));
+            *target = Choice<E>(o, v, choices);
+        };
+    }
+
   private:
     static QString Latin1(std::string_view text) { return StyleField<bool>::Latin1(text); }
 

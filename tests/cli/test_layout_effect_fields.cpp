@@ -78,6 +78,8 @@ QStringList ArgumentsFor(const LayoutEffects& effects, std::string_view option) 
             words << name + QLatin1Char('=') + QString::number(value, 'g', 17);
         } else if constexpr (std::is_same_v<T, ARGB>) {
             words << name << QStringLiteral("#%1").arg(value, 8, 16, QLatin1Char('0'));
+        } else if constexpr (std::is_enum_v<T>) {
+            words << name << WordOf(field, value).toUpper();
         } else {
             words << name << value;
         }
@@ -89,6 +91,8 @@ template <class T>
 QString Shown(T value) {
     if constexpr (std::is_same_v<T, QString>) {
         return QLatin1Char('"') + value + QLatin1Char('"');
+    } else if constexpr (std::is_enum_v<T>) {
+        return QString::number(static_cast<int>(value));
     } else {
         return QString::number(value);
     }
@@ -108,6 +112,8 @@ QList<T> OtherValues(const StyleField<T>& field) {
                   field.Minimum + (field.Maximum - field.Minimum) / 3};
     } else if constexpr (std::is_same_v<T, ARGB>) {
         values = {0x00000000u, 0xFFFFFFFFu, 0x0A1B2C3Du};
+    } else if constexpr (std::is_enum_v<T>) {
+        for (std::size_t i = 0; i < field.Words.size(); ++i) values << static_cast<T>(i);
     } else {
         values = {QStringLiteral("one"), QStringLiteral("first\nC:\\new {n}\n\n\u00e9 \"quoted\" "),
                   QStringLiteral("\\n is not a break")};
@@ -236,8 +242,9 @@ class TestLayoutEffectFields : public QObject {
                             if constexpr (!std::is_null_pointer_v<decltype(kept)>)
                                 s.*kept = maximum;
                         };
-                        QByteArray line =
-                            Latin1(field.Key).toLatin1() + '=' + QByteArray::number(beyond) + '\n';
+                        QByteArray line = '[' + Latin1(field.Section).toLatin1() + "]\n" +
+                                          Latin1(field.Key).toLatin1() + '=' +
+                                          QByteArray::number(beyond) + '\n';
                         if (!field.SwitchKey.empty())
                             line +=
                                 QByteArray(field.SwitchKey.data(), field.SwitchKey.size()) + "=1\n";
@@ -262,8 +269,7 @@ class TestLayoutEffectFields : public QObject {
                                  ParseCommandLine(arguments << QStringLiteral("p.jpg")));
         StoredLayoutEffects expected;
         forced(expected);
-        const StoredLayoutEffects read =
-            ReadLayoutEffects(IniContent(QByteArray("[LayoutEffects]\n") + line));
+        const StoredLayoutEffects read = ReadLayoutEffects(IniContent(line));
         QVERIFY2(SameEffects(read.Effects, expected.Effects),
                  qPrintable(Differences(read.Effects, expected.Effects).join(' ')));
     }
@@ -282,6 +288,12 @@ class TestLayoutEffectFields : public QObject {
         QTest::newRow("shadow colour") << "shadow colour with opacity (default: #80000000)";
         QTest::newRow("multi-line switch") << "--multi-line, --no-multi-line";
         QTest::newRow("multi-line text") << "--multi-line-text TEXT";
+        QTest::newRow("logo position")
+            << "--logo-position alone|left|right|above|below the logo alone in the text's place, "
+               "or beside the text (default: left)";
+        QTest::newRow("logo size") << "--logo-size N the logo's size in the unit of "
+                                      "--logo-size-unit, 1 to 10000 (default: 100)";
+        QTest::newRow("logo size unit") << "--logo-size-unit pixels|text|picture";
     }
     void helpGivesEachRange() {
         QFETCH(QString, text);

@@ -107,7 +107,8 @@ class TestLayoutEffectsSettings : public QObject {
         QVERIFY(bytes.startsWith(kDesignedOptions));
         QVERIFY(bytes.contains("[LayoutEffects]\r\nRelativeSize=1\r\n"));
         QVERIFY(bytes.contains("ShadowColor=0xc0123456\r\n"));
-        QCOMPARE(bytes.count('\n'), QByteArray(kDesignedOptions).count('\n') + 15);
+        // The section's 14 lines and the logo's section of 7.
+        QCOMPARE(bytes.count('\n'), QByteArray(kDesignedOptions).count('\n') + 15 + 7);
     }
 
     // A new settings file holds exactly these bytes: the keys, their order
@@ -132,7 +133,14 @@ class TestLayoutEffectsSettings : public QObject {
                                               "ExpandVariables=1\n"
                                               "UseMultiLineText=1\n"
                                               "MultiLineText=\"  \"first\" line \\\\n not a "
-                                              "break\\nC:\\\\photos\\\\\\n\\n{n}  \"\n");
+                                              "break\\nC:\\\\photos\\\\\\n\\n{n}  \"\n"
+                                              "[Logo]\n"
+                                              "LogoFile=\n"
+                                              "LogoPosition=left\n"
+                                              "LogoGap=10\n"
+                                              "LogoSize=100\n"
+                                              "LogoSizeUnit=text\n"
+                                              "LogoOpacity=100\n");
         QTest::newRow("everything off") << false
                                         << QByteArray(
                                                "[LayoutEffects]\n"
@@ -149,7 +157,14 @@ class TestLayoutEffectsSettings : public QObject {
                                                "ShadowColor=0x80000000\n"
                                                "ExpandVariables=0\n"
                                                "UseMultiLineText=0\n"
-                                               "MultiLineText=\n");
+                                               "MultiLineText=\n"
+                                               "[Logo]\n"
+                                               "LogoFile=\n"
+                                               "LogoPosition=left\n"
+                                               "LogoGap=10\n"
+                                               "LogoSize=100\n"
+                                               "LogoSizeUnit=text\n"
+                                               "LogoOpacity=100\n");
     }
     void writtenBytesStayTheSame() {
         QFETCH(bool, on);

@@ -6,6 +6,7 @@
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
 #include "core/image/stamp_record.h"
+#include "core/watermark/logo_picture.h"
 #include "designed_style.h"
 #include "metadata_fixtures.h"
 #include "testutils.h"
@@ -344,6 +345,12 @@ class TestStampRecord : public QObject {
                                 value = std::make_shared<const QImage>(Picture());
                             } else if constexpr (std::is_same_v<T, LayoutEffects>) {
                                 value.Shadow = !value.Shadow;
+                            } else if constexpr (std::is_same_v<
+                                                     T, std::shared_ptr<const LogoPicture>>) {
+                                testutils::Sandbox sandbox;
+                                const QString file = sandbox.path(QStringLiteral("logo.png"));
+                                QVERIFY(Picture().save(file, "PNG"));
+                                value = LogoPicture::Load(file);
                             } else {
                                 value += 1;
                             }

@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <functional>
@@ -80,6 +82,15 @@ void VerifyControl(LayoutEffectsPage& page, const auto& field) {
             QCOMPARE(spin->MaxValue(), 255);
             QCOMPARE(spin->Value(), int((field.Start >> (24 - 8 * channel)) & 0xFF));
         }
+    } else if constexpr (std::is_enum_v<T>) {
+        auto* choice = page.findChild<QComboBox*>(names.first());
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), static_cast<int>(field.Words.size()));
+        QCOMPARE(choice->currentIndex(), static_cast<int>(field.Start));
+    } else if (field.NamesAFile) {
+        auto* line = page.findChild<QLineEdit*>(names.first());
+        QVERIFY(line);
+        QCOMPARE(line->text(), StartValue(field));
     } else {
         auto* text = page.findChild<QPlainTextEdit*>(names.first());
         QVERIFY(text);
@@ -138,7 +149,10 @@ class TestLayoutEffectControls : public QObject {
                     if constexpr (std::is_same_v<T, bool>) {
                         value = !field.Start;
                     } else if constexpr (std::is_same_v<T, QString>) {
-                        value = QStringLiteral("two\nlines");
+                        value = field.NamesAFile ? QStringLiteral("/p/logo \u00e9.svg")
+                                                 : QStringLiteral("two\nlines");
+                    } else if constexpr (std::is_enum_v<T>) {
+                        value = static_cast<T>(field.Words.size() - 1);
                     } else if constexpr (std::is_same_v<T, ARGB>) {
                         value = 0x0A1B2C3D;
                     } else {

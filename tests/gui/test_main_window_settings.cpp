@@ -308,8 +308,14 @@ class MainWindowSettingsTest : public QObject {
         const QByteArray tail = "\r\nWindowMaximized=0\r\n\r\n[Last]\r\nx=y\r\n[LayoutEffects]\r\n";
         QVERIFY(after.contains(tail));
         const QByteArray effects = after.mid(after.indexOf(tail) + tail.size());
-        QVERIFY(!effects.contains('['));
-        QCOMPARE(effects.count("\r\n"), 14);
+        // The logo's keys follow, last, in a section of their own.
+        const qsizetype logo = effects.indexOf("[Logo]\r\n");
+        QVERIFY(logo > 0);
+        QVERIFY(!effects.left(logo).contains('['));
+        QCOMPARE(effects.left(logo).count("\r\n"), 14);
+        const QByteArray logoKeys = effects.mid(logo + 8);
+        QVERIFY(!logoKeys.contains('['));
+        QCOMPARE(logoKeys.count("\r\n"), 6);
         QStringList keys = KeysOf(QByteArray(after).replace("\r", ""), "Options");
         QCOMPARE(keys.size(), 22 + kKeptKeys.size());
         QCOMPARE(keys.mid(0, 2),

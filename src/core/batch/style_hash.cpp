@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/batch/output_formats.h"
+#include "core/watermark/logo_picture.h"
 
 namespace marquetta {
 
@@ -67,9 +68,17 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
         if constexpr (std::is_same_v<T, LayoutEffects>) {
             // Each layout effect's line is its row's, of the field's own type.
             VisitFields(value, [&](const auto& effect, const auto& field, const auto&) {
-                if (field.HashedAtStart || effect != StartValue(field))
+                if (!field.HashedAtStart && effect == StartValue(field)) return;
+                if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(effect)>>) {
+                    text.Add(field.HashKey, WordOf(field, effect));
+                } else {
                     text.Add(field.HashKey, effect);
+                }
             });
+        } else if constexpr (std::is_same_v<T, std::shared_ptr<const LogoPicture>>) {
+            // Given only with a named logo. One that could not be read
+            // hashes as its name alone: such a style stamps nothing.
+            if (value) text.Add(row.HashKey, QString::fromLatin1(value->ContentHash()));
         } else if constexpr (kHashedKind<T>) {
             if (row.DrawnPerFile) {
                 if (!randomLineWritten) text.Add("random-placement", randomPlacement);

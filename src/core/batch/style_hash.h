@@ -17,7 +17,9 @@ namespace marquetta {
 //   file);
 // - the texture's file name (not the texture's pixels);
 // - every layout effect (relative size, rotation about the text, tiling,
-//   shadow, variables, multi-line text);
+//   shadow, variables, multi-line text), and the logo: its fields, its
+//   file's name and the SHA-256 of the file's bytes, so that a changed
+//   logo file changes the hash;
 // - the pixel encoding of the results: JPEG quality 100 (also inside a
 //   PDF), PNG or BMP.
 // Whether metadata is kept, the backup name and the job's shape are left

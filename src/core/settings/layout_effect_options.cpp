@@ -85,6 +85,17 @@ class HelpWriter {
                 QStringLiteral(", up to %1 characters").arg(IniContent::MaxStringLength()));
     }
 
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E, const StyleField<E>& field, const auto&) {
+        QStringList words;
+        for (const std::string_view word : field.Words) words << Latin1(word);
+        Add(QStringLiteral("  ") + field.OptionName() + QLatin1Char(' ') +
+                words.join(QLatin1Char('|')),
+            Latin1(field.Option.Help) +
+                QStringLiteral(" (default: %1)").arg(WordOf(field, field.Start)));
+    }
+
     const QString& Text() const { return help_; }
 
   private:

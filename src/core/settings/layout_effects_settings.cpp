@@ -51,6 +51,15 @@ class FieldReader {
         value = UnescapeLineBreaks(
             settings_.ReadString(field.SectionName(), field.KeyName(), StartValue(field)));
     }
+    // An enumeration is kept as its word; a word it does not know reads as
+    // the start value.
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E& value, const StyleField<E>& field, const auto&) const {
+        value = ValueOfWord(field,
+                            settings_.ReadString(field.SectionName(), field.KeyName(), QString()))
+                    .value_or(field.Start);
+    }
 
   private:
     const IniContent& settings_;
@@ -79,6 +88,11 @@ class FieldWriter {
     }
     void operator()(const QString& value, const StyleField<QString>& field, const auto&) const {
         writes_.WriteString(field.SectionName(), field.KeyName(), EscapeLineBreaks(value));
+    }
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E value, const StyleField<E>& field, const auto&) const {
+        writes_.WriteString(field.SectionName(), field.KeyName(), WordOf(field, value));
     }
 
   private:

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -30,14 +32,14 @@ struct FieldOption {
 };
 
 // A text field's constants are Latin-1 texts; every other field's are of its
-// own type.
+// own type (an enumeration's are its values).
 template <class T>
 using FieldConstant = std::conditional_t<std::is_same_v<T, QString>, std::string_view, T>;
 
 // One description of one style field: everything the settings file, the
 // command line and its help, the style hash and the window's control know of
 // it. The field's type is its kind: bool a switch, int a whole number, double
-// a fraction, ARGB a colour, QString a text.
+// a fraction, ARGB a colour, QString a text, an enumeration one of its Words.
 template <class T>
 struct StyleField {
     std::string_view Section = {};  // the settings file's section
@@ -71,6 +73,11 @@ struct StyleField {
     // The key of the switch without which this field changes nothing; the
     // window disables the field's control while the switch is off.
     std::string_view EnabledBy = {};
+    // An enumeration's words, in the order of its values: the settings file
+    // and the command line write a value as its word.
+    std::span<const std::string_view> Words = {};
+    // A text that names a file: a line with a button that chooses the file.
+    bool NamesAFile = false;
 
     QString KeyName() const { return Latin1(Key); }
     QString SectionName() const { return Latin1(Section); }
@@ -88,6 +95,23 @@ T StartValue(const StyleField<T>& field) {
     } else {
         return field.Start;
     }
+}
+
+// An enumeration's value as its word, and the value of a word (of any case);
+// nothing for a word the field does not know.
+template <class E>
+requires std::is_enum_v<E> QString WordOf(const StyleField<E>& field, E value) {
+    const auto index = static_cast<std::size_t>(value);
+    return index < field.Words.size() ? StyleField<E>::Latin1(field.Words[index]) : QString();
+}
+template <class E>
+requires std::is_enum_v<E> std::optional<E> ValueOfWord(const StyleField<E>& field,
+                                                        const QString& word) {
+    for (std::size_t i = 0; i < field.Words.size(); ++i) {
+        if (word.trimmed().compare(StyleField<E>::Latin1(field.Words[i]), Qt::CaseInsensitive) == 0)
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
 }
 
 namespace style_field_detail {

@@ -12,6 +12,7 @@
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
 #include "core/watermark/drop_shadow.h"
+#include "core/watermark/mark_logo.h"
 #include "core/watermark/mark_placement.h"
 #include "core/watermark/mark_sprite.h"
 #include "core/watermark/relative_size.h"
@@ -72,17 +73,6 @@ CheckedEffects CheckEffects(const LayoutEffects& effects, FirstFailure& failure)
         }
     }
     return checked;
-}
-
-QRectF ToRectF(const GpRectF& rect) {
-    return {rect.X, rect.Y, rect.Width, rect.Height};
-}
-
-// The path's bounds as drawn, with the outline when the pen could be made.
-QRectF DrawnBounds(TGPGraphicsPath& path, const TGPPen& pen) {
-    GpRectF bounds;
-    path.GetBounds(&bounds, pen.Handle() != nullptr ? &pen : nullptr);
-    return ToRectF(bounds);
 }
 
 // The first failure of a sequence of steps that each go on after a failure.
@@ -161,11 +151,7 @@ Status DrawPlacedMark(TGPGraphics& graphics, const MarkPaint& paint,
                       const MarkPlacement& placement) {
     Status status = graphics.ResetWorldTransform();
     status = FirstOf(status, placement.PrependTo(graphics));
-    status = FirstOf(status, graphics.StrokePath(paint.Outline, paint.Path));
-    if (paint.Fill != nullptr) {
-        status = FirstOf(status, graphics.FillPathInterior(paint.Fill, paint.Path));
-    }
-    return status;
+    return FirstOf(status, DrawMarkParts(graphics, paint));
 }
 
 // The tiled mark. A mark no larger than the picture is drawn once onto a
@@ -262,13 +248,28 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
                                  style.WatermarkText, static_cast<int>(style.WatermarkText.size()),
                                  &tools.Family, FontStyleRegular, size, layout, &tools.Format);
     };
+    // With a logo the mark is the logo and the text together: a relative
+    // size is the width of both, and a logo alone takes that width itself.
+    const MarkLogo logo(settings, failure);
+    const auto arranged = [&](QSize logoSize) {
+        return logo.Arrange(logoSize, TextBoundsOf(path, pen),
+                            QRectF(layout.X, layout.Y, layout.Width, layout.Height), tools.Horz,
+                            tools.Vert);
+    };
+    std::optional<QSize> logoSize;
     if (effects.relativeSize) {
         layout.X = PercentOfSide(settings.OffsetX, picture.width());
         layout.Y = PercentOfSide(settings.OffsetY, picture.height());
         const double target = settings.Effects.RelativeSizePercent / 100.0 * picture.width();
-        emSize = EmSizeForWidth(target, style.FontSize, [&](float size) {
-            return addText(size) == Ok ? DrawnBounds(path, pen).width() : 0.0;
-        });
+        if (logo.Active() && logo.Alone()) {
+            logoSize = logo.SizeForWidth(target);
+        } else {
+            emSize = EmSizeForWidth(target, style.FontSize, [&](float size) {
+                if (addText(size) != Ok) return 0.0;
+                if (!logo.Active()) return TextBoundsOf(path, pen).width();
+                return arranged(logo.Size(size, picture.width())).Bounds.width();
+            });
+        }
     }
     failure.Check(addText(emSize), [&] {
         return QCoreApplication::translate("marquetta::Render",
@@ -276,9 +277,16 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
             .arg(emSize);
     });
 
-    const QRectF markBounds = DrawnBounds(path, pen);
+    QRectF markBounds = TextBoundsOf(path, pen);
+    std::optional<PlacedLogo> placedLogo;
+    if (logo.Active()) {
+        placedLogo =
+            logo.Place(arranged(logoSize.value_or(logo.Size(emSize, picture.width()))), failure);
+        markBounds = placedLogo->Arrangement.Bounds;
+    }
     const TGPBrush* fill = tools.Fill();
-    const MarkPaint paint{&path, &pen, fill, quality, smoothing};
+    const MarkPaint paint{&path,   &pen,      fill,
+                          quality, smoothing, placedLogo ? &*placedLogo : nullptr};
     const auto angle = static_cast<float>(settings.Angle);
     std::unique_ptr<ShadowDrawer> shadow;
     if (effects.shadow) shadow = std::make_unique<ShadowDrawer>(settings.Effects, picture.size());
@@ -321,6 +329,12 @@ std::optional<Failure> DrawWatermarkWithEffects(QImage& picture, const Watermark
                                            "Cannot turn the text by %1 degrees.")
             .arg(settings.Angle);
     });
+    if (placedLogo) {
+        failure.Check(DrawLogoBeforeText(graphics, *placedLogo), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot draw the logo.");
+        });
+        if (!placedLogo->Arrangement.DrawsText) return failure.Value();
+    }
     failure.Check(graphics.StrokePath(&pen, &path), [] {
         return QCoreApplication::translate("marquetta::Render", "Cannot draw the text's outline.");
     });

@@ -12,6 +12,7 @@
 #include "core/gdip/gdip_types.h"
 #include "core/settings/style_field.h"
 #include "core/watermark/drop_shadow.h"
+#include "core/watermark/logo_kinds.h"
 #include "core/watermark/tiled_mark.h"
 
 namespace marquetta {
@@ -54,6 +55,15 @@ struct LayoutEffects {
     // of the one-line text.
     bool UseMultiLineText = false;
     QString MultiLineText;
+    // A picture (PNG, SVG, ...) drawn with the text as one mark, or alone in
+    // its place; no logo while the name is empty. The render draws the
+    // decoded picture of RenderSettings::Logo, never the file.
+    QString LogoFile;
+    LogoPosition LogoAt = LogoPosition::Left;
+    int LogoGap = 10;  // pixels between the logo and the text
+    int LogoSize = 100;
+    LogoSizeUnit LogoSizeIn = LogoSizeUnit::TextHeight;
+    int LogoOpacity = 100;  // percent
 };
 
 // The relative size a settings file without one shows in its field.
@@ -82,6 +92,12 @@ struct LayoutEffectOverrides {
     bool ExpandVariables = false;
     std::optional<bool> MultiLine;
     std::optional<QString> MultiLineText;
+    std::optional<QString> Logo;
+    std::optional<LogoPosition> LogoAt;
+    std::optional<int> LogoGap;
+    std::optional<int> LogoSize;
+    std::optional<LogoSizeUnit> LogoSizeIn;
+    std::optional<int> LogoOpacity;
 };
 
 // One row per field: the field, its description, the override the command
@@ -98,6 +114,7 @@ struct LayoutEffectField {
 namespace layout_effect_detail {
 
 inline constexpr std::string_view kSection = "LayoutEffects";
+inline constexpr std::string_view kLogoSection = "Logo";
 
 }  // namespace layout_effect_detail
 
@@ -331,6 +348,93 @@ inline constexpr std::tuple kLayoutEffectFields{
                                    "checked and the field is not empty"),
          .EnabledBy = "UseMultiLineText"},
         &LayoutEffectOverrides::MultiLineText},
+    LayoutEffectField<QString, std::optional<QString>>{
+        &LayoutEffects::LogoFile,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoFile",
+         .HashKey = "logo-file",
+         .Start = "",
+         .Option = {.Name = "--logo",
+                    .ValueName = "FILE",
+                    .Help = "a picture (PNG with transparency, SVG, ...) drawn with the text as "
+                            "one mark; read once for the whole run"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "A picture (PNG with transparency, SVG, ...) drawn with the "
+                                   "text as one mark; empty: no logo"),
+         .NamesAFile = true},
+        &LayoutEffectOverrides::Logo},
+    LayoutEffectField<LogoPosition, std::optional<LogoPosition>>{
+        &LayoutEffects::LogoAt,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoPosition",
+         .HashKey = "logo-position",
+         .Start = LogoPosition::Left,
+         .Option = {.Name = "--logo-position",
+                    .Help = "the logo alone in the text's place, or beside the text"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "Where the logo goes: alone in the text's place, or on a side "
+                                   "of the text"),
+         .Words = kLogoPositionWords},
+        &LayoutEffectOverrides::LogoAt},
+    LayoutEffectField<int, std::optional<int>>{
+        &LayoutEffects::LogoGap,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoGap",
+         .HashKey = "logo-gap",
+         .Start = 10,
+         .Minimum = 0,
+         .Maximum = kLargestLogoGap,
+         .Step = 1,
+         .Option = {.Name = "--logo-gap",
+                    .ValueName = "PIXELS",
+                    .Help = "space between the logo and the text"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "Space between the logo and the text, in pixels")},
+        &LayoutEffectOverrides::LogoGap},
+    LayoutEffectField<int, std::optional<int>>{
+        &LayoutEffects::LogoSize,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoSize",
+         .HashKey = "logo-size",
+         .Start = 100,
+         .Minimum = 1,
+         .Maximum = kLargestLogoSize,
+         .Step = 1,
+         .Option = {.Name = "--logo-size",
+                    .ValueName = "N",
+                    .Help = "the logo's size in the unit of --logo-size-unit"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "The logo's size, in the unit beside it")},
+        &LayoutEffectOverrides::LogoSize},
+    LayoutEffectField<LogoSizeUnit, std::optional<LogoSizeUnit>>{
+        &LayoutEffects::LogoSizeIn,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoSizeUnit",
+         .HashKey = "logo-size-unit",
+         .Start = LogoSizeUnit::TextHeight,
+         .Option = {.Name = "--logo-size-unit",
+                    .Help = "the logo's height in pixels or in percent of the font size, or "
+                            "its width in percent of the picture's width"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "What the logo's size counts in: its height in pixels or in "
+                                   "percent of the font size, or its width in percent of the "
+                                   "picture's width"),
+         .Words = kLogoSizeUnitWords},
+        &LayoutEffectOverrides::LogoSizeIn},
+    LayoutEffectField<int, std::optional<int>>{
+        &LayoutEffects::LogoOpacity,
+        {.Section = layout_effect_detail::kLogoSection,
+         .Key = "LogoOpacity",
+         .HashKey = "logo-opacity",
+         .Start = 100,
+         .Minimum = 0,
+         .Maximum = 100,
+         .Step = 5,
+         .Option = {.Name = "--logo-opacity", .ValueName = "PERCENT", .Help = "the logo's opacity"},
+         .Hint = QT_TRANSLATE_NOOP("marquetta::LayoutEffectsPage",
+                                   "Opacity of the logo in percent (0: invisible, 100: as the "
+                                   "picture is)")},
+        &LayoutEffectOverrides::LogoOpacity},
 };
 
 namespace layout_effect_detail {
@@ -345,6 +449,8 @@ constexpr bool OptionFitsItsOverride(const LayoutEffectField<T, Given, KeptPoint
                (option.Form == OptionForm::PointX || option.Form == OptionForm::PointY);
     } else if constexpr (!std::is_same_v<Given, std::optional<T>>) {
         return false;
+    } else if constexpr (std::is_enum_v<T>) {
+        return option.Form == OptionForm::Value && !row.Description.Words.empty();
     } else if constexpr (std::is_same_v<T, bool>) {
         return option.Form == OptionForm::Switch ||
                (option.Form == OptionForm::Choice && !option.OnWord.empty() &&

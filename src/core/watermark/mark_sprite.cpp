@@ -1,6 +1,7 @@
 #include "core/watermark/mark_sprite.h"
 
 #include "core/gdip/gdip_graphics.h"
+#include "core/watermark/mark_logo.h"
 #include "core/watermark/mark_placement.h"
 
 namespace marquetta {
@@ -17,9 +18,22 @@ QImage DrawMarkSprite(const MarkPaint& paint, const MarkPlacement& placement, co
     graphics.TranslateWorldTransform(static_cast<float>(-area.x()), static_cast<float>(-area.y()),
                                      MatrixOrderPrepend);
     placement.PrependTo(graphics);
-    graphics.StrokePath(paint.Outline, paint.Path);
-    if (paint.Fill != nullptr) graphics.FillPathInterior(paint.Fill, paint.Path);
+    DrawMarkParts(graphics, paint);
     return sprite;
+}
+
+Status DrawMarkParts(TGPGraphics& graphics, const MarkPaint& paint) {
+    Status status = Ok;
+    const auto keep = [&status](Status next) {
+        if (status == Ok) status = next;
+    };
+    if (paint.Logo != nullptr) {
+        keep(DrawLogoBeforeText(graphics, *paint.Logo));
+        if (!paint.Logo->Arrangement.DrawsText) return status;
+    }
+    keep(graphics.StrokePath(paint.Outline, paint.Path));
+    if (paint.Fill != nullptr) keep(graphics.FillPathInterior(paint.Fill, paint.Path));
+    return status;
 }
 
 }  // namespace marquetta

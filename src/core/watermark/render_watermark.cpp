@@ -12,6 +12,7 @@
 #include "core/gdip/gdip_pen.h"
 #include "core/gdip/gdip_text.h"
 #include "core/watermark/effects_render.h"
+#include "core/watermark/mark_logo.h"
 #include "core/watermark/render_tools.h"
 
 namespace marquetta {
@@ -106,6 +107,18 @@ std::optional<Failure> DrawWatermarkBand(QImage& picture, QPoint origin, QSize w
                                                "Cannot lay out the text at a size of %1 pixels.")
                 .arg(style.FontSize);
         });
+    const MarkLogo logo(settings, failure);
+    if (logo.Active()) {
+        const QRectF layoutBox(layout.X, layout.Y, layout.Width, layout.Height);
+        const PlacedLogo placed = logo.Place(
+            logo.Arrange(logo.Size(style.FontSize, wholeSize.width()),
+                         TextBoundsOf(path, tools.Pen), layoutBox, tools.Horz, tools.Vert),
+            failure);
+        failure.Check(DrawLogoBeforeText(graphics, placed), [] {
+            return QCoreApplication::translate("marquetta::Render", "Cannot draw the logo.");
+        });
+        if (!placed.Arrangement.DrawsText) return failure.Value();
+    }
     failure.Check(graphics.StrokePath(&tools.Pen, &path), [] {
         return QCoreApplication::translate("marquetta::Render", "Cannot draw the text's outline.");
     });
@@ -137,11 +150,20 @@ QRect WatermarkFootprint(const WatermarkStyle& style, const RenderSettings& sett
                            &family, FontStyleRegular, style.FontSize, layout, &format) == Ok &&
         path.GetBounds(&bounds, &pen) == Ok;
     if (!measured) return whole;
-    if (bounds.Width <= 0.0f || bounds.Height <= 0.0f) return QRect();
+    QRectF mark(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+    FirstFailure logoFailure;
+    const MarkLogo logo(settings, logoFailure);
+    if (logo.Named() && !logo.Active()) return whole;
+    if (logo.Active()) {
+        const QRectF layoutBox(layout.X, layout.Y, layout.Width, layout.Height);
+        mark = logo.Arrange(logo.Size(style.FontSize, pictureSize.width()), mark, layoutBox, horz,
+                            vert)
+                   .Bounds;
+    }
+    if (mark.width() <= 0.0 || mark.height() <= 0.0) return QRect();
     // Antialiased edges blend a pixel beyond the outline; one more for the
     // rounding of a turned outline.
-    const QRectF outline =
-        QRectF(bounds.X, bounds.Y, bounds.Width, bounds.Height).adjusted(-2.0, -2.0, 2.0, 2.0);
+    const QRectF outline = mark.adjusted(-2.0, -2.0, 2.0, 2.0);
     QTransform rotation;
     rotation.rotate(settings.Angle);
     return rotation.mapRect(outline).toAlignedRect().intersected(whole);

@@ -2,11 +2,10 @@
 
 #include <QImage>
 #include <QString>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
-#include <sys/types.h>
+#include "core/watermark/file_stamp.h"
 
 namespace marquetta {
 
@@ -28,17 +27,6 @@ class TextureCache {
     void Clear() { kept_.reset(); }
 
   private:
-    // What tells one state of a file from another without reading it.
-    struct FileStamp {
-        dev_t Device = 0;
-        ino_t Inode = 0;
-        off_t Size = 0;
-        std::int64_t ModifiedSeconds = 0;
-        long ModifiedNanoseconds = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static std::optional<FileStamp> StampOf(const QString& fileName);
-
     struct Kept {
         QString FileName;
         FileStamp Stamp;

@@ -13,6 +13,8 @@
 
 namespace marquetta {
 
+class LogoPicture;
+
 // The look of the watermark as captured from the window's controls.
 struct WatermarkStyle {
     QString WatermarkText;
@@ -45,6 +47,10 @@ struct RenderSettings {
     QString TextureFileName;
     std::shared_ptr<const QImage> Texture;
     LayoutEffects Effects;
+    // The picture of Effects.LogoFile, decoded once beforehand
+    // (LogoPicture::Load): like the texture, a named logo without it is a
+    // failure of the render.
+    std::shared_ptr<const LogoPicture> Logo;
 };
 
 // How the style hash takes a field of the style or of the render settings:
@@ -62,7 +68,8 @@ struct HashedField {
 template <class T>
 inline constexpr bool kHashedKind =
     std::is_same_v<T, QString> || std::is_same_v<T, float> || std::is_same_v<T, int> ||
-    std::is_same_v<T, bool> || std::is_same_v<T, ARGB>;
+    std::is_same_v<T, bool> || std::is_same_v<T, ARGB> ||
+    std::is_same_v<T, std::shared_ptr<const LogoPicture>>;
 
 // The rows, in the order of the hash's lines; a line never changes once
 // released, as stamp records keep the hash.
@@ -92,6 +99,9 @@ inline constexpr std::tuple kRenderSettingsHashRows{
     HashedField<RenderSettings, std::shared_ptr<const QImage>>{&RenderSettings::Texture},
     // Each layout effect has its own line, from its row in kLayoutEffectFields.
     HashedField<RenderSettings, LayoutEffects>{&RenderSettings::Effects},
+    // The logo's file content, while a logo is named.
+    HashedField<RenderSettings, std::shared_ptr<const LogoPicture>>{&RenderSettings::Logo,
+                                                                    "logo-content"},
 };
 
 namespace hash_rows_detail {

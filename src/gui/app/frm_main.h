@@ -18,6 +18,7 @@
 #include "core/settings/style_history.h"
 #include "core/settings/style_keys.h"
 #include "core/settings/window_geometry_keys.h"
+#include "core/watermark/logo_cache.h"
 #include "core/watermark/random_placement.h"
 #include "core/watermark/text_variables.h"
 #include "core/watermark/texture_cache.h"
@@ -305,6 +306,8 @@ class TFrmMain : public QMainWindow {
     QWidget* BuildEffectsPage();
     void EffectsChange();
     void SaveStyleClick();
+    // Asks for the logo's file, and tells at once when it cannot be drawn.
+    void ChooseLogoClick();
     void LoadStyleClick();
 
     std::shared_ptr<Dialogs> dialogs_;
@@ -340,6 +343,8 @@ class TFrmMain : public QMainWindow {
     QString TextureFileName;
     // The decoded TextureFileName, read again only when the file changes.
     TextureCache textureCache_;
+    // The decoded logo of the "Layout and effects" page.
+    LogoCache logoCache_;
     QString LastPath;
     bool ClearBackground = false;
     bool BatchMode = false;

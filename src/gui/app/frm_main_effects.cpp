@@ -36,6 +36,7 @@ QWidget* TFrmMain::BuildEffectsPage() {
     connect(TabSheet3, &LayoutEffectsPage::Changed, this, &TFrmMain::EffectsChange);
     connect(TabSheet3->SaveStyleButton(), &QPushButton::clicked, this, &TFrmMain::SaveStyleClick);
     connect(TabSheet3->LoadStyleButton(), &QPushButton::clicked, this, &TFrmMain::LoadStyleClick);
+    connect(TabSheet3->ChooseLogoButton(), &QPushButton::clicked, this, &TFrmMain::ChooseLogoClick);
     return TabSheet3;
 }
 

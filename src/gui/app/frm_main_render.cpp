@@ -64,6 +64,7 @@ TFrmMain::Drawing TFrmMain::ReadDrawing() {
         }
     }
     settings.Effects = CurrentEffects();
+    settings.Logo = logoCache_.Get(settings.Effects.LogoFile);
     return drawing;
 }
 
@@ -88,6 +89,8 @@ void TFrmMain::ShowStamped(const QImage& picture, const Drawing& drawing) {
 
 void TFrmMain::ShowRendered(const Drawing& drawing) {
     TabSheet3->ShowUnknownVariables(UnknownVariables(), LblUnknownVariables);
+    const std::shared_ptr<const LogoPicture>& logo = drawing.Settings.Logo;
+    TabSheet3->ShowLogoProblem(logo ? logo->Problem() : QString());
     // The stamp record is of the style as set, its text as written.
     drawnSettings_ = drawing.Settings;
     ScrollBarsUnlessBlank();

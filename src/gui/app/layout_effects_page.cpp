@@ -1,11 +1,13 @@
 #include "gui/app/layout_effects_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -71,11 +73,29 @@ class ControlMaker {
                  field.ChannelHints[channel]);
     }
     void operator()(const QString&, const StyleField<QString>& field, const auto&) const {
+        if (field.NamesAFile) {
+            auto* line = new QLineEdit(page_);
+            line->setObjectName(field.KeyName());
+            line->setText(StartValue(field));
+            line->setToolTip(Hint(field.Hint));
+            return;
+        }
         auto* text = new QPlainTextEdit(page_);
         text->setObjectName(field.KeyName());
         text->setTabChangesFocus(true);
         text->setPlainText(StartValue(field));
         text->setToolTip(Hint(field.Hint));
+    }
+    // One entry per word, in the values' order; the page gives the entries
+    // their captions.
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E, const StyleField<E>& field, const auto&) const {
+        auto* choice = new QComboBox(page_);
+        choice->setObjectName(field.KeyName());
+        for (const std::string_view word : field.Words) choice->addItem(Latin1(word));
+        choice->setCurrentIndex(static_cast<int>(field.Start));
+        choice->setToolTip(Hint(field.Hint));
     }
 
   private:
@@ -119,7 +139,13 @@ class ControlReader {
                          Number(ChannelName(field.Key, 2)), Number(ChannelName(field.Key, 3)));
     }
     void operator()(QString& value, const StyleField<QString>& field, const auto&) const {
-        value = Get<QPlainTextEdit>(field.KeyName())->toPlainText();
+        value = field.NamesAFile ? Get<QLineEdit>(field.KeyName())->text()
+                                 : Get<QPlainTextEdit>(field.KeyName())->toPlainText();
+    }
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E& value, const StyleField<E>& field, const auto&) const {
+        value = static_cast<E>(Get<QComboBox>(field.KeyName())->currentIndex());
     }
 
   private:
@@ -156,8 +182,17 @@ class ControlWriter {
             Get<TSpinEdit>(ChannelName(field.Key, channel))->SetValue(Channel(value, channel));
     }
     void operator()(const QString& value, const StyleField<QString>& field, const auto&) const {
+        if (field.NamesAFile) {
+            Get<QLineEdit>(field.KeyName())->setText(value);
+            return;
+        }
         auto* text = Get<QPlainTextEdit>(field.KeyName());
         if (text->toPlainText() != value) text->setPlainText(value);
+    }
+    template <class E>
+    requires std::is_enum_v<E>
+    void operator()(E value, const StyleField<E>& field, const auto&) const {
+        Get<QComboBox>(field.KeyName())->setCurrentIndex(static_cast<int>(value));
     }
 
   private:
@@ -235,6 +270,14 @@ void LayoutEffectsPage::BuildControls() {
     loadStyle_ = new QPushButton(tr("Load style ..."));
     loadStyle_->setObjectName(QStringLiteral("LoadStyle"));
     loadStyle_->setToolTip(tr("Sets every style setting of the window from a style file"));
+
+    chooseLogo_ = new QPushButton(tr("Choose ..."));
+    chooseLogo_->setObjectName(QStringLiteral("ChooseLogo"));
+    chooseLogo_->setToolTip(tr("Chooses the logo's picture file"));
+    logoProblem_ = new QLabel;
+    logoProblem_->setObjectName(QStringLiteral("LogoProblem"));
+    logoProblem_->setWordWrap(true);
+    logoProblem_->hide();
 }
 
 void LayoutEffectsPage::PlaceControls() {
@@ -288,6 +331,8 @@ void LayoutEffectsPage::PlaceControls() {
     }
     column->addWidget(shadowGroup);
 
+    column->addWidget(LogoGroup());
+
     auto* textGroup = MakeGroup("TextGroup", tr(" Text "));
     auto* textColumn = new QVBoxLayout(textGroup);
     textColumn->setContentsMargins(6, 2, 6, 4);
@@ -305,6 +350,43 @@ void LayoutEffectsPage::PlaceControls() {
     column->addStretch(1);
 }
 
+QWidget* LayoutEffectsPage::LogoGroup() {
+    auto* position = Field<QComboBox>("LogoPosition");
+    const QStringList positions{tr("Alone, in the text's place"), tr("Left of the text"),
+                                tr("Right of the text"), tr("Above the text"),
+                                tr("Below the text")};
+    auto* unit = Field<QComboBox>("LogoSizeUnit");
+    const QStringList units{tr("pixels high"), tr("% of the font size, high"),
+                            tr("% of the picture's width, wide")};
+    for (const auto& [choice, captions] :
+         {std::pair{position, positions}, std::pair{unit, units}}) {
+        Q_ASSERT(choice->count() == captions.size());
+        for (int i = 0; i < captions.size(); ++i) choice->setItemText(i, captions[i]);
+    }
+
+    auto* group = MakeGroup("LogoGroup", tr(" Logo "));
+    auto* grid = GroupGrid(group);
+    auto* file = Field<QLineEdit>("LogoFile");
+    grid->addWidget(MakeLabel(tr("Picture:"), file), 0, 0);
+    grid->addWidget(file, 0, 1, 1, 2);
+    grid->addWidget(chooseLogo_, 0, 3);
+    grid->addWidget(logoProblem_, 1, 0, 1, 4);
+    grid->addWidget(MakeLabel(tr("Place:"), position), 2, 0);
+    grid->addWidget(position, 2, 1, 1, 3);
+    auto* size = Field<TSpinEdit>("LogoSize");
+    grid->addWidget(MakeLabel(tr("Size:"), size), 3, 0);
+    grid->addWidget(size, 3, 1);
+    grid->addWidget(unit, 3, 2, 1, 2);
+    auto* gap = Field<TSpinEdit>("LogoGap");
+    grid->addWidget(MakeLabel(tr("Gap (pixels):"), gap), 4, 0);
+    grid->addWidget(gap, 4, 1);
+    auto* opacity = Field<TSpinEdit>("LogoOpacity");
+    grid->addWidget(MakeLabel(tr("Opacity (%):"), opacity), 5, 0);
+    grid->addWidget(opacity, 5, 1);
+    grid->setColumnStretch(2, 1);
+    return group;
+}
+
 // Every field's control reports its changes; the page has no other editable
 // controls.
 void LayoutEffectsPage::ConnectControls() {
@@ -320,6 +402,16 @@ void LayoutEffectsPage::ConnectControls() {
         connect(spin, &TSpinEdit::Changed, this, changed);
     for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
         connect(text, &QPlainTextEdit::textChanged, this, changed);
+    // Spin boxes have line edits of their own: only a file's line is a field.
+    const StoredLayoutEffects any;
+    VisitFields(any, [&](const auto& value, const auto& field, const auto&, const auto&...) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, QString>) {
+            if (field.NamesAFile)
+                connect(Field<QLineEdit>(field.Key), &QLineEdit::textChanged, this, changed);
+        }
+    });
+    for (QComboBox* choice : findChildren<QComboBox*>())
+        connect(choice, &QComboBox::currentIndexChanged, this, changed);
 }
 
 // A field whose effect is off stays readable but cannot be changed by mistake.
@@ -332,6 +424,10 @@ void LayoutEffectsPage::UpdateEnabled() {
         const bool enabled = Field<QCheckBox>(by)->isChecked();
         for (QWidget* control : ControlsOf(this, field)) control->setEnabled(enabled);
     });
+    // The logo's fields count while a logo is named.
+    const bool logo = !Field<QLineEdit>("LogoFile")->text().isEmpty();
+    for (const char* key : {"LogoPosition", "LogoGap", "LogoSize", "LogoSizeUnit", "LogoOpacity"})
+        Field<QWidget>(key)->setEnabled(logo);
 }
 
 LayoutEffects LayoutEffectsPage::Effects() const {
@@ -346,6 +442,15 @@ StoredLayoutEffects LayoutEffectsPage::Stored() const {
 
 void LayoutEffectsPage::SetStored(const StoredLayoutEffects& stored) {
     VisitFields(stored, ControlWriter(this));
+}
+
+void LayoutEffectsPage::ShowLogoProblem(const QString& problem) {
+    logoProblem_->setVisible(!problem.isEmpty());
+    logoProblem_->setText(problem);
+}
+
+void LayoutEffectsPage::SetLogoFile(const QString& fileName) {
+    Field<QLineEdit>("LogoFile")->setText(fileName);
 }
 
 void LayoutEffectsPage::ShowUnknownVariables(const QStringList& unknown, QLabel* note) {

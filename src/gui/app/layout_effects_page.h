@@ -37,6 +37,11 @@ class LayoutEffectsPage : public QWidget {
 
     QPushButton* SaveStyleButton() const { return saveStyle_; }
     QPushButton* LoadStyleButton() const { return loadStyle_; }
+    // The logo's "Choose ..." button; the window asks for the file.
+    QPushButton* ChooseLogoButton() const { return chooseLogo_; }
+    void SetLogoFile(const QString& fileName);
+    // Says under the logo's file why it cannot be drawn, or says nothing.
+    void ShowLogoProblem(const QString& problem);
 
   Q_SIGNALS:
     void Changed();
@@ -46,6 +51,7 @@ class LayoutEffectsPage : public QWidget {
     void PlaceControls();
     void ConnectControls();
     void UpdateEnabled();
+    QWidget* LogoGroup();
 
     // The control of a field (or of a switched field's check box) by its key.
     template <class Control>
@@ -54,6 +60,8 @@ class LayoutEffectsPage : public QWidget {
     QLabel* unknownVariables_ = nullptr;
     QPushButton* saveStyle_ = nullptr;
     QPushButton* loadStyle_ = nullptr;
+    QPushButton* chooseLogo_ = nullptr;
+    QLabel* logoProblem_ = nullptr;
 };
 
 }  // namespace marquetta
