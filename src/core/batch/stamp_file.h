@@ -40,7 +40,7 @@ struct StampJob {
     // The box every result is shrunk to fit in before the mark is drawn, so
     // that the mark is drawn at the result's own resolution; off: results
     // keep the source's size.
-    FitBox Resize;
+    FitBox Resize{};
 };
 
 // How the job's sources are decoded.

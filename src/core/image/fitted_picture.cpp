@@ -35,8 +35,8 @@ std::optional<DecodedPicture> DecodeFittedJpeg(const QString& path, FitBox box) 
     const QSize fitted = Turned(FittedSize(Turned(header.Size, orientation), box), orientation);
     const bool shrinks = fitted != header.Size;
     DecodedJpeg decoded = decodeJpeg(file, shrinks ? fitted : QSize(), JpegMetadataMarkers::All);
-    QImage pixels = TurnedUpright(ResizedPicture(std::exchange(decoded.Image, QImage()), fitted),
-                                  orientation);
+    QImage pixels =
+        TurnedUpright(ResizedPicture(std::exchange(decoded.Image, QImage()), fitted), orientation);
     return DecodedPicture{std::move(pixels), std::move(decoded.Metadata),
                           std::move(decoded.Damage)};
 }

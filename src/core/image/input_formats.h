@@ -53,7 +53,7 @@ QString MoreInputsDialogEntries();
 struct PictureInputOptions {
     PictureInputs Inputs = PictureInputs::JpegAndBmp;
     QRgb Background = qRgb(255, 255, 255);
-    FitBox Fit;
+    FitBox Fit{};
 };
 
 }  // namespace marquetta

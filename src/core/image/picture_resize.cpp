@@ -23,8 +23,7 @@ constexpr AVPixelFormat kRgb32 =
 
 // Lanczos over the full colour resolution: without the two FULL_CHR flags
 // libswscale halves the colour detail across, as for video.
-constexpr int kFlags =
-    SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+constexpr int kFlags = SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
 
 }  // namespace
 
@@ -34,16 +33,15 @@ QImage ResizedPicture(const QImage& picture, QSize size) {
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
     const std::unique_ptr<SwsContext, ScalerFree> scaler(
-        sws_getContext(source.width(), source.height(), kRgb32, size.width(), size.height(),
-                       kRgb32, kFlags, nullptr, nullptr, nullptr));
+        sws_getContext(source.width(), source.height(), kRgb32, size.width(), size.height(), kRgb32,
+                       kFlags, nullptr, nullptr, nullptr));
     QImage result(size, QImage::Format_RGB32);
     if (!scaler || result.isNull()) throw std::bad_alloc();
     const uint8_t* const sourceRows[] = {source.constBits()};
     const int sourceStride[] = {static_cast<int>(source.bytesPerLine())};
     uint8_t* const resultRows[] = {result.bits()};
     const int resultStride[] = {static_cast<int>(result.bytesPerLine())};
-    sws_scale(scaler.get(), sourceRows, sourceStride, 0, source.height(), resultRows,
-              resultStride);
+    sws_scale(scaler.get(), sourceRows, sourceStride, 0, source.height(), resultRows, resultStride);
     return result;
 }
 
