@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace marquetta {
 
+class ResizeControls;
+
 // "Batch settings": the output format, how JPEG results are written, random
 // placement, backup naming and metadata of a batch run. The options live in the controls
 // themselves; the batch run and the render read them at the moment they need them, so closing the
@@ -40,6 +42,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox4 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
+    // How results are sized (off: as the source).
+    ResizeControls* Resize = nullptr;
     QPushButton* Button1 = nullptr;
 
   private:
