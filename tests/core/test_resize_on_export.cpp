@@ -198,6 +198,35 @@ class TestResizeOnExport : public QObject {
         QVERIFY(Exiv2::ExifThumbC(back.exif).copy().size_ == 0);
     }
 
+    // Pictures of a pixel or so across go through the filter and the stamp
+    // like any other: a result of their fitted size, the colour kept.
+    void thinPicturesAreShrunk_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<FitBox>("box");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("a row") << QSize(10000, 1) << FitBox{100, 100} << QSize(100, 1);
+        QTest::newRow("a column") << QSize(1, 3000) << FitBox{50, 50} << QSize(1, 50);
+        QTest::newRow("two rows") << QSize(5000, 2) << FitBox{100, 100} << QSize(100, 1);
+        QTest::newRow("to a single pixel") << QSize(3, 3) << FitBox{1, 1} << QSize(1, 1);
+    }
+    void thinPicturesAreShrunk() {
+        QFETCH(QSize, picture);
+        QFETCH(FitBox, box);
+        QFETCH(QSize, fitted);
+        testutils::Sandbox sandbox;
+        const QString source = sandbox.path(QStringLiteral("thin.bmp"));
+        const QRgb colour = qRgb(30, 120, 210);
+        QVERIFY(!WriteBmpFile(testutils::plain(picture.width(), picture.height(), colour), source));
+        StampJob job = JobWith(box);
+        job.Style.WatermarkText.clear();
+        const StampOutcome outcome = Stamp(source, job);
+        QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
+        const QImage result = DecodeAnyPicture(sandbox.path(QStringLiteral("thin_wtm.png")));
+        QCOMPARE(result.size(), fitted);
+        QVERIFY(testutils::maxChannelDifference(
+                    result, testutils::plain(fitted.width(), fitted.height(), colour)) <= 1);
+    }
+
     // The mark is drawn on the shrunk picture, at its resolution: the result
     // is the mark drawn on a picture of the final size, and a mark of
     // relative size keeps its share of the width.
