@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev libspng-dev
-          libtiff-dev libwebp-dev libheif-dev
+          libtiff-dev libwebp-dev libheif-dev libswscale-dev
           libexiv2-dev fonts-dejavu-core fonts-liberation2
           qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(qpdf poppler-utils xvfb xauth libjpeg-turbo-progs desktop-file-utils appstream help2man
-               libimage-exiftool-perl icc-profiles-free)
+               libimage-exiftool-perl icc-profiles-free imagemagick)
 fi
 # The Debian package: its manual page, its dependency scan and the checks.
 if [[ "${1:-}" == "--package" ]]; then

@@ -261,6 +261,34 @@ std::uint64_t Seed(const QString& option, const QString& value) {
     return seed;
 }
 
+int ResizeLength(const QString& option, const QString& value) {
+    return WholeNumber(option, value, kMinResizeLength, kMaxResizeLength);
+}
+
+// WxH, each a whole number of pixels.
+ResizeChoice FitWithin(const QString& option, const QString& value) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+)\\s*[xX]\\s*(\\d+)\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(value);
+    const auto fits = [](const QString& digits) {
+        bool ok = false;
+        const int length = digits.toInt(&ok, 10);
+        return ok && length >= kMinResizeLength && length <= kMaxResizeLength;
+    };
+    if (!match.hasMatch() || !fits(match.captured(1)) || !fits(match.captured(2))) {
+        throw UsageError(QStringLiteral("%1 needs WIDTHxHEIGHT, each a whole number of pixels from "
+                                        "%2 to %3, not %4")
+                             .arg(option)
+                             .arg(kMinResizeLength)
+                             .arg(kMaxResizeLength)
+                             .arg(Quoted(value)));
+    }
+    ResizeChoice choice;
+    choice.Mode = ResizeMode::FitWithin;
+    choice.Width = match.captured(1).toInt();
+    choice.Height = match.captured(2).toInt();
+    return choice;
+}
+
 CommandLine ParsePdf(const QStringList& arguments) {
     CommandLine line;
     line.What = CommandLine::Action::Pdf;
@@ -359,6 +387,19 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                          .arg(o, JpegResultsNames().join(QStringLiteral(", ")), Quoted(v)));
              }
          }},
+        {QStringLiteral("--resize"),
+         [&](auto& o, auto& v) {
+             if (batch.Resize)
+                 throw UsageError(QStringLiteral("%1: only one size is taken").arg(o));
+             batch.Resize = FitWithin(o, v);
+         }},
+        {QStringLiteral("--long-edge"),
+         [&](auto& o, auto& v) {
+             if (batch.Resize)
+                 throw UsageError(QStringLiteral("%1: only one size is taken").arg(o));
+             batch.Resize = ResizeChoice{ResizeMode::LongEdge};
+             batch.Resize->LongEdge = ResizeLength(o, v);
+         }},
         {QStringLiteral("--files-from"), [&](auto&, auto& v) { batch.FilesFrom = v; }},
         {QStringLiteral("--shard"),
          [&](auto& o, auto& v) {
@@ -393,6 +434,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // Switches that turn an effect on or, over a settings file, off; the
     // layout effects' rows add them, and their valued options and flags.
     Switches switches;
+    bool noResize = false;
     std::map<QString, bool*> flags{
         {QStringLiteral("--backup"), &batch.MakeBackup},
         {QStringLiteral("--random-placement"), &batch.RandomPlacement},
@@ -405,6 +447,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
         {QStringLiteral("--all-formats"), &batch.AllFormats},
         {QStringLiteral("--recursive"), &batch.Recursive},
+        {QStringLiteral("--no-resize"), &noResize},
     };
     const LayoutEffects effects;
     VisitFields(effects, EffectOptions(style, valued, switches, flags));
@@ -461,6 +504,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (batch.Seed && !batch.RandomPlacement) {
         throw UsageError(QStringLiteral("--seed is for --random-placement"));
+    }
+    if (noResize) {
+        if (batch.Resize) {
+            throw UsageError(QStringLiteral("--no-resize and a size exclude each other"));
+        }
+        batch.Resize = ResizeChoice{};
     }
     return line;
 }
@@ -531,6 +580,13 @@ QString HelpText() {
                "                         Where exact or keep cannot apply (a BMP, CMYK or\n"
                "                         turned source, another format), the file is\n"
                "                         re-encoded and a note says why\n"
+               "  --resize WxH           shrinks each result to fit within W x H pixels before\n"
+               "                         the mark is drawn, never enlarging it (default: the\n"
+               "                         settings file's Resize, else off); JPEG sources are\n"
+               "                         then re-encoded\n"
+               "  --long-edge N          the same with the long edge at most N pixels\n"
+               "  --no-resize            results keep the sources' size, whatever the settings\n"
+               "                         file says\n"
                "  --all-formats          also takes PNG, TIFF, WebP, HEIC and AVIF pictures\n"
                "                         (folders give them, named ones open); default: the\n"
                "                         settings file's AllInputFormats, else JPEG and BMP\n"

@@ -10,6 +10,7 @@
 #include "core/batch/shards.h"
 #include "core/export/jpeg_results.h"
 #include "core/gdip/gdip_types.h"
+#include "core/settings/resize_setting.h"
 #include "core/watermark/layout_effects.h"
 #include "core/watermark/random_placement.h"
 
@@ -72,6 +73,9 @@ struct BatchCommand {
     // How JPEG sources become JPEG and PDF results; unset: the settings
     // file's choice.
     std::optional<JpegResults> Jpeg;
+    // How results are sized (--resize, --long-edge, --no-resize); unset: the
+    // settings file's choice.
+    std::optional<ResizeChoice> Resize;
     std::optional<QString> ReportFile;
     // Results go under this folder, each at its source's path relative to
     // the folder argument it was found in (or to the current folder); empty:

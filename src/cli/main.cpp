@@ -23,6 +23,7 @@
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/jpeg_results_setting.h"
+#include "core/settings/resize_setting.h"
 #include "core/watermark/text_variables.h"
 
 using namespace marquetta;
@@ -216,6 +217,10 @@ int RunBatchCommand(const BatchCommand& command) {
     job.Jpeg = command.Jpeg
                    ? *command.Jpeg
                    : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));
+    job.Resize = command.Resize
+                     .value_or(ReadResizeSetting(IniContent::FromFile(
+                         command.SettingsFile.value_or(DefaultSettingsFile()))))
+                     .Box();
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

@@ -13,6 +13,7 @@
 #include "core/batch/output_formats.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
+#include "core/image/fitted_picture.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/result_metadata.h"
 #include "core/image/stamp_record.h"
@@ -145,15 +146,23 @@ std::optional<Failure> RenderForView(const DecodedPicture& decoded, QImage& view
     return RenderWatermark(decoded.Pixels, view, style, settings);
 }
 
+// Why a DCT-domain mode gives way for a source the job shrinks.
+QString ShrunkNote(FitBox box) {
+    return QStringLiteral("the result is shrunk to fit within %1x%2 pixels")
+        .arg(box.Width)
+        .arg(box.Height);
+}
+
 }  // namespace
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
-    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
+                          job.Resize);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
-    return {job.Inputs, job.Style.BackgroundColor | 0xFF000000u};
+    return {job.Inputs, job.Style.BackgroundColor | 0xFF000000u, job.Resize};
 }
 
 StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch watch) {
@@ -183,7 +192,12 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
                 return std::move(*refused);
         }
         QString fallback;
-        if (job.Jpeg != JpegResults::Reencode) {
+        bool blockStamped = job.Jpeg != JpegResults::Reencode;
+        if (blockStamped && JpegSourceShrinks(file.Source, job.Resize)) {
+            fallback = ShrunkNote(job.Resize);
+            blockStamped = false;
+        }
+        if (blockStamped) {
             if (decoded && watch.Observer != nullptr) {
                 QImage view;
                 std::optional<Failure> failure =
@@ -214,7 +228,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         AddWarning(warning, drawn.TextNote);
         std::optional<Failure> failure = std::move(drawn.Problem);
         // In a DCT-domain mode the view was shown before the mode gave way.
-        if (watch.Observer != nullptr && job.Jpeg == JpegResults::Reencode) {
+        if (watch.Observer != nullptr && !blockStamped) {
             watch.Observer->Stamped(picture);
         }
         if (failure) return DrawingFailed(std::move(*failure));

@@ -8,6 +8,7 @@
 #include "core/batch/failure_effect.h"
 #include "core/errors.h"
 #include "core/export/jpeg_results.h"
+#include "core/image/fit_size.h"
 #include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
 
@@ -36,6 +37,10 @@ struct StampJob {
     // table. A picture's transparent parts are laid over the style's
     // background colour.
     PictureInputs Inputs = PictureInputs::JpegAndBmp;
+    // The box every result is shrunk to fit in before the mark is drawn, so
+    // that the mark is drawn at the result's own resolution; off: results
+    // keep the source's size.
+    FitBox Resize{};
 };
 
 // How the job's sources are decoded.
@@ -91,7 +96,8 @@ struct StampWatch {
 // One source through the batch step: load, draw, write. With a JPEG mode
 // other than Reencode and a JPEG or PDF format, a JPEG source is stamped in
 // the DCT domain; where that mode cannot apply, the file is re-encoded and
-// the outcome says why. The clean picture is
+// the outcome says why; a JPEG source shrunk by the job's Resize keeps none
+// of its blocks, so it is re-encoded too. The clean picture is
 // not needed once it is stamped, so the watermark is drawn straight onto the
 // decoded picture: no second picture, no copy. A source the plan refused is
 // not opened at all. With SkipStamped, a source whose result would replace

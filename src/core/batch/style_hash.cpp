@@ -60,7 +60,7 @@ const char* PixelEncoding(int formatIndex) {
 }  // namespace
 
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex) {
+                  int formatIndex, FitBox resize) {
     HashText text;
     bool randomLineWritten = false;
     const auto add = [&](const auto& value, const auto& row) {
@@ -93,14 +93,18 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
     std::apply([&](const auto&... row) { (add(settings.*row.Field, row), ...); },
                kRenderSettingsHashRows);
     text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
+    if (resize.IsOn()) {
+        text.Add("resize-width", resize.Width);
+        text.Add("resize-height", resize.Height);
+    }
     return QString::fromLatin1(
         QCryptographicHash::hash(text.Text(), QCryptographicHash::Sha256).toHex());
 }
 
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex) {
+                           bool randomPlacement, int formatIndex, FitBox resize) {
     return {QStringLiteral(MARQUETTA_VERSION),
-            StyleHash(style, settings, randomPlacement, formatIndex)};
+            StyleHash(style, settings, randomPlacement, formatIndex, resize)};
 }
 
 }  // namespace marquetta

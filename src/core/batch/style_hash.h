@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/image/fit_size.h"
 #include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
 
@@ -21,7 +22,9 @@ namespace marquetta {
 //   file's name and the SHA-256 of the file's bytes, so that a changed
 //   logo file changes the hash;
 // - the pixel encoding of the results: JPEG quality 100 (also inside a
-//   PDF), PNG or BMP.
+//   PDF), PNG or BMP;
+// - the box results are shrunk to fit in, only while it is on, so that
+//   the hashes of runs without it stay as they were.
 // Whether metadata is kept, the backup name and the job's shape are left
 // out: they change no pixel. The text hashed is a fixed, versioned layout of
 // these values, so the same style gives the same hash on every machine. Each
@@ -29,11 +32,11 @@ namespace marquetta {
 // kRenderSettingsHashRows, kLayoutEffectFields), which the compiler holds to
 // every field of the struct.
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex);
+                  int formatIndex, FitBox resize = FitBox());
 
 // The record results of such a batch are marked with: this program's
 // version and the style's hash.
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex);
+                           bool randomPlacement, int formatIndex, FitBox resize = FitBox());
 
 }  // namespace marquetta

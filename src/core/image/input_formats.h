@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "core/image/fit_size.h"
+
 namespace marquetta {
 
 // The decoders a picture file can go to.
@@ -46,9 +48,12 @@ QString MoreInputsDialogEntries();
 
 // What a decode takes beyond the file: the formats it opens and the colour a
 // picture's transparent parts are laid over (the window's background colour).
+// With a box that is on, the picture comes back shrunk to fit in it
+// (LoadFittedPicture); off, it comes back whole.
 struct PictureInputOptions {
     PictureInputs Inputs = PictureInputs::JpegAndBmp;
     QRgb Background = qRgb(255, 255, 255);
+    FitBox Fit{};
 };
 
 }  // namespace marquetta

@@ -296,6 +296,14 @@ PictureMetadata readJpegHeaderMetadata(const PictureFile& file) {
     return std::move(job.metadata);
 }
 
+JpegHeader readJpegHeader(const PictureFile& file) {
+    Job job;
+    startAtFileStart(job, file);
+    if (!runHeaderOnly(job)) throwFailure(job, file);
+    return {QSize(static_cast<int>(job.width), static_cast<int>(job.height)),
+            std::move(job.metadata)};
+}
+
 QString checkJpegScans(const PictureFile& file) {
     RequireJpegScanLimit(file);
     Job job;

@@ -33,6 +33,15 @@ DecodedJpeg decodeJpeg(const PictureFile& file, QSize atLeast = QSize(),
 // not a JPEG.
 PictureMetadata readJpegHeaderMetadata(const PictureFile& file);
 
+// A JPEG's stored size (before its EXIF orientation turns it) and the
+// metadata readJpegHeaderMetadata reads, from its header alone. Throws as
+// readJpegHeaderMetadata does.
+struct JpegHeader {
+    QSize Size;
+    PictureMetadata Metadata;
+};
+JpegHeader readJpegHeader(const PictureFile& file);
+
 // Reads every scan of a JPEG without making pixels: libjpeg's first warning
 // (the damage a decode would make up for), or empty when the data is clean.
 // Throws UserError as decodeJpeg does for what it cannot read at all.

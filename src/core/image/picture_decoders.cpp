@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/image/bmp_decoder.h"
 #include "core/image/exif_orientation.h"
+#include "core/image/fitted_picture.h"
 #include "core/image/heif_decoder.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_decoder.h"
@@ -94,6 +95,7 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
 }  // namespace
 
 DecodedPicture LoadDecodedPicture(const QString& path, const PictureInputOptions& options) {
+    if (options.Fit.IsOn()) return LoadFittedPicture(path, options);
     const InputFormat* format = InputFormatOfName(path, options.Inputs);
     if (format == nullptr) {
         throw UserError(QCoreApplication::translate(

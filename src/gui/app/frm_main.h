@@ -161,6 +161,9 @@ class TFrmMain : public QMainWindow {
     // Asked by "Save image as ...": true when results keep their source's
     // metadata. Unset means yes.
     std::function<bool()> KeepMetadataRequested;
+    // Asked by "Save image as ..." while "Resized" beside it is checked: the
+    // box the batch settings fit results in. Unset means off.
+    std::function<FitBox()> SaveResizeBox;
     // What else the window's settings file keeps (the dialogs' choices): each
     // writer adds its keys when the window closes, after the window's own, in
     // the same replacement of the file.
@@ -402,6 +405,8 @@ class TFrmMain : public QMainWindow {
     QToolButton* BtnRecentPictures = nullptr;
     QMenu* PMRecentPictures = nullptr;
     QPushButton* Button2 = nullptr;
+    // Saves shrunk as the batch settings' resize says; off at every start.
+    QCheckBox* CheckBoxSaveResized = nullptr;
     QPushButton* BtnApply = nullptr;
 
     TForm34* Form34 = nullptr;

@@ -334,6 +334,13 @@ QWidget* TFrmMain::BuildWatermarkPage() {
     fileRow->addWidget(BtnRecentPictures);
     fileRow->addSpacing(Scaled(6));
     fileRow->addWidget(Button2);
+    CheckBoxSaveResized = new QCheckBox(tr("Resized"));
+    CheckBoxSaveResized->setObjectName(QStringLiteral("CheckBoxSaveResized"));
+    CheckBoxSaveResized->setToolTip(
+        tr("Saves the picture shrunk as \"Resize\" of the batch "
+           "settings says, with the mark drawn at that size"));
+    fileRow->addSpacing(Scaled(6));
+    fileRow->addWidget(CheckBoxSaveResized);
     column->addLayout(fileRow);
 
     BtnApply = new QPushButton(tr("Apply changes"));
@@ -389,6 +396,8 @@ void TFrmMain::SetTabOrder() {
         StringGrid1, SpinEdit1,     SpinEdit5,    CheckBox3,    Button4,    Button1,
         Button2,     BtnApply};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    // "Resized" goes with the save button whose result it changes.
+    setTabOrder(Button2, CheckBoxSaveResized);
 }
 
 void TFrmMain::ConnectHandlers() {

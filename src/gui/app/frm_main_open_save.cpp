@@ -1,7 +1,9 @@
+#include <QCheckBox>
 #include <QPushButton>
 
 #include "core/batch/output_formats.h"
 #include "core/image/file_name_rules.h"
+#include "core/watermark/fitted_stamp.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 
@@ -37,8 +39,13 @@ void TFrmMain::Button2Click() {
     SaveDialog1.FilterIndex = choice->FilterIndex;
     SaveDialog1.FileName = choice->FileName;
 
-    // The stamped picture at its own size, whatever the view's display mode.
-    const QImage& picture = ViewPicture();
+    // The stamped picture at its own size, whatever the view's display mode,
+    // or drawn anew on the picture shrunk as asked.
+    const FitBox box =
+        CheckBoxSaveResized->isChecked() && SaveResizeBox ? SaveResizeBox() : FitBox();
+    const std::optional<QImage> shrunk =
+        StampedFitted(SourceBitmap, box, WatermarkStyle, drawnSettings_, VariableSource());
+    const QImage& picture = shrunk ? *shrunk : ViewPicture();
     const QString& fileName = choice->FileName;
     const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
     if (format == nullptr) return;

@@ -15,6 +15,7 @@
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
 #include "gui/batch/results_folder_box.h"
+#include "gui/batch/resize_controls.h"
 
 namespace marquetta {
 
@@ -98,7 +99,8 @@ void BatchRun::PrefetchRowAfter(int index) {
         if (!row->isSelected() || refused_.contains(fileName)) continue;
         prefetch_.Start(fileName, page_.PreviewSize(),
                         {ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName())),
-                         window_.Style().BackgroundColor | 0xFF000000u});
+                         window_.Style().BackgroundColor | 0xFF000000u,
+                         page_.BatchSettings()->Resize->Choice().Box()});
         return;
     }
 }
@@ -190,6 +192,7 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Metadata = window_.SaveMetadataChoice();
     job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
     job.Jpeg = options.JpegResultsChoice();
+    job.Resize = options.Resize->Choice().Box();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
     return job;
 }

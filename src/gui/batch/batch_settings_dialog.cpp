@@ -13,6 +13,7 @@
 #include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
 #include "gui/batch/results_folder_box.h"
+#include "gui/batch/resize_controls.h"
 
 namespace marquetta {
 
@@ -56,6 +57,7 @@ TForm1::TForm1(QWidget* parent)
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
 
     Results = new ResultsFolderBox;
+    Resize = new ResizeControls;
 
     Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -84,6 +86,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(CheckBox3);
     column->addWidget(CheckBox4);
     column->addWidget(Results);
+    column->addWidget(Resize);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -98,7 +101,8 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(Results->Beside, Results->InThisFolder);
     setTabOrder(Results->InThisFolder, Results->Folder);
     setTabOrder(Results->Folder, Results->Choose);
-    setTabOrder(Results->Choose, Button1);
+    setTabOrder(Results->Choose, Resize);
+    setTabOrder(Resize, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none.

@@ -12,6 +12,7 @@ class QPushButton;
 namespace marquetta {
 
 class ResultsFolderBox;
+class ResizeControls;
 
 // "Batch settings": the output format, how JPEG results are written, random
 // placement, backup naming and metadata of a batch run. The options live in the controls
@@ -44,6 +45,8 @@ class TForm1 : public QDialog {
     ResultsFolderBox* Results = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
+    // How results are sized (off: as the source).
+    ResizeControls* Resize = nullptr;
     QPushButton* Button1 = nullptr;
 
   private:

@@ -39,6 +39,7 @@
 #include "gui/batch/list_sorting.h"
 #include "gui/batch/results_folder_box.h"
 #include "gui/batch/results_folder_option.h"
+#include "gui/batch/resize_option.h"
 
 namespace marquetta {
 
@@ -77,6 +78,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     ConnectJpegResultsOption(window_, *Form1);
     ConnectAllFormatsOption(window_, *Form1);
     ConnectResultsFolderOption(window_, *Form1);
+    ConnectResizeOption(window_, *Form1);
     ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
