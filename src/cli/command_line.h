@@ -72,6 +72,9 @@ struct BatchCommand {
     // How JPEG sources become JPEG and PDF results; unset: the settings
     // file's choice.
     std::optional<JpegResults> Jpeg;
+    // The quality of lossy WebP and AVIF results; unset: the settings file's
+    // choice.
+    std::optional<int> OutputQuality;
     std::optional<QString> ReportFile;
     QStringList Paths;
 };

@@ -22,6 +22,7 @@
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/jpeg_results_setting.h"
+#include "core/settings/output_quality_setting.h"
 #include "core/watermark/text_variables.h"
 
 using namespace marquetta;
@@ -205,6 +206,10 @@ int RunBatchCommand(const BatchCommand& command) {
     job.Jpeg = command.Jpeg
                    ? *command.Jpeg
                    : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));
+    job.OutputQuality = command.OutputQuality
+                            ? *command.OutputQuality
+                            : ReadOutputQuality(IniContent::FromFile(
+                                  command.SettingsFile.value_or(DefaultSettingsFile())));
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

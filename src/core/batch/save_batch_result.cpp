@@ -25,8 +25,9 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
-    WriteOutcome written = format->Write(picture, BatchBaseName(source, options.MakeBackup), true,
-                                         source, metadata, linksOfResult(source));
+    WriteOutcome written =
+        format->Write(picture, BatchBaseName(source, options.MakeBackup), true, source, metadata,
+                      linksOfResult(source), options.OutputQuality);
     return outcomeOf(std::move(written), *format);
 }
 

@@ -148,7 +148,8 @@ std::optional<Failure> RenderForView(const DecodedPicture& decoded, QImage& view
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
-    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
+                          job.OutputQuality);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
@@ -219,7 +220,8 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         if (failure) return DrawingFailed(std::move(*failure));
         const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
         const BatchSaveOutcome saved = SaveBatchResult(
-            picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup}, carried);
+            picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup, job.OutputQuality},
+            carried);
         if (saved.Problem) return NotWritten(saved);
         WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/batch/output_quality.h"
 #include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
 
@@ -19,7 +20,8 @@ namespace marquetta {
 // - every layout effect (relative size, rotation about the text, tiling,
 //   shadow, variables, multi-line text);
 // - the pixel encoding of the results: JPEG quality 100 (also inside a
-//   PDF), PNG or BMP.
+//   PDF), PNG (also a lossless WebP), BMP, and lossy WebP or AVIF with
+//   their quality (`outputQuality`, which no other format's hash names).
 // Whether metadata is kept, the backup name and the job's shape are left
 // out: they change no pixel. The text hashed is a fixed, versioned layout of
 // these values, so the same style gives the same hash on every machine. Each
@@ -27,11 +29,12 @@ namespace marquetta {
 // kRenderSettingsHashRows, kLayoutEffectFields), which the compiler holds to
 // every field of the struct.
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex);
+                  int formatIndex, int outputQuality = kDefaultOutputQuality);
 
 // The record results of such a batch are marked with: this program's
 // version and the style's hash.
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex);
+                           bool randomPlacement, int formatIndex,
+                           int outputQuality = kDefaultOutputQuality);
 
 }  // namespace marquetta

@@ -2,6 +2,7 @@
 
 #include "core/batch/output_formats.h"
 #include "core/image/file_name_rules.h"
+#include "core/settings/output_quality_setting.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
 
@@ -43,11 +44,13 @@ void TFrmMain::Button2Click() {
     const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
     if (format == nullptr) return;
     // The name the writer gave the file; the PDF says its own word. The user
-    // chose the name, so a link there is followed to the file it names.
+    // chose the name, so a link there is followed to the file it names. WebP
+    // and AVIF take the quality the batch settings store.
     QString written;
     ShowingErrors(*dialogs_, this, [&] {
         const WriteOutcome outcome =
-            format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy());
+            format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy(),
+                          ReadOutputQuality(IniContent::FromFile(SettingsFileName())));
         if (outcome.Problem)
             dialogs_->Message(this, MessageKind::Error, outcome.Problem->Message,
                               outcome.Problem->Detail);

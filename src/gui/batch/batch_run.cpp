@@ -169,6 +169,7 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Metadata = window_.SaveMetadataChoice();
     job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
     job.Jpeg = options.JpegResultsChoice();
+    job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
     return job;
 }
