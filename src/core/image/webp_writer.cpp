@@ -14,10 +14,11 @@ namespace marquetta {
 
 namespace {
 
-// libwebp's lossless effort, 0 (fastest) to 9 (smallest). Level 6 is cwebp's
-// -z default; on photos the levels above it save a percent or two for twice
-// the time and more, which a batch of hundreds of pictures feels.
-constexpr int kLosslessLevel = 6;
+// libwebp's lossless effort, 0 (fastest) to 9 (smallest). Measured on a
+// 12 MP photo-like picture: level 1 took 2.0 s of CPU for 10.8 MB, level 0
+// 0.9 s for 6 % more, and level 6 (cwebp's -z default) some 18 s for no
+// smaller a file; a batch of hundreds of photos feels every second of that.
+constexpr int kLosslessLevel = 1;
 
 class EncodedWebp {
   public:
