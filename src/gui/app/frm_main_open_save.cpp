@@ -2,9 +2,10 @@
 
 #include "core/batch/output_formats.h"
 #include "core/image/file_name_rules.h"
-#include "core/settings/output_quality_setting.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
+#include "gui/batch/batch_settings_dialog.h"
+#include "gui/batch/pictures_page.h"
 
 namespace marquetta {
 
@@ -45,12 +46,12 @@ void TFrmMain::Button2Click() {
     if (format == nullptr) return;
     // The name the writer gave the file; the PDF says its own word. The user
     // chose the name, so a link there is followed to the file it names. WebP
-    // and AVIF take the quality the batch settings store.
+    // and AVIF take the quality the batch settings show.
+    const int quality = findChild<PicturesPage*>()->BatchSettings()->OutputQuality();
     QString written;
     ShowingErrors(*dialogs_, this, [&] {
-        const WriteOutcome outcome =
-            format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy(),
-                          ReadOutputQuality(IniContent::FromFile(SettingsFileName())));
+        const WriteOutcome outcome = format->Write(picture, fileName, false, QString(),
+                                                   SaveMetadata(), LinkPolicy(), quality);
         if (outcome.Problem)
             dialogs_->Message(this, MessageKind::Error, outcome.Problem->Message,
                               outcome.Problem->Detail);
