@@ -504,8 +504,9 @@ QString HelpText() {
                "  --format ") +
            OutputFormatOptionNames().join(QLatin1Char('|')) +
            QStringLiteral(
-               "   result format (default: jpg; jpeg also\n"
-               "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
+               "\n"
+               "                         result format (default: jpg; jpeg also writes .jpg;\n"
+               "                         pdf keeps the stamped .jpg beside it)\n"
                "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
                "  --random-placement     a random one of the nine places for each picture\n"
                "  --seed N               repeatable random placement\n"
