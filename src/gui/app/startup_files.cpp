@@ -24,22 +24,22 @@ QString CurrentFolder() {
     return DecodeNativePath(QByteArray(buffer));
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("marquetta::StartupFiles", text);
-}
-
 // Why a path given at start is not opened, or nothing when it is a picture
 // the window takes now.
 QString WhyNotTaken(const QString& path, PictureInputs inputs) {
-    if (!PathExists(path)) return Tr("there is no such file");
-    if (!IsRegularFile(path)) return Tr("it is not a file");
+    if (!PathExists(path))
+        return QCoreApplication::translate("marquetta::StartupFiles", "there is no such file");
+    if (!IsRegularFile(path))
+        return QCoreApplication::translate("marquetta::StartupFiles", "it is not a file");
     if (IsPictureFileName(path, inputs)) return {};
     if (inputs == PictureInputs::JpegAndBmp && IsPictureFileName(path, PictureInputs::AllFormats)) {
-        return Tr(
+        return QCoreApplication::translate(
+            "marquetta::StartupFiles",
             "PNG, TIFF, WebP, HEIC and AVIF pictures open once \"Also take PNG, TIFF, "
             "WebP, HEIC and AVIF pictures\" is checked in the batch settings");
     }
-    return Tr("it is not a picture Marquetta opens");
+    return QCoreApplication::translate("marquetta::StartupFiles",
+                                       "it is not a picture Marquetta opens");
 }
 
 }  // namespace
@@ -69,7 +69,9 @@ void OpenStartupFiles(TFrmMain& window, const QStringList& paths) {
         if (why.isEmpty()) {
             pictures << path;
         } else {
-            notOpened << Tr("\"%1\" is not opened: %2.").arg(DisplayPath(path), why);
+            notOpened << QCoreApplication::translate("marquetta::StartupFiles",
+                                                     "\"%1\" is not opened: %2.")
+                             .arg(DisplayPath(path), why);
         }
     }
     if (auto* page = window.findChild<PicturesPage*>()) page->AppendListRows(pictures);
