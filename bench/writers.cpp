@@ -1,6 +1,7 @@
 // Times the picture writers and decoders on photo-like pictures of 12 and 24
 // megapixels, next to GraphicsMagick (PNG) and libjpeg-turbo's cjpeg (JPEG at
-// quality 100) working on the same pixels in the same run.
+// quality 100) working on the same pixels in the same run; the WebP and AVIF
+// writers at their start quality, which have no peer here.
 //
 // Usage: bench_writers [runs] [folder]
 // The folder defaults to a temporary one in /dev/shm when it exists: on tmpfs
@@ -23,8 +24,10 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/image/avif_writer.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/picture_writers.h"
+#include "core/image/webp_writer.h"
 
 using namespace marquetta;
 
@@ -173,6 +176,27 @@ int main(int argc, char** argv) {
             printRow("WriteBmpFile", measure(runs, writeBmp, bmp));
             printRow("LoadPicture of the BMP", measure(
                                                    runs, [&] { LoadPicture(bmp); }, bmp));
+            const QString webp = dir.filePath(QStringLiteral("ours.webp"));
+            const QString avif = dir.filePath(QStringLiteral("ours.avif"));
+            printRow(
+                "WriteWebpFile (quality 90)",
+                measure(
+                    runs,
+                    [&] {
+                        writtenOrExit(WriteWebpFile(picture, webp, WebpCompression::Lossy, 90, {}));
+                    },
+                    webp));
+            printRow("WriteWebpFile (lossless)",
+                     measure(
+                         runs,
+                         [&] {
+                             writtenOrExit(
+                                 WriteWebpFile(picture, webp, WebpCompression::Lossless, 90, {}));
+                         },
+                         webp));
+            printRow("WriteAvifFile (quality 90)",
+                     measure(
+                         runs, [&] { writtenOrExit(WriteAvifFile(picture, avif, 90, {})); }, avif));
             if (gm.isEmpty() || cjpeg.isEmpty()) {
                 printRow("WriteJpegFile (quality 100)", measure(runs, writeJpeg, jpg));
                 printRow("WritePngFile", measure(runs, writePng, png));

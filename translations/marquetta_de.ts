@@ -32,6 +32,18 @@
         <translation>PDF (*.pdf)|*.pdf</translation>
     </message>
     <message>
+        <source>WebP (*.webp)|*.webp</source>
+        <translation>WebP (*.webp)|*.webp</translation>
+    </message>
+    <message>
+        <source>WebP lossless (*.webp)|*.webp</source>
+        <translation>WebP verlustfrei (*.webp)|*.webp</translation>
+    </message>
+    <message>
+        <source>AVIF (*.avif)|*.avif</source>
+        <translation>AVIF (*.avif)|*.avif</translation>
+    </message>
+    <message>
         <source>Stamp it under a new name (&quot;Make backup&quot; or another format) to keep the original.</source>
         <translation>Stempeln Sie es unter einem neuen Namen („Sicherung anlegen“ oder ein anderes Format), um das Original zu behalten.</translation>
     </message>
@@ -590,6 +602,34 @@
         <source>The stamp record cannot be written as XMP.</source>
         <translation>Der Stempelvermerk kann nicht als XMP geschrieben werden.</translation>
     </message>
+    <message>
+        <source>the picture's size does not fit a WebP picture</source>
+        <translation>die Größe des Bildes passt nicht in ein WebP-Bild</translation>
+    </message>
+    <message>
+        <source>the picture is too large for a WebP file</source>
+        <translation>das Bild ist zu groß für eine WebP-Datei</translation>
+    </message>
+    <message>
+        <source>the WebP encoder failed (%1)</source>
+        <translation>der WebP-Kodierer ist gescheitert (%1)</translation>
+    </message>
+    <message>
+        <source>a WebP picture is at most %1 pixels wide and high; this one is %2 x %3</source>
+        <translation>ein WebP-Bild ist höchstens %1 Pixel breit und hoch; dieses hat %2 x %3</translation>
+    </message>
+    <message>
+        <source>the WebP encoder does not take quality %1</source>
+        <translation>der WebP-Kodierer nimmt die Qualität %1 nicht an</translation>
+    </message>
+    <message>
+        <source>the metadata cannot be put into the WebP container</source>
+        <translation>die Metadaten können nicht in den WebP-Container gelegt werden</translation>
+    </message>
+    <message>
+        <source>this system's libheif has no AV1 encoder to write AVIF</source>
+        <translation>die libheif dieses Systems hat keinen AV1-Kodierer, um AVIF zu schreiben</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::PicturesPage</name>
@@ -676,6 +716,29 @@
     <message>
         <source>Add folder with subfolders ...</source>
         <translation>Ordner mit Unterordnern hinzufügen ...</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::StartupFiles</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>es gibt keine solche Datei</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>PNG, TIFF, WebP, HEIC and AVIF pictures open once &quot;Also take PNG, TIFF, WebP, HEIC and AVIF pictures&quot; is checked in the batch settings</source>
+        <translation>PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder öffnen sich, sobald „Auch PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder aufnehmen“ in den Einstellungen der Stapelverarbeitung angekreuzt ist</translation>
+    </message>
+    <message>
+        <source>it is not a picture Marquetta opens</source>
+        <translation>es ist kein Bild, das Marquetta öffnet</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not opened: %2.</source>
+        <translation>„%1“ wird nicht geöffnet: %2.</translation>
     </message>
 </context>
 <context>
@@ -927,6 +990,14 @@
     <message>
         <source>JPEG results:</source>
         <translation>JPEG-Ergebnisse:</translation>
+    </message>
+    <message>
+        <source>Quality of WebP and AVIF results:</source>
+        <translation>Qualität der WebP- und AVIF-Ergebnisse:</translation>
+    </message>
+    <message>
+        <source>1 writes the smallest files, 100 the pictures closest to the stamped one</source>
+        <translation>1 schreibt die kleinsten Dateien, 100 die dem gestempelten Bild ähnlichsten Bilder</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/batch/batch_output_names.h"
+#include "core/batch/output_quality.h"
 #include "core/native_path.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effect_options.h"
@@ -41,6 +42,14 @@ int WholeNumber(const QString& option, const QString& value, int minimum, int ma
                              .arg(Quoted(value)));
     }
     return number;
+}
+
+// The command-line names of the formats the output quality applies to.
+QStringList QualityFormatNames() {
+    QStringList names;
+    for (const OutputFormat& format : OutputFormats())
+        if (format.TakesQuality) names << QLatin1String(format.OptionName);
+    return names;
 }
 
 QString OptionName(StyleOptionId id) {
@@ -400,6 +409,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
              batch.Resize = ResizeChoice{ResizeMode::LongEdge};
              batch.Resize->LongEdge = ResizeLength(o, v);
          }},
+        {QStringLiteral("--output-quality"),
+         [&](auto& o, auto& v) {
+             batch.OutputQuality = WholeNumber(o, v, kMinOutputQuality, kMaxOutputQuality);
+         }},
         {QStringLiteral("--files-from"), [&](auto&, auto& v) { batch.FilesFrom = v; }},
         {QStringLiteral("--shard"),
          [&](auto& o, auto& v) {
@@ -511,6 +524,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         batch.Resize = ResizeChoice{};
     }
+    if (batch.OutputQuality && !TakesOutputQuality(batch.FormatIndex)) {
+        throw UsageError(QStringLiteral("--output-quality is for --format %1")
+                             .arg(QualityFormatNames().join(QStringLiteral(" or "))));
+    }
     return line;
 }
 
@@ -555,8 +572,9 @@ QString HelpText() {
                "  --format ") +
            OutputFormatOptionNames().join(QLatin1Char('|')) +
            QStringLiteral(
-               "   result format (default: jpg; jpeg also\n"
-               "                         writes .jpg; pdf keeps the stamped .jpg beside it)\n"
+               "\n"
+               "                         result format (default: jpg; jpeg also writes .jpg;\n"
+               "                         pdf keeps the stamped .jpg beside it)\n"
                "  --backup               adds \"_wtm\" to the result names, keeping the sources\n"
                "  --random-placement     a random one of the nine places for each picture\n"
                "  --seed N               repeatable random placement\n"
@@ -567,10 +585,19 @@ QString HelpText() {
                "  --strip-metadata       results carry no EXIF, XMP, IPTC or colour profile\n"
                "                         (default: they keep the source's, as the window does\n"
                "                         with \"Keep metadata\")\n"
-               "  --stamp-record         marks JPEG and PNG results with an XMP record of\n"
+               "  --stamp-record         marks results (all but BMP) with an XMP record of\n"
                "                         this program and the style drawn (kept also with\n"
                "                         --strip-metadata; default: the settings file's\n"
                "                         StampRecord, else off)\n"
+               "  --output-quality N     quality of ") +
+           QualityFormatNames().join(QStringLiteral(" and ")) +
+           QStringLiteral(
+               " results, 1 (smallest\n"
+               "                         files) to 100 (default: the settings file's\n"
+               "                         OutputQuality, else ") +
+           QString::number(kDefaultOutputQuality) +
+           QStringLiteral(
+               ")\n"
                "  --jpeg reencode|exact|keep  how JPEG sources become jpg, jpeg and pdf\n"
                "                         results (default: the settings file's \"JPEG results\",\n"
                "                         else reencode): reencode decodes and writes the whole\n"

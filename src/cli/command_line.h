@@ -76,6 +76,9 @@ struct BatchCommand {
     // How results are sized (--resize, --long-edge, --no-resize); unset: the
     // settings file's choice.
     std::optional<ResizeChoice> Resize;
+    // The quality of lossy WebP and AVIF results; unset: the settings file's
+    // choice.
+    std::optional<int> OutputQuality;
     std::optional<QString> ReportFile;
     // Results go under this folder, each at its source's path relative to
     // the folder argument it was found in (or to the current folder); empty:

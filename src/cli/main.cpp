@@ -23,6 +23,7 @@
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/jpeg_results_setting.h"
+#include "core/settings/output_quality_setting.h"
 #include "core/settings/resize_setting.h"
 #include "core/watermark/text_variables.h"
 
@@ -221,6 +222,10 @@ int RunBatchCommand(const BatchCommand& command) {
                      .value_or(ReadResizeSetting(IniContent::FromFile(
                          command.SettingsFile.value_or(DefaultSettingsFile()))))
                      .Box();
+    job.OutputQuality = command.OutputQuality
+                            ? *command.OutputQuality
+                            : ReadOutputQuality(IniContent::FromFile(
+                                  command.SettingsFile.value_or(DefaultSettingsFile())));
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

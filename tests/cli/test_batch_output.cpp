@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(Adjust)
 
 namespace {
 
-const QStringList kFormatNames{"jpg", "jpeg", "bmp", "png", "pdf"};
+const QStringList kFormatNames{"jpg", "jpeg", "bmp", "png", "pdf", "webp", "webp-lossless", "avif"};
 
 void writeSources(const testutils::Sandbox& sandbox) {
     WriteJpegFile(clitest::photo(320, 240, 1), sandbox.path(QStringLiteral("a.jpg")));
@@ -220,6 +220,12 @@ class TestBatchOutput : public QObject {
                    "[Options]\nHorzPlacement=3\nVertPlacement=0\nRenderQuality=0\n"
                    "RenderSmoothing=x\nTextureFile=\n")
             << QStringList() << 3 << false << Adjust([](auto&, auto&) {});
+        QTest::newRow("webp") << QByteArray() << QStringList() << 5 << false
+                              << Adjust([](auto&, auto&) {});
+        QTest::newRow("webp lossless, backup")
+            << QByteArray() << QStringList() << 6 << true << Adjust([](auto&, auto&) {});
+        QTest::newRow("avif") << QByteArray() << QStringList() << 7 << false
+                              << Adjust([](auto&, auto&) {});
     }
     void equalsTheWindowsBatchStep() {
         QFETCH(QByteArray, ini);

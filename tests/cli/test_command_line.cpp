@@ -102,7 +102,8 @@ class TestCommandLine : public QObject {
             << "--smoothing needs one of none, antialias, high, not \"soft\"";
         QTest::newRow("unknown format")
             << QStringList{"--format", "gif", picture}
-            << "--format needs one of jpg, jpeg, bmp, png, pdf, not \"gif\"";
+            << "--format needs one of jpg, jpeg, bmp, png, pdf, webp, webp-lossless, avif, not "
+               "\"gif\"";
         QTest::newRow("no jobs") << QStringList{"-j", "0", picture}
                                  << "--jobs needs a whole number from 1 to 1024, not \"0\"";
         QTest::newRow("seed without random placement")

@@ -35,16 +35,21 @@ class TestBatchEngine : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void formatTableFeedsEveryPlaceThatOffersAFormat() {
-        QCOMPARE(BatchDialogItems(), (QStringList{"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.pdf"}));
+        // The first five keep their places, so stored choices keep their meaning.
+        QCOMPARE(BatchDialogItems(), (QStringList{"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.pdf",
+                                                  "*.webp", "*.webp (lossless)", "*.avif"}));
         QCOMPARE(SaveDialogFilter(),
                  QStringLiteral("JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|"
-                                "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf"));
-        QCOMPARE(OutputFormatOptionNames(), (QStringList{"jpg", "jpeg", "bmp", "png", "pdf"}));
+                                "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf|"
+                                "WebP (*.webp)|*.webp|WebP lossless (*.webp)|*.webp|"
+                                "AVIF (*.avif)|*.avif"));
+        QCOMPARE(OutputFormatOptionNames(), (QStringList{"jpg", "jpeg", "bmp", "png", "pdf", "webp",
+                                                         "webp-lossless", "avif"}));
         for (int index = 0; index < static_cast<int>(OutputFormats().size()); ++index) {
             QCOMPARE(static_cast<int>(FindOutputFormat(index)->Format), index);
         }
         QVERIFY(FindOutputFormat(-1) == nullptr);
-        QVERIFY(FindOutputFormat(5) == nullptr);
+        QVERIFY(FindOutputFormat(8) == nullptr);
         QCOMPARE(FindOutputFormatByOption(QStringLiteral("PNG"))->Format, BatchFormat::Png);
         QVERIFY(FindOutputFormatByOption(QStringLiteral("gif")) == nullptr);
     }

@@ -5,6 +5,7 @@
 #include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/output_formats.h"
+#include "core/batch/output_quality.h"
 #include "core/batch/stamp_file.h"
 #include "core/image/embedded_jpeg_streams.h"
 #include "core/image/picture_decoders.h"
@@ -456,8 +457,9 @@ class TestEmbeddedPreviews : public QObject {
         };
         for (const auto& fixture : fixtures) {
             for (const BatchFormat format :
-                 {BatchFormat::Jpg, BatchFormat::Png, BatchFormat::Pdf}) {
-                QTest::addRow("%s, %s", fixture.name, FindOutputFormat(int(format))->Extension)
+                 {BatchFormat::Jpg, BatchFormat::Png, BatchFormat::Pdf, BatchFormat::Webp,
+                  BatchFormat::WebpLossless, BatchFormat::Avif}) {
+                QTest::addRow("%s, %s", fixture.name, FindOutputFormat(int(format))->OptionName)
                     << reinterpret_cast<void*>(fixture.make) << format;
             }
         }
@@ -472,7 +474,8 @@ class TestEmbeddedPreviews : public QObject {
         const OutputFormat* row = FindOutputFormat(int(format));
         const QString saved = sandbox.path(QStringLiteral("saved"));
         const WriteOutcome outcome =
-            row->Write(decoded.Pixels, saved, false, QString(), decoded.Metadata, LinkPolicy());
+            row->Write(decoded.Pixels, saved, false, QString(), decoded.Metadata, LinkPolicy(),
+                       kDefaultOutputQuality);
         QVERIFY(!outcome.Problem);
         const QByteArray bytes = testutils::readAll(saved + QLatin1String(row->Extension));
         QVERIFY(!bytes.isEmpty());

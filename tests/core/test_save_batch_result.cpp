@@ -47,7 +47,13 @@ class TestSaveBatchResult : public QObject {
             << jpg << 4 << false << QStringList{"beach.jpg", "beach.pdf"} << true;
         QTest::newRow("bmp source as jpg")
             << "scan.bmp" << 0 << false << QStringList{"scan.bmp", "scan.jpg"} << true;
-        QTest::newRow("unknown format") << jpg << 7 << false << QStringList{"beach.jpg"} << true;
+        QTest::newRow("webp") << jpg << 5 << false << QStringList{"beach.jpg", "beach.webp"}
+                              << true;
+        QTest::newRow("webp lossless, backup")
+            << jpg << 6 << true << QStringList{"beach.jpg", "beach_wtm.webp"} << true;
+        QTest::newRow("avif") << jpg << 7 << false << QStringList{"beach.avif", "beach.jpg"}
+                              << true;
+        QTest::newRow("unknown format") << jpg << 99 << false << QStringList{"beach.jpg"} << true;
     }
     void writesBesideTheSource() {
         QFETCH(QString, source);

@@ -89,14 +89,11 @@ class TestStampRecord : public QObject {
         if (keptTitle) QCOMPARE(XmpValue(back.xmp, "Xmp.tiff.Orientation"), QStringLiteral("1"));
         QCOMPARE(back.xmp.count(), keptTitle ? 4L : 2L);
 
+        // A PNG is a source too once the further formats are taken, so a
+        // later run reads the record back from either.
         const std::optional<StampRecord> read = ReadStampRecordOfFile(path);
-        if (name.endsWith(QLatin1String(".jpg"))) {
-            QVERIFY(read);
-            QCOMPARE(*read, kRecord);
-        } else {
-            // Only JPEG and BMP are sources; a PNG is never asked.
-            QVERIFY(!read);
-        }
+        QVERIFY(read);
+        QCOMPARE(*read, kRecord);
     }
 
     // Without a record the writers write exactly what they wrote before the

@@ -167,12 +167,14 @@ class TestStyleKeys : public QObject {
     }
 
     void formatTheListDoesNotHoldIsTheStartFormat() {
-        for (const QByteArray value : {"5", "-1", "0x10", "pdf"}) {
+        for (const QByteArray value : {"8", "-1", "0x10", "pdf"}) {
             const BatchDialogChoices read =
                 ReadBatchDialogChoices(IniContent("[Options]\nBatchFormat=" + value + "\n"));
             QCOMPARE(read.FormatIndex, 0);
         }
         QCOMPARE(ReadBatchDialogChoices(IniContent("[Options]\nBatchFormat=0x3\n")).FormatIndex, 3);
+        // The formats added after the first five are stored after them.
+        QCOMPARE(ReadBatchDialogChoices(IniContent("[Options]\nBatchFormat=7\n")).FormatIndex, 7);
     }
 
     // The box comes back as it was with its texture; a texture that is gone

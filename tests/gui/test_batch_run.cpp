@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QQueue>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "core/batch/batch_output_names.h"
+#include "core/batch/output_quality.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
@@ -122,7 +124,8 @@ class BatchRunTest : public QObject {
     // What the core writes for the same source, style and settings, without
     // any window: load, render, write.
     QByteArray PipelineResult(const QString& source, const QString& text, int formatIndex,
-                              bool makeBackup, marquetta::Placement placement) {
+                              bool makeBackup, marquetta::Placement placement,
+                              int quality = marquetta::kDefaultOutputQuality) {
         const QString copy =
             files_->path(QStringLiteral("pipeline/") + QFileInfo(source).fileName());
         QDir(files_->path()).mkpath(QStringLiteral("pipeline"));
@@ -140,7 +143,8 @@ class BatchRunTest : public QObject {
         if (marquetta::RenderWatermark(marquetta::LoadPicture(copy), view, style, settings)) {
             return {};
         }
-        marquetta::SaveBatchResult(view, copy, marquetta::BatchOptions{formatIndex, makeBackup});
+        marquetta::SaveBatchResult(view, copy,
+                                   marquetta::BatchOptions{formatIndex, makeBackup, quality});
         const auto names = marquetta::BatchOutputNames(copy, formatIndex, makeBackup);
         return names ? testutils::readAll(names->result) : QByteArray();
     }
@@ -436,6 +440,10 @@ class BatchRunTest : public QObject {
             << "scan.bmp" << 0 << false << QStringList{"scan.jpg"} << true;
         QTest::newRow("jpeg source, backup")
             << "photo.jpeg" << 0 << true << QStringList{"photo_wtm.jpg"} << true;
+        QTest::newRow("webp") << "beach.jpg" << 5 << false << QStringList{"beach.webp"} << true;
+        QTest::newRow("webp lossless, backup")
+            << "beach.jpg" << 6 << true << QStringList{"beach_wtm.webp"} << true;
+        QTest::newRow("avif") << "beach.jpg" << 7 << false << QStringList{"beach.avif"} << true;
     }
 
     void outputNames() {
@@ -465,16 +473,23 @@ class BatchRunTest : public QObject {
 
     void theResultIsWhatTheCorePipelineWrites_data() {
         QTest::addColumn<int>("format");
-        QTest::newRow("jpg") << 0;
-        QTest::newRow("bmp") << 2;
-        QTest::newRow("png") << 3;
+        QTest::addColumn<int>("quality");
+        QTest::newRow("jpg") << 0 << 90;
+        QTest::newRow("bmp") << 2 << 90;
+        QTest::newRow("png") << 3 << 90;
+        // The dialog's quality reaches the formats that take one.
+        QTest::newRow("webp at 30") << 5 << 30;
+        QTest::newRow("webp lossless") << 6 << 90;
+        QTest::newRow("avif at 60") << 7 << 60;
     }
 
     void theResultIsWhatTheCorePipelineWrites() {
         QFETCH(int, format);
+        QFETCH(int, quality);
         const QStringList sources = WriteSources({"p.jpg", "q.bmp"});
         ListAndSelect(sources, {0, 1});
         Settings()->ComboBox1->setCurrentIndex(format);
+        Settings()->SpinBox1->setValue(quality);
         Settings()->CheckBox2->setChecked(true);
         f_.Spin("SpinEdit6")->SetValue(30);
         f_.Spin("SpinEdit1")->SetValue(7);
@@ -486,7 +501,7 @@ class BatchRunTest : public QObject {
         const QByteArray written = testutils::readAll(names->result);
         QVERIFY(!written.isEmpty());
         QCOMPARE(written, PipelineResult(sources[1], QStringLiteral("Batch"), format, true,
-                                         f_.window->CurrentPlacement()));
+                                         f_.window->CurrentPlacement(), quality));
     }
 
     // With "StampRecord" set in the settings file the window's batch marks

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include "gui/batch/batch_settings_dialog.h"
@@ -56,8 +57,8 @@ class BatchSettingsDialogTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setFont(systemFont);
 
-        const QList<QWidget*> texts{form.Label1, form.Label2, form.CheckBox1, form.CheckBox2,
-                                    form.CheckBox3};
+        const QList<QWidget*> texts{form.Label1,    form.Label2,    form.Label3,
+                                    form.CheckBox1, form.CheckBox2, form.CheckBox3};
         for (const QWidget* control : texts) {
             QVERIFY2(NeededWidth(control) <= control->width(), qPrintable(control->objectName()));
             QVERIFY2(control->sizeHint().height() <= control->height(),
@@ -69,9 +70,9 @@ class BatchSettingsDialogTest : public QObject {
             QVERIFY2(list->sizeHint().width() <= list->width(), qPrintable(list->objectName()));
 
         // Nothing covers another control, and everything lies inside the dialog.
-        const QList<QWidget*> controls{form.Label1,    form.ComboBox1, form.Label2,
-                                       form.ComboBox2, form.CheckBox1, form.CheckBox2,
-                                       form.CheckBox3, form.Button1};
+        const QList<QWidget*> controls{
+            form.Label1,   form.ComboBox1, form.Label2,    form.ComboBox2, form.Label3,
+            form.SpinBox1, form.CheckBox1, form.CheckBox2, form.CheckBox3, form.Button1};
         for (qsizetype i = 0; i < controls.size(); ++i) {
             QVERIFY(form.rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j)
@@ -86,6 +87,9 @@ class BatchSettingsDialogTest : public QObject {
         QVERIFY(form.ComboBox1->geometry().bottom() < form.ComboBox2->geometry().top());
         QVERIFY(form.Label2->geometry().right() < form.ComboBox2->geometry().left());
         QVERIFY(form.ComboBox2->geometry().bottom() < form.CheckBox1->geometry().top());
+        QVERIFY(form.ComboBox2->geometry().bottom() < form.SpinBox1->geometry().top());
+        QVERIFY(form.Label3->geometry().right() < form.SpinBox1->geometry().left());
+        QVERIFY(form.SpinBox1->geometry().bottom() < form.CheckBox1->geometry().top());
         QVERIFY(form.CheckBox1->geometry().bottom() < form.CheckBox2->geometry().top());
         QVERIFY(form.CheckBox2->geometry().bottom() < form.Button1->geometry().top());
         QCOMPARE(form.Button1->geometry().left(), form.CheckBox1->geometry().left());
@@ -112,7 +116,7 @@ class BatchSettingsDialogTest : public QObject {
     // The choice is offered only for the formats that are or embed a JPEG.
     void jpegResultsOnlyForJpegAndPdf() {
         TForm1 form;
-        const QList<bool> offered = {true, true, false, false, true};
+        const QList<bool> offered = {true, true, false, false, true, false, false, false};
         QCOMPARE(form.ComboBox1->count(), offered.size());
         for (int index = 0; index < offered.size(); ++index) {
             form.ComboBox1->setCurrentIndex(index);
@@ -121,6 +125,25 @@ class BatchSettingsDialogTest : public QObject {
         }
         form.ComboBox1->setCurrentIndex(0);
         QVERIFY(form.ComboBox2->isEnabled());
+    }
+
+    // The quality is offered only for the formats it decides: lossy WebP and
+    // AVIF; it runs from 1 to 100 and starts at 90.
+    void outputQualityOnlyForLossyWebpAndAvif() {
+        TForm1 form;
+        QVERIFY(!form.SpinBox1->isEnabled());
+        QCOMPARE(form.SpinBox1->minimum(), 1);
+        QCOMPARE(form.SpinBox1->maximum(), 100);
+        QCOMPARE(form.OutputQuality(), 90);
+        const QList<bool> offered = {false, false, false, false, false, true, false, true};
+        QCOMPARE(form.ComboBox1->count(), offered.size());
+        for (int index = offered.size() - 1; index >= 0; --index) {
+            form.ComboBox1->setCurrentIndex(index);
+            QCOMPARE(form.SpinBox1->isEnabled(), offered[index]);
+            QCOMPARE(form.Label3->isEnabled(), offered[index]);
+        }
+        form.SpinBox1->setValue(35);
+        QCOMPARE(form.OutputQuality(), 35);
     }
 
     // Larger type makes a larger dialog, not a cut text.

@@ -422,6 +422,12 @@ class MainWindowOpenSaveTest : public QObject {
                              << "result.png" << 0.0;
         QTest::newRow("png, typed jpg") << 4 << "result.jpg"
                                         << "result.png" << 0.0;
+        QTest::newRow("webp") << 6 << "result.png"
+                              << "result.webp" << 2.0;
+        QTest::newRow("webp lossless") << 7 << "result"
+                                       << "result.webp" << 0.0;
+        QTest::newRow("avif") << 8 << "result.avif"
+                              << "result.avif" << 2.0;
     }
     void saveWritesTheChosenFormat() {
         QFETCH(int, entry);
@@ -438,7 +444,9 @@ class MainWindowOpenSaveTest : public QObject {
 
         QVERIFY(f_.dialogs->messages.isEmpty());
         QCOMPARE(FilesIn(box.path()), QStringList({QStringLiteral("beach.jpg"), written}));
-        const QImage saved(box.path(written));
+        const QImage saved =
+            marquetta::LoadDecodedPicture(box.path(written), {marquetta::PictureInputs::AllFormats})
+                .Pixels;
         QVERIFY(MeanChannelDifference(saved, f_.window->ViewPicture()) <= tolerance);
         // Saving leaves the working picture alone.
         QCOMPARE(f_.window->SourcePicture(), source);
@@ -472,7 +480,9 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(requests[2].FileName, box.path(QStringLiteral("b")));
         QCOMPARE(requests[0].Filter,
                  QStringLiteral("JPEG image file (*.jpg)|*.jpg|JPEG image file (*.jpeg)|*.jpeg|"
-                                "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf"));
+                                "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|PDF (*.pdf)|*.pdf|"
+                                "WebP (*.webp)|*.webp|WebP lossless (*.webp)|*.webp|"
+                                "AVIF (*.avif)|*.avif"));
         QCOMPARE(requests[0].InitialDir, QCoreApplication::applicationDirPath());
     }
 
@@ -546,6 +556,9 @@ class MainWindowOpenSaveTest : public QObject {
                              << "x.png";
         QTest::newRow("pdf") << 5 << "Impossible sort files!"
                              << "x.pdf";
+        QTest::newRow("webp") << 6 << QString() << "x.webp";
+        QTest::newRow("webp lossless") << 7 << QString() << "x.webp";
+        QTest::newRow("avif") << 8 << QString() << "x.avif";
     }
     void writeFailureIsShown() {
         QFETCH(int, entry);

@@ -449,8 +449,10 @@ class PictureListTest : public QObject {
     void batchSettingsDialogKeepsItsChoices() {
         marquetta::TForm1* form = Page()->BatchSettings();
         QCOMPARE(form->windowTitle(), QStringLiteral("Batch settings"));
-        QCOMPARE(form->ComboBox1->count(), 5);
+        QCOMPARE(form->ComboBox1->count(), 8);
         QCOMPARE(form->ComboBox1->itemText(4), QStringLiteral("*.pdf"));
+        QCOMPARE(form->ComboBox1->itemText(5), QStringLiteral("*.webp"));
+        QCOMPARE(form->ComboBox1->itemText(7), QStringLiteral("*.avif"));
         QCOMPARE(form->FormatIndex(), 0);
         QVERIFY(!form->RandomPlacement());
         QVERIFY(!form->MakeBackup());

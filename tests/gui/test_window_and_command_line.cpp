@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -75,18 +76,25 @@ class WindowAndCommandLineTest : public QObject {
         // them.
         QTest::addColumn<int>("jpegResults");
         QTest::addColumn<bool>("keptStyle");
+        // The batch dialog's quality of WebP and AVIF results, which the
+        // command line reads from the settings file too.
+        QTest::addColumn<int>("outputQuality");
         QTest::newRow("png") << 3 << "png"
-                             << ".png" << 0 << false;
+                             << ".png" << 0 << false << 90;
         QTest::newRow("jpg") << 0 << "jpg"
-                             << ".jpg" << 0 << false;
+                             << ".jpg" << 0 << false << 90;
         QTest::newRow("jpg, exact") << 0 << "jpg"
-                                    << ".jpg" << 1 << false;
+                                    << ".jpg" << 1 << false << 90;
         QTest::newRow("jpeg, keep quality") << 1 << "jpeg"
-                                            << ".jpg" << 2 << false;
+                                            << ".jpg" << 2 << false << 90;
         QTest::newRow("pdf, exact") << 4 << "pdf"
-                                    << ".pdf" << 1 << false;
+                                    << ".pdf" << 1 << false << 90;
         QTest::newRow("kept font, cell, quality and smoothing") << 3 << "png"
-                                                                << ".png" << 0 << true;
+                                                                << ".png" << 0 << true << 90;
+        QTest::newRow("webp at a chosen quality") << 5 << "webp"
+                                                  << ".webp" << 0 << false << 55;
+        QTest::newRow("avif at a chosen quality") << 7 << "avif"
+                                                  << ".avif" << 0 << false << 40;
     }
     void commandLineWritesTheWindowsBytes() {
         QFETCH(int, format);
@@ -94,6 +102,7 @@ class WindowAndCommandLineTest : public QObject {
         QFETCH(QString, extension);
         QFETCH(int, jpegResults);
         QFETCH(bool, keptStyle);
+        QFETCH(int, outputQuality);
         TwinFolders twins;
         QVERIFY(twins.Write());
         testutils::Sandbox& photos = twins.Photos;
@@ -122,6 +131,7 @@ class WindowAndCommandLineTest : public QObject {
         auto* page = f_.window->findChild<marquetta::PicturesPage*>();
         page->BatchSettings()->ComboBox1->setCurrentIndex(format);
         page->BatchSettings()->ComboBox2->setCurrentIndex(jpegResults);
+        page->BatchSettings()->SpinBox1->setValue(outputQuality);
         page->AppendListRows(
             {inWindow + QStringLiteral("/a.jpg"), inWindow + QStringLiteral("/b.jpg")});
         f_.Child<QTreeWidget>("ListView1")->selectAll();

@@ -68,7 +68,13 @@ grep -qF "no settings file \"$prefix/config/marquetta/marquetta.ini\"" <<<"$said
 
 # The desktop entry, the AppStream file and the icon name the same component.
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
-grep -qx "Exec=marquetta" "$prefix/share/applications/$id.desktop" || fail "the desktop entry starts another program"
+# A file manager's "Open with" hands the chosen files to the window.
+grep -qx "Exec=marquetta %F" "$prefix/share/applications/$id.desktop" ||
+    fail "the desktop entry starts another program, or not with the files chosen"
+for type in image/jpeg image/bmp image/png image/tiff image/webp image/heif image/avif; do
+    grep -q "^MimeType=.*\b$type;" "$prefix/share/applications/$id.desktop" ||
+        fail "the desktop entry does not offer to open $type"
+done
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream file names another desktop entry"
 grep -q "<svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the icon is not an SVG picture"

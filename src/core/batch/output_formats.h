@@ -15,8 +15,18 @@
 namespace marquetta {
 
 // The output formats of a batch run, numbered as the batch dialog's choices
-// (and, from 1, as the entries of the save dialog).
-enum class BatchFormat { Jpg = 0, Jpeg = 1, Bmp = 2, Png = 3, Pdf = 4 };
+// (and, from 1, as the entries of the save dialog). New formats come after
+// the first five, so that stored choices keep their meaning.
+enum class BatchFormat {
+    Jpg = 0,
+    Jpeg = 1,
+    Bmp = 2,
+    Png = 3,
+    Pdf = 4,
+    Webp = 5,
+    WebpLossless = 6,
+    Avif = 7
+};
 
 // What a writer has to tell: its failure, if any, and whether the failure is
 // told in a message of the format's own (a PNG or PDF failure: "Error write
@@ -48,14 +58,18 @@ struct OutputFormat {
     // How the result encodes its pixels, as the style hash names it: results
     // whose pixels come out alike share it.
     const char* HashEncoding;
+    // Whether the result quality (1 to 100, the batch settings' "Quality of
+    // WebP and AVIF results" and --output-quality) decides its pixels; the
+    // style hash then names the quality too.
+    bool TakesQuality;
     // Writes `picture` under `base` with the format's extension, with the
     // metadata the format can carry (none: the bytes of a plain result). The
     // batch form is told the source, which it never overwrites with anything
     // but the result itself; `links` says which links at the written names
-    // are followed.
+    // are followed; `quality` is used by the formats that take it.
     WriteOutcome (*Write)(const QImage& picture, const QString& base, bool batchForm,
                           const QString& source, const PictureMetadata& metadata,
-                          const LinkPolicy& links);
+                          const LinkPolicy& links, int quality);
     // For the formats that are or embed a JPEG: the same result from a JPEG
     // that `writeJpeg` makes (a JPEG stamped in the DCT domain). Null for
     // the other formats.
@@ -71,6 +85,8 @@ const OutputFormat* FindOutputFormat(int index);
 // Whether the choice of how JPEG sources become results applies to the
 // format at the batch dialog's index: it is or embeds a JPEG.
 bool TakesJpegResults(int index);
+// Whether the result quality applies to the format at the batch dialog's index.
+bool TakesOutputQuality(int index);
 // The format named by its command-line name (any case), or null.
 const OutputFormat* FindOutputFormatByOption(const QString& name);
 

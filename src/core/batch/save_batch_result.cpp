@@ -36,8 +36,8 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
     if (format == nullptr) return {};
     const Result<QString> base = ResultBase(source, options);
     if (!base) return {base.Problem()};
-    WriteOutcome written =
-        format->Write(picture, *base, true, source, metadata, linksOfResult(source));
+    WriteOutcome written = format->Write(picture, *base, true, source, metadata,
+                                         linksOfResult(source), options.OutputQuality);
     return outcomeOf(std::move(written), *format);
 }
 

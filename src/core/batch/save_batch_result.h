@@ -6,6 +6,7 @@
 
 #include "core/batch/failure_effect.h"
 #include "core/batch/output_folder.h"
+#include "core/batch/output_quality.h"
 #include "core/errors.h"
 #include "core/export/picture_exports.h"
 #include "core/image/picture_metadata.h"
@@ -14,10 +15,12 @@ namespace marquetta {
 
 // The batch options the settings dialog holds.
 struct BatchOptions {
-    int FormatIndex = 0;      // 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf"
+    int FormatIndex = 0;      // the batch dialog's index (BatchFormat)
     bool MakeBackup = false;  // "_wtm" before the extension
     // Under an output folder, made as needed; beside the source when empty.
     ResultPlace Place = {};
+    // The quality of the formats that take one (lossy WebP, AVIF).
+    int OutputQuality = kDefaultOutputQuality;
 };
 
 // A written result's failure, if any, and what it does to the window's run:

@@ -158,7 +158,7 @@ QString ShrunkNote(FitBox box) {
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
     return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
-                          job.Resize);
+                          job.Resize, job.OutputQuality);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
@@ -233,9 +233,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         }
         if (failure) return DrawingFailed(std::move(*failure));
         const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
-        const BatchSaveOutcome saved =
-            SaveBatchResult(picture, file.Source,
-                            BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, carried);
+        const BatchSaveOutcome saved = SaveBatchResult(
+            picture, file.Source,
+            BatchOptions{job.FormatIndex, job.MakeBackup, file.Place, job.OutputQuality}, carried);
         if (saved.Problem) return NotWritten(saved);
         WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};

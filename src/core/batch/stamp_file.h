@@ -6,6 +6,7 @@
 
 #include "core/batch/batch_plan.h"
 #include "core/batch/failure_effect.h"
+#include "core/batch/output_quality.h"
 #include "core/errors.h"
 #include "core/export/jpeg_results.h"
 #include "core/image/fit_size.h"
@@ -33,6 +34,8 @@ struct StampJob {
     bool SkipStamped = false;
     // How JPEG sources become JPEG and PDF results.
     JpegResults Jpeg = JpegResults::Reencode;
+    // The quality of lossy WebP and AVIF results.
+    int OutputQuality = kDefaultOutputQuality;
     // Which sources are opened: JPEG and BMP, or every format of the input
     // table. A picture's transparent parts are laid over the style's
     // background colour.

@@ -52,15 +52,15 @@ class HashText {
 
 // An index no format has writes nothing; its hash is the first format's,
 // which is what the settings start with.
-const char* PixelEncoding(int formatIndex) {
+const OutputFormat& HashedFormat(int formatIndex) {
     const OutputFormat* format = FindOutputFormat(formatIndex);
-    return (format != nullptr ? *format : OutputFormats().front()).HashEncoding;
+    return format != nullptr ? *format : OutputFormats().front();
 }
 
 }  // namespace
 
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex, FitBox resize) {
+                  int formatIndex, FitBox resize, int outputQuality) {
     HashText text;
     bool randomLineWritten = false;
     const auto add = [&](const auto& value, const auto& row) {
@@ -92,7 +92,9 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
                kWatermarkStyleHashRows);
     std::apply([&](const auto&... row) { (add(settings.*row.Field, row), ...); },
                kRenderSettingsHashRows);
-    text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
+    const OutputFormat& format = HashedFormat(formatIndex);
+    text.Add("encoding", QString::fromLatin1(format.HashEncoding));
+    if (format.TakesQuality) text.Add("quality", outputQuality);
     if (resize.IsOn()) {
         text.Add("resize-width", resize.Width);
         text.Add("resize-height", resize.Height);
@@ -102,9 +104,10 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
 }
 
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex, FitBox resize) {
+                           bool randomPlacement, int formatIndex, FitBox resize,
+                           int outputQuality) {
     return {QStringLiteral(MARQUETTA_VERSION),
-            StyleHash(style, settings, randomPlacement, formatIndex, resize)};
+            StyleHash(style, settings, randomPlacement, formatIndex, resize, outputQuality)};
 }
 
 }  // namespace marquetta

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/batch/output_quality.h"
 #include "core/image/fit_size.h"
 #include "core/image/picture_metadata.h"
 #include "core/watermark/watermark_style.h"
@@ -22,7 +23,8 @@ namespace marquetta {
 //   file's name and the SHA-256 of the file's bytes, so that a changed
 //   logo file changes the hash;
 // - the pixel encoding of the results: JPEG quality 100 (also inside a
-//   PDF), PNG or BMP;
+//   PDF), PNG (also a lossless WebP), BMP, and lossy WebP or AVIF with
+//   their quality (`outputQuality`, which no other format's hash names);
 // - the box results are shrunk to fit in, only while it is on, so that
 //   the hashes of runs without it stay as they were.
 // Whether metadata is kept, the backup name and the job's shape are left
@@ -32,11 +34,13 @@ namespace marquetta {
 // kRenderSettingsHashRows, kLayoutEffectFields), which the compiler holds to
 // every field of the struct.
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex, FitBox resize = FitBox());
+                  int formatIndex, FitBox resize = FitBox(),
+                  int outputQuality = kDefaultOutputQuality);
 
 // The record results of such a batch are marked with: this program's
 // version and the style's hash.
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex, FitBox resize = FitBox());
+                           bool randomPlacement, int formatIndex, FitBox resize = FitBox(),
+                           int outputQuality = kDefaultOutputQuality);
 
 }  // namespace marquetta

@@ -19,31 +19,17 @@
 #include "core/image/jpeg_metadata_markers.h"
 #include "core/image/result_metadata.h"
 #include "core/image/safe_replace.h"
+#include "core/image/write_failure.h"
 #include "core/native_path.h"
 
 namespace marquetta {
 
 namespace {
 
-Failure writeError(const QString& path, const QString& cause,
-                   FailureKind kind = FailureKind::Picture) {
-    QString text = cause;
-    if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) text[0] = text[0].toLower();
-    return {QCoreApplication::translate("marquetta::Pictures", "Cannot write \"%1\": %2")
-                .arg(path, text),
-            QString(), kind};
-}
-
-// The replacement's failure, a full disk or an I/O error told as transient.
-Failure writeError(const QString& path, const SafeReplace& out) {
-    return writeError(path, QString::fromStdString(out.error()),
-                      FailureKindOfErrno(out.errorNumber()));
-}
-
 std::optional<Failure> requirePicture(const QImage& picture, const QString& path) {
     if (!picture.isNull()) return std::nullopt;
-    return writeError(path,
-                      QCoreApplication::translate("marquetta::Pictures", "the picture is empty"));
+    return WriteFailure(path,
+                        QCoreApplication::translate("marquetta::Pictures", "the picture is empty"));
 }
 
 // Hands out the picture's rows as 32-bit BGRA bytes (QRgb in memory). The
@@ -84,7 +70,7 @@ class Rgb32Rows {
 };
 
 std::optional<Failure> commitOutput(SafeReplace& out, const QString& path) {
-    if (!out.commit()) return writeError(path, out);
+    if (!out.commit()) return WriteFailure(path, out);
     return std::nullopt;
 }
 
@@ -277,12 +263,12 @@ std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path,
     const JpegMetadataToWrite toWrite = JpegMetadataFor(metadata, picture.size());
     Rgb32Rows rows(picture);
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    if (!out.open()) return writeError(path, out);
+    if (!out.open()) return WriteFailure(path, out);
     JpegJob job(out);
     if (!encodeJpeg(job, picture, rows, toWrite)) {
         out.cancel();
-        if (job.dest.failed) return writeError(path, out);
-        return writeError(path, QString::fromLocal8Bit(job.err.message));
+        if (job.dest.failed) return WriteFailure(path, out);
+        return WriteFailure(path, QString::fromLocal8Bit(job.err.message));
     }
     return commitOutput(out, path);
 }
@@ -300,9 +286,9 @@ std::optional<Failure> WriteBmpFile(const QImage& picture, const QString& path,
     constexpr qint64 kHeaderSize = 14 + 40;
     const qint64 fileSize = kHeaderSize + stride * height;
     if (fileSize > std::numeric_limits<quint32>::max()) {
-        return writeError(path,
-                          QCoreApplication::translate("marquetta::Pictures",
-                                                      "the picture is too large for a BMP file"));
+        return WriteFailure(path,
+                            QCoreApplication::translate("marquetta::Pictures",
+                                                        "the picture is too large for a BMP file"));
     }
 
     uchar header[kHeaderSize] = {};
@@ -328,7 +314,7 @@ std::optional<Failure> WriteBmpFile(const QImage& picture, const QString& path,
     put32(42, static_cast<quint32>(std::max(0, picture.dotsPerMeterY())));
 
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    if (!out.open() || !out.write(header, sizeof header)) return writeError(path, out);
+    if (!out.open() || !out.write(header, sizeof header)) return WriteFailure(path, out);
 
     // Rows are gathered into a buffer of about 1 MB and written together.
     Rgb32Rows rows(picture);
@@ -346,7 +332,7 @@ std::optional<Failure> WriteBmpFile(const QImage& picture, const QString& path,
             }
         }
         if (!out.write(band.data(), static_cast<size_t>(count * stride))) {
-            return writeError(path, out);
+            return WriteFailure(path, out);
         }
     }
     return commitOutput(out, path);
@@ -360,12 +346,12 @@ std::optional<Failure> WritePngFile(const QImage& picture, const QString& path,
     const int channels = alpha ? 4 : 3;
 
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
-    if (!out.open()) return writeError(path, out);
+    if (!out.open()) return WriteFailure(path, out);
     SpngContext png;
     if (!png.ctx)
-        return writeError(path,
-                          QCoreApplication::translate("marquetta::Pictures", "not enough memory"),
-                          FailureKind::Transient);
+        return WriteFailure(path,
+                            QCoreApplication::translate("marquetta::Pictures", "not enough memory"),
+                            FailureKind::Transient);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(picture.height());
@@ -411,9 +397,9 @@ std::optional<Failure> WritePngFile(const QImage& picture, const QString& path,
         if (status == SPNG_EOI) status = 0;
     }
     if (status != 0) {
-        if (!out.error().empty()) return writeError(path, out);
-        return writeError(path, QString::fromUtf8(spng_strerror(status)),
-                          status == SPNG_EMEM ? FailureKind::Transient : FailureKind::Picture);
+        if (!out.error().empty()) return WriteFailure(path, out);
+        return WriteFailure(path, QString::fromUtf8(spng_strerror(status)),
+                            status == SPNG_EMEM ? FailureKind::Transient : FailureKind::Picture);
     }
     return commitOutput(out, path);
 }

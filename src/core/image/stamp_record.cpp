@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_decoder.h"
+#include "core/image/picture_decoders.h"
 #include "core/image/picture_file.h"
 #include "core/metadata/exiv2_door.h"
 
@@ -31,12 +32,20 @@ std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp) {
 }
 
 std::optional<StampRecord> ReadStampRecordOfFile(const QString& path) {
-    // Chosen by the name, as the stamp step's decoder is.
-    const InputFormat* format = InputFormatOfName(path, PictureInputs::JpegAndBmp);
-    if (format == nullptr || format->Decoder != InputDecoder::Jpeg) return std::nullopt;
+    // Chosen by the name, as the stamp step's decoder is. A source the run
+    // does not take is refused by the stamp step, so every format is looked at.
+    const InputFormat* format = InputFormatOfName(path, PictureInputs::AllFormats);
+    if (format == nullptr || format->Decoder == InputDecoder::Bmp) return std::nullopt;
     try {
-        const PictureFile file(path);
-        return ReadStampRecord(readJpegHeaderMetadata(file).Xmp);
+        if (format->Decoder == InputDecoder::Jpeg) {
+            const PictureFile file(path);
+            return ReadStampRecord(readJpegHeaderMetadata(file).Xmp);
+        }
+        // These decoders read the metadata only with the picture: a skipped
+        // source costs one decode, a stamped one a second.
+        return ReadStampRecord(
+            LoadDecodedPicture(path, {PictureInputs::AllFormats, qRgb(255, 255, 255)})
+                .Metadata.Xmp);
     } catch (const UserError&) {
         return std::nullopt;
     }

@@ -28,8 +28,10 @@ QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record);
 std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp);
 
 // The record a picture file carries: a JPEG's XMP, read from its header
-// without decoding a pixel. Empty for a BMP, for a file without a record, and
-// for one that cannot be read (the stamp step then reports the file itself).
+// without decoding a pixel; the XMP of the other formats that carry one (PNG,
+// TIFF, WebP, HEIC, AVIF), which their decoders read with the picture. Empty
+// for a BMP, for a file without a record, and for one that cannot be read
+// (the stamp step then reports the file itself).
 std::optional<StampRecord> ReadStampRecordOfFile(const QString& path);
 
 }  // namespace marquetta

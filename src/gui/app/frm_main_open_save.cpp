@@ -6,6 +6,8 @@
 #include "core/watermark/fitted_stamp.h"
 #include "gui/app/error_boundary.h"
 #include "gui/app/frm_main.h"
+#include "gui/batch/batch_settings_dialog.h"
+#include "gui/batch/pictures_page.h"
 
 namespace marquetta {
 
@@ -50,11 +52,13 @@ void TFrmMain::Button2Click() {
     const OutputFormat* format = FindOutputFormat(choice->FilterIndex - 1);
     if (format == nullptr) return;
     // The name the writer gave the file; the PDF says its own word. The user
-    // chose the name, so a link there is followed to the file it names.
+    // chose the name, so a link there is followed to the file it names. WebP
+    // and AVIF take the quality the batch settings show.
+    const int quality = findChild<PicturesPage*>()->BatchSettings()->OutputQuality();
     QString written;
     ShowingErrors(*dialogs_, this, [&] {
-        const WriteOutcome outcome =
-            format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy());
+        const WriteOutcome outcome = format->Write(picture, fileName, false, QString(),
+                                                   SaveMetadata(), LinkPolicy(), quality);
         if (outcome.Problem)
             dialogs_->Message(this, MessageKind::Error, outcome.Problem->Message,
                               outcome.Problem->Detail);

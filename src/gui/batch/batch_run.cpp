@@ -193,6 +193,7 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
     job.Jpeg = options.JpegResultsChoice();
     job.Resize = options.Resize->Choice().Box();
+    job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
     return job;
 }

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/batch/output_formats.h"
+#include "core/batch/output_quality.h"
 #include "gui/batch/design_scale.h"
 #include "gui/batch/results_folder_box.h"
 #include "gui/batch/resize_controls.h"
@@ -42,6 +44,18 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->setEditable(false);
     ComboBox2->addItems(JpegResultsDialogItems());
     Label2->setBuddy(ComboBox2);
+
+    Label3 = new QLabel(tr("Quality of WebP and AVIF results:"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+
+    SpinBox1 = new QSpinBox;
+    SpinBox1->setObjectName(QStringLiteral("SpinBox1"));
+    SpinBox1->setRange(kMinOutputQuality, kMaxOutputQuality);
+    SpinBox1->setValue(kDefaultOutputQuality);
+    SpinBox1->setToolTip(
+        tr("1 writes the smallest files, 100 the pictures closest to the "
+           "stamped one"));
+    Label3->setBuddy(SpinBox1);
 
     CheckBox1 = new QCheckBox(tr("Random watermarmark placing"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -81,6 +95,11 @@ TForm1::TForm1(QWidget* parent)
     jpegRow->addStretch(1);
     jpegRow->addWidget(ComboBox2);
     column->addLayout(jpegRow);
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->addWidget(Label3);
+    qualityRow->addStretch(1);
+    qualityRow->addWidget(SpinBox1);
+    column->addLayout(qualityRow);
     column->addWidget(CheckBox1);
     column->addWidget(CheckBox2);
     column->addWidget(CheckBox3);
@@ -93,7 +112,8 @@ TForm1::TForm1(QWidget* parent)
     column->activate();
 
     setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, CheckBox1);
+    setTabOrder(ComboBox2, SpinBox1);
+    setTabOrder(SpinBox1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, CheckBox4);
@@ -105,12 +125,17 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(Resize, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    // The JPEG mode says nothing to a format that is no JPEG and embeds none.
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // The JPEG mode says nothing to a format that is no JPEG and embeds none,
+    // the quality nothing to a format that takes none.
+    const auto showFormatOptions = [this](int index) {
         Label2->setEnabled(TakesJpegResults(index));
         ComboBox2->setEnabled(TakesJpegResults(index));
-    });
+        Label3->setEnabled(TakesOutputQuality(index));
+        SpinBox1->setEnabled(TakesOutputQuality(index));
+    };
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, showFormatOptions);
     FormCreate();
+    showFormatOptions(ComboBox1->currentIndex());
 }
 
 void TForm1::FormCreate() {
@@ -139,6 +164,10 @@ bool TForm1::KeepMetadata() const {
 
 JpegResults TForm1::JpegResultsChoice() const {
     return static_cast<JpegResults>(std::max(0, ComboBox2->currentIndex()));
+}
+
+int TForm1::OutputQuality() const {
+    return SpinBox1->value();
 }
 
 }  // namespace marquetta

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace marquetta {
 
@@ -23,7 +24,8 @@ class TForm1 : public QDialog {
   public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // The format index: 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf".
+    // The format index: 0 "*.jpg", 1 "*.jpeg", 2 "*.bmp", 3 "*.png", 4 "*.pdf",
+    // 5 "*.webp", 6 "*.webp (lossless)", 7 "*.avif".
     int FormatIndex() const;
     bool RandomPlacement() const;
     bool MakeBackup() const;
@@ -31,6 +33,8 @@ class TForm1 : public QDialog {
     bool KeepMetadata() const;
     // How JPEG sources become JPEG and PDF results.
     JpegResults JpegResultsChoice() const;
+    // The quality of lossy WebP and AVIF results, 1 to 100.
+    int OutputQuality() const;
 
     void Button1Click();
 
@@ -47,6 +51,8 @@ class TForm1 : public QDialog {
     QComboBox* ComboBox2 = nullptr;
     // How results are sized (off: as the source).
     ResizeControls* Resize = nullptr;
+    QLabel* Label3 = nullptr;
+    QSpinBox* SpinBox1 = nullptr;
     QPushButton* Button1 = nullptr;
 
   private:
