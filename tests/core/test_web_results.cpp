@@ -335,7 +335,7 @@ class TestWebResults : public QObject {
         const WatermarkStyle style = testutils::designedStyle(QStringLiteral("Mark"));
         const RenderSettings settings;
         const auto hash = [&](int format, int quality) {
-            return StyleHash(style, settings, false, format, quality);
+            return StyleHash(style, settings, false, format, FitBox(), quality);
         };
         for (const int format : {kWebp, kAvif}) {
             QVERIFY(hash(format, 50) != hash(format, 90));
