@@ -10,6 +10,7 @@
 
 #include "core/batch/block_stamped_result.h"
 #include "core/batch/output_formats.h"
+#include "core/batch/rights_of_file.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
@@ -148,7 +149,8 @@ std::optional<Failure> RenderForView(const DecodedPicture& decoded, QImage& view
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
-    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex);
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
+                          job.Rights);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
@@ -189,7 +191,7 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             }
             BlockStampedResult stamped = SaveBlockStampedResult(
                 file.Source, job.Jpeg, job.Style, settings, file.Position,
-                BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record);
+                BatchOptions{job.FormatIndex, job.MakeBackup}, job.Metadata, record, job.Rights);
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Problem) return NotWritten(stamped.Saved);
@@ -217,7 +219,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             watch.Observer->Stamped(picture);
         }
         if (failure) return DrawingFailed(std::move(*failure));
-        const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
+        const PictureMetadata carried = MetadataForResult(
+            decoded->Metadata, job.Metadata, record,
+            RightsOfFile(job.Rights,
+                         {file.Source, picture.size(), decoded->Metadata, file.Position}));
         const BatchSaveOutcome saved = SaveBatchResult(
             picture, file.Source, BatchOptions{job.FormatIndex, job.MakeBackup}, carried);
         if (saved.Problem) return NotWritten(saved);

@@ -36,6 +36,10 @@ struct StampJob {
     // table. A picture's transparent parts are laid over the style's
     // background colour.
     PictureInputs Inputs = PictureInputs::JpegAndBmp;
+    // The rights every result carries, a template filled in per file, and
+    // whether results leave out the location; written whether or not the
+    // source's metadata is kept.
+    MetadataRights Rights{};
 };
 
 // How the job's sources are decoded.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "core/batch/output_formats.h"
 
@@ -56,10 +57,21 @@ const char* PixelEncoding(int formatIndex) {
     return (format != nullptr ? *format : OutputFormats().front()).HashEncoding;
 }
 
+void AddRights(HashText& text, const MetadataRights& rights) {
+    const std::pair<const char*, const QString*> texts[] = {{"rights-creator", &rights.Creator},
+                                                            {"rights-copyright", &rights.Copyright},
+                                                            {"rights-terms", &rights.UsageTerms},
+                                                            {"rights-url", &rights.WebStatement}};
+    for (const auto& [key, value] : texts) {
+        if (!value->isEmpty()) text.Add(key, *value);
+    }
+    if (rights.RemoveLocation) text.Add("remove-location", true);
+}
+
 }  // namespace
 
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex) {
+                  int formatIndex, const MetadataRights& rights) {
     HashText text;
     bool randomLineWritten = false;
     const auto add = [&](const auto& value, const auto& row) {
@@ -84,14 +96,15 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
     std::apply([&](const auto&... row) { (add(settings.*row.Field, row), ...); },
                kRenderSettingsHashRows);
     text.Add("encoding", QString::fromLatin1(PixelEncoding(formatIndex)));
+    AddRights(text, rights);
     return QString::fromLatin1(
         QCryptographicHash::hash(text.Text(), QCryptographicHash::Sha256).toHex());
 }
 
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
-                           bool randomPlacement, int formatIndex) {
+                           bool randomPlacement, int formatIndex, const MetadataRights& rights) {
     return {QStringLiteral(MARQUETTA_VERSION),
-            StyleHash(style, settings, randomPlacement, formatIndex)};
+            StyleHash(style, settings, randomPlacement, formatIndex, rights)};
 }
 
 }  // namespace marquetta
