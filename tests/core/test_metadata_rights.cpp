@@ -254,6 +254,11 @@ class TestMetadataRights : public QObject {
         const QByteArray bytes = testutils::readAll(stamped.path);
         for (const char* place : {"Xlisbonx", "Xportugalx", "Xalfamax", "38,42.5N"})
             QVERIFY2(!bytes.contains(place), place);
+        // The EXIF latitude's rationals (38/1 42/1 30/1, little-endian) are
+        // gone from the bytes too, not only unlinked.
+        const QByteArray latitude("\x26\0\0\0\1\0\0\0\x2a\0\0\0\1\0\0\0\x1e\0\0\0\1\0\0\0", 24);
+        QVERIFY(testutils::readAll(source).contains(latitude));
+        QVERIFY(!bytes.contains(latitude));
         QCOMPARE(Text(tags, "IFD0:Make"), QStringLiteral("Marquetta Test Camera"));
         QCOMPARE(Text(tags, "IFD0:Model"), QStringLiteral("MT-1"));
         QCOMPARE(Text(tags, "IFD0:Artist"), QStringLiteral("Somebody Else"));

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/rights_settings.h"
 #include "core/settings/stamp_record_setting.h"
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
@@ -170,6 +171,8 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
     job.Jpeg = options.JpegResultsChoice();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
+    job.Rights = ReadRightsSetting(IniContent::FromFile(window_.SettingsFileName()),
+                                   window_.SettingsFileName());
     return job;
 }
 

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/batch/output_formats.h"
 #include "gui/batch/design_scale.h"
+#include "gui/batch/rights_group.h"
 
 namespace marquetta {
 
@@ -52,6 +54,8 @@ TForm1::TForm1(QWidget* parent)
     CheckBox4 = new QCheckBox(tr("Also take PNG, TIFF, WebP, HEIC and AVIF pictures"));
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
 
+    GroupBox1 = new RightsGroup;
+
     Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -78,6 +82,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(CheckBox2);
     column->addWidget(CheckBox3);
     column->addWidget(CheckBox4);
+    column->addWidget(GroupBox1);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,7 +93,12 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
     setTabOrder(CheckBox3, CheckBox4);
-    setTabOrder(CheckBox4, Button1);
+    setTabOrder(CheckBox4, GroupBox1->CreatorEdit);
+    setTabOrder(GroupBox1->CreatorEdit, GroupBox1->CopyrightEdit);
+    setTabOrder(GroupBox1->CopyrightEdit, GroupBox1->TermsEdit);
+    setTabOrder(GroupBox1->TermsEdit, GroupBox1->UrlEdit);
+    setTabOrder(GroupBox1->UrlEdit, GroupBox1->RemoveLocationBox);
+    setTabOrder(GroupBox1->RemoveLocationBox, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none.

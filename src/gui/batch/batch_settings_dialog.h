@@ -15,6 +15,8 @@ namespace marquetta {
 // placement, backup naming and metadata of a batch run. The options live in the controls
 // themselves; the batch run and the render read them at the moment they need them, so closing the
 // dialog by any means keeps whatever was chosen.
+class RightsGroup;
+
 class TForm1 : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +40,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox3 = nullptr;
     // Folders, drops and the run also take PNG, TIFF, WebP, HEIC and AVIF.
     QCheckBox* CheckBox4 = nullptr;
+    // The rights written into the results' metadata, and "Remove location".
+    RightsGroup* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QPushButton* Button1 = nullptr;

@@ -32,6 +32,7 @@
 #include "gui/batch/jpeg_results_option.h"
 #include "gui/batch/keep_metadata_option.h"
 #include "gui/batch/list_sorting.h"
+#include "gui/batch/rights_option.h"
 
 namespace marquetta {
 
@@ -65,6 +66,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     ConnectKeepMetadataOption(window_, *Form1);
     ConnectJpegResultsOption(window_, *Form1);
     ConnectAllFormatsOption(window_, *Form1);
+    ConnectRightsOption(window_, *Form1);
     ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
