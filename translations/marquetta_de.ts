@@ -947,6 +947,68 @@
     </message>
 </context>
 <context>
+    <name>marquetta::Rights</name>
+    <message>
+        <source>The rights are not stored: %1.</source>
+        <translation>Die Rechte werden nicht gespeichert: %1.</translation>
+    </message>
+    <message>
+        <source>The rights cannot be written as %1.</source>
+        <translation>Die Rechte können nicht als %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; cannot be used: %2/%3 is refused because %4.</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht verwendet werden: %2/%3 wird abgelehnt, denn %4.</translation>
+    </message>
+    <message>
+        <source>it holds a control character (a line break or a tab)</source>
+        <translation>er enthält ein Steuerzeichen (einen Zeilenumbruch oder einen Tabulator)</translation>
+    </message>
+    <message>
+        <source>it is longer than %1 characters</source>
+        <translation>er ist länger als %1 Zeichen</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::RightsGroup</name>
+    <message>
+        <source>Copyright:</source>
+        <translation>Copyright:</translation>
+    </message>
+    <message>
+        <source>Creator:</source>
+        <translation>Urheber:</translation>
+    </message>
+    <message>
+        <source>Remove location</source>
+        <translation>Ort entfernen</translation>
+    </message>
+    <message>
+        <source>Rights in the results</source>
+        <translation>Rechte in den Ergebnissen</translation>
+    </message>
+    <message>
+        <source>Usage terms:</source>
+        <translation>Nutzungsbedingungen:</translation>
+    </message>
+    <message>
+        <source>Web statement:</source>
+        <translation>Rechtehinweis im Web:</translation>
+    </message>
+    <message>
+        <source>https://...</source>
+        <translation>https://...</translation>
+    </message>
+    <message>
+        <source>not written</source>
+        <translation>wird nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>© {date:yyyy} ...</source>
+        <translation>© {date:yyyy} ...</translation>
+    </message>
+</context>
+<context>
     <name>marquetta::Settings</name>
     <message>
         <source>Unable to write to </source>

@@ -9,6 +9,7 @@
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/output_quality.h"
+#include "core/image/metadata_rights.h"
 #include "core/native_path.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effect_options.h"
@@ -298,6 +299,13 @@ ResizeChoice FitWithin(const QString& option, const QString& value) {
     return choice;
 }
 
+// A rights text as given, refused when it could break the metadata.
+QString RightsText(const QString& option, const QString& value) {
+    const QString problem = RightsTextProblem(value);
+    if (!problem.isEmpty()) throw UsageError(QStringLiteral("%1: %2").arg(option, problem));
+    return value;
+}
+
 CommandLine ParsePdf(const QStringList& arguments) {
     CommandLine line;
     line.What = CommandLine::Action::Pdf;
@@ -443,6 +451,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--seed"), [&](auto& o, auto& v) { batch.Seed = Seed(o, v); }},
         {QStringLiteral("--jobs"),
          [&](auto& o, auto& v) { batch.Jobs = WholeNumber(o, v, 1, 1024); }},
+        {QStringLiteral("--rights-creator"),
+         [&](auto& o, auto& v) { batch.RightsCreator = RightsText(o, v); }},
+        {QStringLiteral("--rights-copyright"),
+         [&](auto& o, auto& v) { batch.RightsCopyright = RightsText(o, v); }},
+        {QStringLiteral("--rights-terms"),
+         [&](auto& o, auto& v) { batch.RightsTerms = RightsText(o, v); }},
+        {QStringLiteral("--rights-url"),
+         [&](auto& o, auto& v) { batch.RightsUrl = RightsText(o, v); }},
     };
     // Switches that turn an effect on or, over a settings file, off; the
     // layout effects' rows add them, and their valued options and flags.
@@ -461,6 +477,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--all-formats"), &batch.AllFormats},
         {QStringLiteral("--recursive"), &batch.Recursive},
         {QStringLiteral("--no-resize"), &noResize},
+        {QStringLiteral("--remove-location"), &batch.RemoveLocation},
     };
     const LayoutEffects effects;
     VisitFields(effects, EffectOptions(style, valued, switches, flags));
@@ -624,6 +641,18 @@ QString HelpText() {
                "                         needed; a source outside that base is refused\n"
                "  --recursive            a folder also gives the pictures of its subfolders\n"
                "                         (links to folders are not followed)\n"
+               "\n"
+               "Rights in the results' metadata (default: the settings file's [Rights],\n"
+               "else none; written also with --strip-metadata; text variables such as\n"
+               "{date:yyyy} are filled in for each picture):\n"
+               "  --rights-creator TEXT  EXIF Artist, XMP dc:creator, IPTC By-line\n"
+               "  --rights-copyright TEXT  EXIF Copyright, XMP dc:rights, IPTC\n"
+               "                         CopyrightNotice\n"
+               "  --rights-terms TEXT    XMP xmpRights:UsageTerms\n"
+               "  --rights-url URL       XMP xmpRights:WebStatement\n"
+               "  --remove-location      results leave out GPS and the XMP and IPTC location\n"
+               "                         fields, keeping the rest (default: the settings\n"
+               "                         file's RemoveLocation, else off)\n"
                "\n"
                "Sharing a job between processes and machines:\n"
                "  --files-from FILE      reads the sources from FILE (- for standard input),\n"

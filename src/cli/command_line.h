@@ -70,6 +70,14 @@ struct BatchCommand {
     // Folders also give their PNG, TIFF, WebP, HEIC and AVIF pictures, and
     // such files are opened (also when the settings file asks).
     bool AllFormats = false;
+    // Rights texts for the results' metadata, each replacing the settings
+    // file's; unset: the settings file's, else none.
+    std::optional<QString> RightsCreator;
+    std::optional<QString> RightsCopyright;
+    std::optional<QString> RightsTerms;
+    std::optional<QString> RightsUrl;
+    // Results leave out the location (also when the settings file asks).
+    bool RemoveLocation = false;
     // How JPEG sources become JPEG and PDF results; unset: the settings
     // file's choice.
     std::optional<JpegResults> Jpeg;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "cli/batch_rights.h"
 #include "cli/batch_run.h"
 #include "cli/batch_style.h"
 #include "cli/command_line.h"
@@ -120,8 +121,10 @@ int RunBatchCommand(const BatchCommand& command) {
     const GdiplusSession session;
 
     BatchStyle style;
+    MetadataRights rights;
     try {
         style = ResolveBatchStyle(command.SettingsFile, command.Overrides, command.RandomPlacement);
+        rights = RightsOfRun(command);
     } catch (const UsageError& error) {
         return UsageFailure(error.message());
     }
@@ -215,6 +218,7 @@ int RunBatchCommand(const BatchCommand& command) {
     job.WriteStampRecord = command.StampRecord || StampRecordSettingOfRun(command.SettingsFile);
     job.SkipStamped = command.SkipStamped;
     job.Inputs = inputs;
+    job.Rights = rights;
     job.Jpeg = command.Jpeg
                    ? *command.Jpeg
                    : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));

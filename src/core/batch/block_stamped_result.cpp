@@ -1,6 +1,7 @@
 #include "core/batch/block_stamped_result.h"
 
 #include "core/batch/output_formats.h"
+#include "core/batch/rights_of_file.h"
 #include "core/export/jpeg_block_stamp.h"
 #include "core/image/result_metadata.h"
 #include "core/watermark/text_variables.h"
@@ -11,7 +12,8 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
                                           const WatermarkStyle& style,
                                           const RenderSettings& settings, int position,
                                           const BatchOptions& options, MetadataChoice metadata,
-                                          const std::optional<StampRecord>& stamp) {
+                                          const std::optional<StampRecord>& stamp,
+                                          const MetadataRights& rights) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
         return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
@@ -28,7 +30,9 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
         }
     }
     if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}, {}};
-    const PictureMetadata carried = MetadataForResult(blocks.Metadata(), metadata, stamp);
+    const PictureMetadata carried = MetadataForResult(
+        blocks.Metadata(), metadata, stamp,
+        RightsOfFile(rights, {source, blocks.Size(), blocks.Metadata(), position}));
     return {QString(), std::nullopt,
             SaveBatchResultFrom(
                 [&](const QString& jpegName, const LinkPolicy& links) {

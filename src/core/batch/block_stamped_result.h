@@ -30,7 +30,8 @@ struct BlockStampedResult {
 // stamped in the DCT domain in `mode` (Exact or KeepQuality), its text filled
 // in for the source at `position` in the batch as the pixel path fills it,
 // carrying the
-// source's metadata as `metadata` chooses and `stamp` when there is one.
+// source's metadata as `metadata` chooses, `stamp` when there is one and
+// `rights` filled in for the source (RightsOfFile).
 // Where the mode cannot apply (the format is not JPEG or PDF, or the source
 // does not allow it), nothing is written and Fallback says why. Throws
 // UserError, naming the file, when the source cannot be read or a result
@@ -40,6 +41,7 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
                                           const WatermarkStyle& style,
                                           const RenderSettings& settings, int position,
                                           const BatchOptions& options, MetadataChoice metadata,
-                                          const std::optional<StampRecord>& stamp = std::nullopt);
+                                          const std::optional<StampRecord>& stamp = std::nullopt,
+                                          const MetadataRights& rights = {});
 
 }  // namespace marquetta

@@ -11,6 +11,7 @@
 #include "core/batch/block_stamped_result.h"
 #include "core/batch/draw_stamp.h"
 #include "core/batch/output_formats.h"
+#include "core/batch/rights_of_file.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
 #include "core/image/fitted_picture.h"
@@ -158,7 +159,7 @@ QString ShrunkNote(FitBox box) {
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
     return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
-                          job.Resize, job.OutputQuality);
+                          job.Resize, job.OutputQuality, job.Rights);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
@@ -207,7 +208,8 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             }
             BlockStampedResult stamped = SaveBlockStampedResult(
                 file.Source, job.Jpeg, job.Style, settings, file.Position,
-                BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, job.Metadata, record);
+                BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, job.Metadata, record,
+                job.Rights);
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Problem) return NotWritten(stamped.Saved);
@@ -232,7 +234,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             watch.Observer->Stamped(picture);
         }
         if (failure) return DrawingFailed(std::move(*failure));
-        const PictureMetadata carried = MetadataForResult(decoded->Metadata, job.Metadata, record);
+        const PictureMetadata carried = MetadataForResult(
+            decoded->Metadata, job.Metadata, record,
+            RightsOfFile(job.Rights,
+                         {file.Source, picture.size(), decoded->Metadata, file.Position}));
         const BatchSaveOutcome saved = SaveBatchResult(
             picture, file.Source,
             BatchOptions{job.FormatIndex, job.MakeBackup, file.Place, job.OutputQuality}, carried);

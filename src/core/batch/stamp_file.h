@@ -44,6 +44,10 @@ struct StampJob {
     // that the mark is drawn at the result's own resolution; off: results
     // keep the source's size.
     FitBox Resize{};
+    // The rights every result carries, a template filled in per file, and
+    // whether results leave out the location; written whether or not the
+    // source's metadata is kept.
+    MetadataRights Rights{};
 };
 
 // How the job's sources are decoded.

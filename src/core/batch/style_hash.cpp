@@ -4,6 +4,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "core/batch/output_formats.h"
 #include "core/watermark/logo_picture.h"
@@ -57,10 +58,22 @@ const OutputFormat& HashedFormat(int formatIndex) {
     return format != nullptr ? *format : OutputFormats().front();
 }
 
+void AddRights(HashText& text, const MetadataRights& rights) {
+    const std::pair<const char*, const QString*> texts[] = {{"rights-creator", &rights.Creator},
+                                                            {"rights-copyright", &rights.Copyright},
+                                                            {"rights-terms", &rights.UsageTerms},
+                                                            {"rights-url", &rights.WebStatement}};
+    for (const auto& [key, value] : texts) {
+        if (!value->isEmpty()) text.Add(key, *value);
+    }
+    if (rights.RemoveLocation) text.Add("remove-location", true);
+}
+
 }  // namespace
 
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
-                  int formatIndex, FitBox resize, int outputQuality) {
+                  int formatIndex, FitBox resize, int outputQuality,
+                  const MetadataRights& rights) {
     HashText text;
     bool randomLineWritten = false;
     const auto add = [&](const auto& value, const auto& row) {
@@ -99,15 +112,17 @@ QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, b
         text.Add("resize-width", resize.Width);
         text.Add("resize-height", resize.Height);
     }
+    AddRights(text, rights);
     return QString::fromLatin1(
         QCryptographicHash::hash(text.Text(), QCryptographicHash::Sha256).toHex());
 }
 
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
                            bool randomPlacement, int formatIndex, FitBox resize,
-                           int outputQuality) {
+                           int outputQuality, const MetadataRights& rights) {
     return {QStringLiteral(MARQUETTA_VERSION),
-            StyleHash(style, settings, randomPlacement, formatIndex, resize, outputQuality)};
+            StyleHash(style, settings, randomPlacement, formatIndex, resize, outputQuality,
+                      rights)};
 }
 
 }  // namespace marquetta

@@ -28,19 +28,22 @@ namespace marquetta {
 // - the box results are shrunk to fit in, only while it is on, so that
 //   the hashes of runs without it stay as they were.
 // Whether metadata is kept, the backup name and the job's shape are left
-// out: they change no pixel. The text hashed is a fixed, versioned layout of
+// out: they change no pixel. The rights (as templates) and the removal of the
+// location have lines only when they are set, so that the hashes of runs
+// without them stay what they were. The text hashed is a fixed, versioned layout of
 // these values, so the same style gives the same hash on every machine. Each
 // field's line comes from its struct's rows (kWatermarkStyleHashRows,
 // kRenderSettingsHashRows, kLayoutEffectFields), which the compiler holds to
 // every field of the struct.
 QString StyleHash(const WatermarkStyle& style, const RenderSettings& settings, bool randomPlacement,
                   int formatIndex, FitBox resize = FitBox(),
-                  int outputQuality = kDefaultOutputQuality);
+                  int outputQuality = kDefaultOutputQuality, const MetadataRights& rights = {});
 
 // The record results of such a batch are marked with: this program's
 // version and the style's hash.
 StampRecord StampRecordFor(const WatermarkStyle& style, const RenderSettings& settings,
                            bool randomPlacement, int formatIndex, FitBox resize = FitBox(),
-                           int outputQuality = kDefaultOutputQuality);
+                           int outputQuality = kDefaultOutputQuality,
+                           const MetadataRights& rights = {});
 
 }  // namespace marquetta

@@ -10,6 +10,7 @@ const QByteArray kPhotoshopHeader("Photoshop 3.0\0", 14);
 const QByteArray kResourceSignature("8BIM");
 constexpr quint16 kIptcResource = 0x0404;
 constexpr quint16 kProfileResource = 0x040F;
+constexpr quint16 kIptcDigestResource = 0x0425;
 constexpr quint16 kLeftOut[] = {0x0409, 0x040C, 0x0422, 0x0423, 0x0424};
 // A marker's payload holds at most 65,533 bytes, the header among them.
 constexpr qsizetype kMaxSegmentData = 65533 - 14;
@@ -54,6 +55,17 @@ void ForEachResource(const QByteArray& resources, Visit visit) {
     }
 }
 
+// The IPTC resource holding `iptc`, padded to an even length.
+QByteArray IptcResource(const QByteArray& iptc) {
+    QByteArray resource = kResourceSignature;
+    AppendBigEndian(resource, kIptcResource, 2);
+    resource.append(2, '\0');  // an empty name, padded to two bytes
+    AppendBigEndian(resource, static_cast<quint32>(iptc.size()), 4);
+    resource += iptc;
+    if (iptc.size() % 2 != 0) resource.append('\0');
+    return resource;
+}
+
 }  // namespace
 
 QByteArray PhotoshopResourcesOf(const QByteArray& app13Payload) {
@@ -94,14 +106,25 @@ std::vector<QByteArray> PhotoshopSegments(const QByteArray& resources) {
     return segments;
 }
 
+QByteArray PhotoshopResourcesWithIptc(const QByteArray& resources, const QByteArray& iptc) {
+    if (resources.isEmpty()) return {};
+    QByteArray edited;
+    bool placed = false;
+    ForEachResource(resources, [&](const Resource& resource) {
+        if (resource.Id == kIptcResource && !placed) {
+            if (!iptc.isEmpty()) edited += IptcResource(iptc);
+            placed = true;
+        } else if (resource.Id != kIptcResource && resource.Id != kIptcDigestResource) {
+            edited += resources.mid(resource.At, resource.End - resource.At);
+        }
+        return true;
+    });
+    if (!placed && !iptc.isEmpty()) edited += IptcResource(iptc);
+    return edited;
+}
+
 QByteArray PhotoshopIptcSegment(const QByteArray& iptc) {
-    QByteArray segment = kPhotoshopHeader + kResourceSignature;
-    AppendBigEndian(segment, kIptcResource, 2);
-    segment.append(2, '\0');  // an empty name, padded to two bytes
-    AppendBigEndian(segment, static_cast<quint32>(iptc.size()), 4);
-    segment += iptc;
-    if (iptc.size() % 2 != 0) segment.append('\0');
-    return segment;
+    return kPhotoshopHeader + IptcResource(iptc);
 }
 
 }  // namespace marquetta

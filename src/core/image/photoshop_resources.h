@@ -29,6 +29,12 @@ QByteArray PhotoshopResourcesForResult(const QByteArray& resources,
 // The APP13 payloads that hold a resource block, each within one marker.
 std::vector<QByteArray> PhotoshopSegments(const QByteArray& resources);
 
+// `resources` with `iptc` as its IPTC resource, in the place of the one it
+// held or after the others (none when `iptc` is empty), and without the digest of the records it
+// held (0x0425), which no longer fits them. Empty `resources` stay empty: the records then go alone
+// (PhotoshopIptcSegment).
+QByteArray PhotoshopResourcesWithIptc(const QByteArray& resources, const QByteArray& iptc);
+
 // An APP13 payload holding `iptc` as its only resource.
 QByteArray PhotoshopIptcSegment(const QByteArray& iptc);
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/image/metadata_rights.h"
+
 namespace marquetta {
 
 // Our own XMP record that marks a result as stamped: the program's version
@@ -40,6 +42,9 @@ struct PictureMetadata {
     // The record a result is to be marked with. The decoders never set it:
     // a source's own record stays inside its XMP packet.
     std::optional<StampRecord> Stamp;
+    // The rights a result is to carry, filled in for its file, and whether
+    // it leaves out the location. The decoders never set them.
+    std::optional<MetadataRights> Rights;
     // The file held an ICC profile that could not be put together (chunks
     // missing or numbered wrongly). It is left out (see MetadataLeftOut): a
     // broken profile is no damage to the picture, which decodes as it is.
@@ -49,7 +54,8 @@ struct PictureMetadata {
     // what they write without metadata.
     bool IsEmpty() const {
         return Exif.isEmpty() && Xmp.isEmpty() && ExtendedXmpChunks.isEmpty() && Iptc.isEmpty() &&
-               PhotoshopResources.isEmpty() && Ducky.isEmpty() && IccProfile.isEmpty() && !Stamp;
+               PhotoshopResources.isEmpty() && Ducky.isEmpty() && IccProfile.isEmpty() && !Stamp &&
+               !Rights;
     }
 };
 
@@ -68,11 +74,19 @@ struct DecodedPicture {
 enum class MetadataChoice { Keep, Strip };
 
 // The metadata a result is written with under `choice`. A stripped result
-// still carries `stamp`: the record is ours, not the source's.
-inline PictureMetadata MetadataForResult(const PictureMetadata& source, MetadataChoice choice,
-                                         const std::optional<StampRecord>& stamp = std::nullopt) {
+// still carries `stamp` and the texts of `rights`: the record and the rights
+// are ours, not the source's. Rights that write nothing, and a location
+// removed from a result that keeps nothing, are left out.
+inline PictureMetadata MetadataForResult(
+    const PictureMetadata& source, MetadataChoice choice,
+    const std::optional<StampRecord>& stamp = std::nullopt,
+    const std::optional<MetadataRights>& rights = std::nullopt) {
     PictureMetadata result = choice == MetadataChoice::Keep ? source : PictureMetadata{};
     result.Stamp = stamp;
+    if (rights &&
+        (rights->WritesRights() || (rights->RemoveLocation && choice == MetadataChoice::Keep))) {
+        result.Rights = rights;
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "core/image/exif_in_place.h"
 #include "core/image/extended_xmp.h"
 #include "core/image/photoshop_resources.h"
+#include "core/image/result_rights.h"
 #include "core/image/stamp_record.h"
 #include "core/metadata/exiv2_door.h"
 
@@ -136,6 +137,7 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Ducky = source.Ducky;
     result.PhotoshopResources =
         PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
+    if (source.Rights) ApplyMetadataRights(result, *source.Rights);
     return result;
 }
 

@@ -20,8 +20,8 @@ struct ResultMetadata {
     QByteArray PhotoshopResources;  // the block a JPEG result carries; IPTC among it
     QByteArray IccProfile;
     QByteArray Ducky;  // Photoshop's APP12 segment, as it was
-    // Our record alone in a packet, for a format whose place for XMP is too
-    // small for the whole merged packet. Empty without a record.
+    // Our record and rights alone in a packet, for a format whose place for
+    // XMP is too small for the whole merged packet. Empty without either.
     QByteArray StampOnlyXmp;
 };
 
@@ -42,7 +42,9 @@ struct ResultMetadata {
 // - the ICC profile only when it describes RGB colours and the source stored
 //   RGB, because the result's pixels are RGB.
 // With a stamp record (`source.Stamp`) the XMP packet carries it as well,
-// merged into the source's kept packet, or alone when there is none.
+// merged into the source's kept packet, or alone when there is none. With
+// rights (`source.Rights`), they are written and the location left out as
+// ApplyMetadataRights says.
 // A block exiv2 cannot read is left out: carrying it unread could keep a
 // thumbnail or an orientation that no longer fits.
 ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);

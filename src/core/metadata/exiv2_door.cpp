@@ -166,6 +166,59 @@ QString Cleaned(const std::string& value) {
     return text.trimmed();
 }
 
+bool IsDropped(const std::string& key, const MetadataEdit& edit) {
+    return std::any_of(edit.Dropped.begin(), edit.Dropped.end(),
+                       [&](const char* prefix) { return key.rfind(prefix, 0) == 0; });
+}
+
+// Takes out of `data` what `edit` drops and every value of the keys it sets;
+// true when something was taken out.
+template <typename Data>
+bool EraseEdited(Data& data, const MetadataEdit& edit) {
+    bool erased = false;
+    for (auto datum = data.begin(); datum != data.end();) {
+        const std::string key = datum->key();
+        const bool set = std::any_of(edit.Texts.begin(), edit.Texts.end(),
+                                     [&](const auto& text) { return key == text.first; });
+        if (set || IsDropped(key, edit)) {
+            datum = data.erase(datum);
+            erased = true;
+        } else {
+            ++datum;
+        }
+    }
+    return erased;
+}
+
+QByteArray EditedExif(const QByteArray& exif, const MetadataEdit& edit) {
+    Exiv2::ExifData data;
+    std::vector<Exiv2::byte> bytes(exif.begin(), exif.end());
+    Exiv2::ByteOrder order = Exiv2::littleEndian;
+    if (!bytes.empty()) {
+        order = Exiv2::ExifParser::decode(data, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (data.empty()) throw Exiv2::Error(Exiv2::kerNotAnImage, "EXIF");
+    }
+    if (!EraseEdited(data, edit) && edit.Texts.empty()) return exif;
+    for (const auto& [key, value] : edit.Texts) {
+        Exiv2::AsciiValue text;
+        text.read(value.toUtf8().toStdString());
+        data.add(Exiv2::ExifKey(key), &text);
+    }
+    Exiv2::Blob rebuilt;
+    if (!bytes.empty()) {
+        std::vector<Exiv2::byte> inPlace = bytes;
+        if (Exiv2::ExifParser::encode(rebuilt, inPlace.data(),
+                                      static_cast<uint32_t>(inPlace.size()), order,
+                                      data) == Exiv2::wmNonIntrusive) {
+            return Bytes(inPlace.data(), inPlace.size());
+        }
+        Exiv2::ExifThumb(data).erase();
+        rebuilt.clear();
+    }
+    Exiv2::ExifParser::encode(rebuilt, nullptr, 0, order, data);
+    return Bytes(rebuilt.data(), rebuilt.size());
+}
+
 }  // namespace
 
 void PrepareExiv2() {
@@ -329,6 +382,56 @@ QString XmpValue(const QByteArray& packet, const std::vector<std::string>& keys,
             if (!text.isEmpty()) return text;
         }
         return QString();
+    });
+}
+
+std::optional<QByteArray> ExifEdited(const QByteArray& exif, const MetadataEdit& edit) {
+    PrepareExiv2();
+    return Mapped(Tolerated::AllButMemory, std::optional<QByteArray>(),
+                  [&]() -> std::optional<QByteArray> { return EditedExif(exif, edit); });
+}
+
+std::optional<QByteArray> XmpEdited(const QByteArray& xmp, const MetadataEdit& edit) {
+    PrepareExiv2();
+    const auto lock = LockXmpCoding();
+    Exiv2::XmpData data;
+    const bool parsed = !xmp.isEmpty() && Decoded(data, xmp);
+    if (!parsed) data.clear();
+    using Packet = std::optional<QByteArray>;
+    return Mapped(Tolerated::AllButMemory, Packet(), [&]() -> Packet {
+        const bool erased = EraseEdited(data, edit);
+        if (parsed && !erased && edit.Texts.empty()) return xmp;
+        for (const auto& [key, value] : edit.Texts) data[key] = value.toUtf8().toStdString();
+        return Encoded(data);
+    });
+}
+
+std::optional<QByteArray> IptcEdited(const QByteArray& iptc, const MetadataEdit& edit) {
+    PrepareExiv2();
+    using Records = std::optional<QByteArray>;
+    return Mapped(Tolerated::AllButMemory, Records(), [&]() -> Records {
+        Exiv2::IptcData data;
+        if (!iptc.isEmpty() &&
+            Exiv2::IptcParser::decode(data, reinterpret_cast<const Exiv2::byte*>(iptc.constData()),
+                                      static_cast<uint32_t>(iptc.size())) != 0) {
+            return std::nullopt;
+        }
+        if (!EraseEdited(data, edit) && edit.Texts.empty()) return iptc;
+        bool wide = false;
+        for (const auto& [key, value] : edit.Texts) {
+            const QByteArray utf8 = value.toUtf8();
+            wide = wide || utf8.size() != value.size();
+            Exiv2::StringValue text(utf8.toStdString());
+            data.add(Exiv2::IptcKey(key), &text);
+        }
+        const Exiv2::IptcKey characterSet("Iptc.Envelope.CharacterSet");
+        if (wide && data.findKey(characterSet) == data.end()) {
+            Exiv2::StringValue utf8("\x1B%G");
+            data.add(characterSet, &utf8);
+        }
+        const Exiv2::DataBuf records = Exiv2::IptcParser::encode(data);
+        return QByteArray(reinterpret_cast<const char*>(records.pData_),
+                          static_cast<qsizetype>(records.size_));
     });
 }
 

@@ -89,4 +89,33 @@ QString ExifValue(const QByteArray& block, const std::vector<std::string>& keys,
 QString XmpValue(const QByteArray& packet, const std::vector<std::string>& keys,
                  qsizetype maxLength);
 
+// --- Edits of our own: properties set and properties dropped ---
+
+// What an edit does to a block: each text of `Texts` set under its key,
+// replacing every value the key held (an XMP array or language alternative
+// then holds the text alone), and every property whose key begins with one of
+// `Dropped` taken out.
+struct MetadataEdit {
+    std::vector<std::pair<const char*, QString>> Texts;
+    std::vector<const char*> Dropped;
+};
+
+// An EXIF block (TIFF structure, or empty for a new one) with `edit` made.
+// Written in place where the values keep their sizes; otherwise laid out
+// again, without its thumbnail. A block from which nothing is dropped and to
+// which nothing is set comes back as it was. Nothing when exiv2 cannot read
+// or write it.
+std::optional<QByteArray> ExifEdited(const QByteArray& exif, const MetadataEdit& edit);
+
+// An XMP packet (or empty) with `edit` made; a packet that cannot be parsed
+// gives the texts alone. A packet the edit does not change comes back as it
+// was. Nothing when the packet cannot be written.
+std::optional<QByteArray> XmpEdited(const QByteArray& xmp, const MetadataEdit& edit);
+
+// IPTC-NAA records (or empty) with `edit` made; a text that is not ASCII
+// adds the record that declares UTF-8 where none declares a character set.
+// Records the edit does not change come back as they were. Nothing when
+// exiv2 cannot read or write them.
+std::optional<QByteArray> IptcEdited(const QByteArray& iptc, const MetadataEdit& edit);
+
 }  // namespace marquetta

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/rights_settings.h"
 #include "core/settings/stamp_record_setting.h"
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
@@ -195,6 +196,8 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
+    job.Rights = ReadRightsSetting(IniContent::FromFile(window_.SettingsFileName()),
+                                   window_.SettingsFileName());
     return job;
 }
 

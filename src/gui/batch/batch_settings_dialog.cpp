@@ -16,6 +16,7 @@
 #include "gui/batch/design_scale.h"
 #include "gui/batch/results_folder_box.h"
 #include "gui/batch/resize_controls.h"
+#include "gui/batch/rights_group.h"
 
 namespace marquetta {
 
@@ -72,6 +73,7 @@ TForm1::TForm1(QWidget* parent)
 
     Results = new ResultsFolderBox;
     Resize = new ResizeControls;
+    GroupBox1 = new RightsGroup;
 
     Button1 = new QPushButton(tr("Apply"));
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -106,6 +108,7 @@ TForm1::TForm1(QWidget* parent)
     column->addWidget(CheckBox4);
     column->addWidget(Results);
     column->addWidget(Resize);
+    column->addWidget(GroupBox1);
     column->addWidget(Button1);
     // A fixed border: the dialog takes the size its contents ask for.
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -122,7 +125,12 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(Results->InThisFolder, Results->Folder);
     setTabOrder(Results->Folder, Results->Choose);
     setTabOrder(Results->Choose, Resize);
-    setTabOrder(Resize, Button1);
+    setTabOrder(Resize, GroupBox1->CreatorEdit);
+    setTabOrder(GroupBox1->CreatorEdit, GroupBox1->CopyrightEdit);
+    setTabOrder(GroupBox1->CopyrightEdit, GroupBox1->TermsEdit);
+    setTabOrder(GroupBox1->TermsEdit, GroupBox1->UrlEdit);
+    setTabOrder(GroupBox1->UrlEdit, GroupBox1->RemoveLocationBox);
+    setTabOrder(GroupBox1->RemoveLocationBox, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none,

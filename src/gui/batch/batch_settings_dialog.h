@@ -19,6 +19,8 @@ class ResizeControls;
 // placement, backup naming and metadata of a batch run. The options live in the controls
 // themselves; the batch run and the render read them at the moment they need them, so closing the
 // dialog by any means keeps whatever was chosen.
+class RightsGroup;
+
 class TForm1 : public QDialog {
     Q_OBJECT
   public:
@@ -47,6 +49,8 @@ class TForm1 : public QDialog {
     QCheckBox* CheckBox4 = nullptr;
     // "Results: beside the sources / in this folder: ...".
     ResultsFolderBox* Results = nullptr;
+    // The rights written into the results' metadata, and "Remove location".
+    RightsGroup* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     // How results are sized (off: as the source).

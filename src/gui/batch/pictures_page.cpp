@@ -41,6 +41,7 @@
 #include "gui/batch/results_folder_option.h"
 #include "gui/batch/resize_option.h"
 #include "gui/batch/output_quality_option.h"
+#include "gui/batch/rights_option.h"
 
 namespace marquetta {
 
@@ -81,6 +82,7 @@ PicturesPage::PicturesPage(TFrmMain& window, QWidget* parent)
     ConnectResultsFolderOption(window_, *Form1);
     ConnectResizeOption(window_, *Form1);
     ConnectOutputQualityOption(window_, *Form1);
+    ConnectRightsOption(window_, *Form1);
     ConnectBatchDialogSettings(window_, *Form1);
     // Closing the window during a run waits for the file in hand.
     window_.DeferClose = [this] {
