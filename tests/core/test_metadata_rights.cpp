@@ -306,14 +306,16 @@ class TestMetadataRights : public QObject {
         QFETCH(MetadataRights, rights);
         const WatermarkStyle style = testutils::designedStyle(QStringLiteral("Mark"));
         const QString plain = StyleHash(style, RenderSettings(), false, 0);
-        const QString hashed = StyleHash(style, RenderSettings(), false, 0, rights);
+        const QString hashed =
+            StyleHash(style, RenderSettings(), false, 0, FitBox(), kDefaultOutputQuality, rights);
         QVERIFY(hashed != plain);
         // The same text in another field is another hash.
         MetadataRights moved;
         moved.Creator = rights.Copyright;
         moved.Copyright = rights.Creator;
         if (!rights.RemoveLocation && rights.Creator != rights.Copyright)
-            QVERIFY(StyleHash(style, RenderSettings(), false, 0, moved) != hashed);
+            QVERIFY(StyleHash(style, RenderSettings(), false, 0, FitBox(), kDefaultOutputQuality,
+                              moved) != hashed);
     }
 
     // Values are refused where they could break the metadata, and a value
