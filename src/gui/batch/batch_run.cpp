@@ -15,8 +15,8 @@
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
-#include "gui/batch/results_folder_box.h"
 #include "gui/batch/resize_controls.h"
+#include "gui/batch/results_folder_box.h"
 
 namespace marquetta {
 
@@ -191,13 +191,14 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.MakeBackup = options.MakeBackup();
     job.RandomPlacement = drawing.AtRandomPlace;
     job.Metadata = window_.SaveMetadataChoice();
-    job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
+    // Read once for the job: this runs for every file of a run.
+    const IniContent stored = IniContent::FromFile(window_.SettingsFileName());
+    job.WriteStampRecord = ReadStampRecordSetting(stored);
     job.Jpeg = options.JpegResultsChoice();
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
-    job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
-    job.Rights = ReadRightsSetting(IniContent::FromFile(window_.SettingsFileName()),
-                                   window_.SettingsFileName());
+    job.Inputs = ReadPictureInputsSetting(stored);
+    job.Rights = ReadRightsSetting(stored, window_.SettingsFileName());
     return job;
 }
 
