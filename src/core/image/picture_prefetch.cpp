@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <new>
 
-#include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/native_path.h"
 
@@ -13,24 +12,27 @@ namespace {
 
 // The preview's reduced decode runs on a thread of its own beside the full
 // one: together they cost about as much as the render and write of the file
-// before, which they overlap.
-PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast,
-                                     const PictureInputOptions& options) {
+// before, which they overlap. A container that cannot get its memory throws;
+// the file is then decoded again in its turn, when the files before it have
+// let theirs go.
+std::optional<PicturePrefetch::Decoded> DecodeAhead(const QString& path, QSize thumbnailAtLeast,
+                                                    const PictureInputOptions& options) {
     std::future<QImage> thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast] {
         try {
-            return DecodeThumbnailSource(path, thumbnailAtLeast);
-        } catch (const UserError&) {
+            Result<QImage> decoded = DecodeThumbnailSource(path, thumbnailAtLeast);
+            if (decoded) return std::move(*decoded);
         } catch (const std::bad_alloc&) {
         }
         return QImage();
     });
-    PicturePrefetch::Decoded decoded;
+    std::optional<PicturePrefetch::Decoded> decoded;
     try {
-        decoded.Picture = LoadDecodedPicture(path, options);
-    } catch (...) {
-        decoded.PictureError = std::current_exception();
+        decoded = PicturePrefetch::Decoded{LoadDecodedPicture(path, options), QImage()};
+    } catch (const std::bad_alloc&) {
+        thumbnail.wait();
+        return std::nullopt;
     }
-    decoded.Thumbnail = thumbnail.get();
+    decoded->Thumbnail = thumbnail.get();
     return decoded;
 }
 
@@ -63,7 +65,7 @@ void PicturePrefetch::Start(const QString& path, QSize thumbnailAtLeast,
 std::optional<PicturePrefetch::Decoded> PicturePrefetch::Take(const QString& path) {
     if (!decoded_.valid()) return std::nullopt;
     const bool same = path == path_;
-    Decoded decoded = decoded_.get();
+    std::optional<Decoded> decoded = decoded_.get();
     path_.clear();
     if (!same || !state_.Exists || StateOf(path) != state_) return std::nullopt;
     return decoded;

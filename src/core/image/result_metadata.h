@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -44,8 +45,9 @@ struct ResultMetadata {
 // With a stamp record (`source.Stamp`) the XMP packet carries it as well,
 // merged into the source's kept packet, or alone when there is none.
 // A block exiv2 cannot read is left out: carrying it unread could keep a
-// thumbnail or an orientation that no longer fits.
-ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);
+// thumbnail or an orientation that no longer fits. The failure when the stamp
+// record cannot be written.
+Result<ResultMetadata> PrepareResultMetadata(const PictureMetadata& source, QSize size);
 
 // What a result written with `metadata` leaves out of it because it is
 // broken, each as a phrase for a warning ("its XMP packet, which cannot be

@@ -10,12 +10,13 @@
 
 namespace marquetta {
 
-QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) {
+Result<QByteArray> XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) {
     const std::optional<QByteArray> packet = XmpWithTexts(
         xmp, {{kStampVersionKey, record.Version}, {kStampStyleHashKey, record.StyleHash}});
     if (!packet) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures",
-                                                    "The stamp record cannot be written as XMP."));
+        return Failure{QCoreApplication::translate("marquetta::Pictures",
+                                                   "The stamp record cannot be written as XMP."),
+                       QString()};
     }
     return *packet;
 }
@@ -34,12 +35,11 @@ std::optional<StampRecord> ReadStampRecordOfFile(const QString& path) {
     // Chosen by the name, as the stamp step's decoder is.
     const InputFormat* format = InputFormatOfName(path, PictureInputs::JpegAndBmp);
     if (format == nullptr || format->Decoder != InputDecoder::Jpeg) return std::nullopt;
-    try {
-        const PictureFile file(path);
-        return ReadStampRecord(readJpegHeaderMetadata(file).Xmp);
-    } catch (const UserError&) {
-        return std::nullopt;
-    }
+    const Result<PictureFile> file = PictureFile::open(path);
+    if (!file) return std::nullopt;
+    const Result<PictureMetadata> metadata = readJpegHeaderMetadata(*file);
+    if (!metadata) return std::nullopt;
+    return ReadStampRecord(metadata->Xmp);
 }
 
 }  // namespace marquetta

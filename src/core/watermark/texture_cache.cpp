@@ -14,7 +14,7 @@ std::optional<TextureCache::FileStamp> TextureCache::StampOf(const QString& file
                      status.st_mtim.tv_nsec};
 }
 
-std::shared_ptr<const QImage> TextureCache::Get(const QString& fileName) {
+Result<std::shared_ptr<const QImage>> TextureCache::Get(const QString& fileName) {
     // The stamp is taken before the file is read: a change while it is being
     // decoded then shows as a new stamp at the next call.
     const std::optional<FileStamp> stamp = StampOf(fileName);
@@ -22,8 +22,8 @@ std::shared_ptr<const QImage> TextureCache::Get(const QString& fileName) {
         return kept_->Texture;
     }
     kept_.reset();
-    std::shared_ptr<const QImage> texture = DecodeTextureFile(fileName);
-    if (stamp) kept_ = Kept{fileName, *stamp, texture};
+    Result<std::shared_ptr<const QImage>> texture = DecodeTextureFile(fileName);
+    if (texture && stamp) kept_ = Kept{fileName, *stamp, *texture};
     return texture;
 }
 

@@ -21,7 +21,7 @@ MetadataChoice TFrmMain::SaveMetadataChoice() const {
 void TFrmMain::Button1Click() {
     const QStringList files = dialogs_->OpenFiles(this, OpenDialog1);
     if (files.isEmpty()) return;
-    ShowingErrors(*dialogs_, this, [&] { OpenWorkingPicture(files.first()); });
+    ShowingErrors(*dialogs_, this, [&] { return OpenWorkingPicture(files.first()); });
 }
 
 void TFrmMain::Button2Click() {
@@ -45,7 +45,7 @@ void TFrmMain::Button2Click() {
     // The name the writer gave the file; the PDF says its own word. The user
     // chose the name, so a link there is followed to the file it names.
     QString written;
-    ShowingErrors(*dialogs_, this, [&] {
+    ShowingErrors(*dialogs_, this, [&]() -> std::optional<Failure> {
         const WriteOutcome outcome =
             format->Write(picture, fileName, false, QString(), SaveMetadata(), LinkPolicy());
         if (outcome.Problem)
@@ -55,6 +55,7 @@ void TFrmMain::Button2Click() {
             dialogs_->Message(this, outcome.Note->Kind, outcome.Note->Text, QString());
         else if (format->Format != BatchFormat::Pdf)
             written = ChangeFileExt(fileName, QLatin1String(format->Extension));
+        return std::nullopt;
     });
     if (!written.isEmpty()) ShowSavedNote(written);
 }

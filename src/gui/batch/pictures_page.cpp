@@ -286,10 +286,12 @@ void PicturesPage::AppendListRows(const QStringList& paths) {
 void PicturesPage::ShowPreview(QTreeWidgetItem* row) {
     // A JPEG is decoded at a reduced scale that still covers the preview,
     // never at its full size.
+    // A preview that cannot be made is left empty; Qt's containers report a
+    // failed allocation by throwing.
     QImage decoded;
     try {
-        decoded = DecodeThumbnailSource(FullPath(row), PreviewSize());
-    } catch (const UserError&) {
+        Result<QImage> thumbnail = DecodeThumbnailSource(FullPath(row), PreviewSize());
+        if (thumbnail) decoded = std::move(*thumbnail);
     } catch (const std::bad_alloc&) {
     }
     ShowPreview(row, decoded);
@@ -373,7 +375,7 @@ void PicturesPage::SpeedButton8Click() {
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(static_cast<int>(ListView1->selectedItems().size()));
     SetRunning(true);
-    ShowingErrors(window_.DialogsSeam(), &window_, [this] { run_.Run(); });
+    ShowingErrors(window_.DialogsSeam(), &window_, [this] { return run_.Run(); });
     SetRunning(false);
     if (closeAfterRun_) {
         closeAfterRun_ = false;
@@ -406,7 +408,7 @@ void PicturesPage::Loadimageaspicture1Click() {
     if (row == nullptr) return;
     const QString fileName = FullPath(row);
     ShowingErrors(window_.DialogsSeam(), &window_,
-                  [this, &fileName] { window_.OpenWorkingPicture(fileName); });
+                  [this, &fileName] { return window_.OpenWorkingPicture(fileName); });
 }
 
 void PicturesPage::Loadimageastextfon1Click() {
