@@ -161,14 +161,14 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     const marquetta::RenderSettings settings = markPlace();
     const marquetta::BatchOptions options{static_cast<int>(marquetta::BatchFormat::Jpg), true};
     const QString result = marquetta::BatchOutputNames(source, options.FormatIndex, true)->result;
-    const marquetta::Result<marquetta::BlockStampedResult> result =
+    const marquetta::Result<marquetta::BlockStampedResult> made =
         marquetta::SaveBlockStampedResult(source, bytesOf(source), mode, style, settings, 1,
                                           options, marquetta::MetadataChoice::Keep);
-    if (!result) {
+    if (!made) {
         // Only a source the mode cannot read may fail: once the mode has
         // taken a source, a failure would end a file that a re-encode could
         // have stamped.
-        const QString& message = result.Problem().Message;
+        const QString& message = made.Problem().Message;
         require(message.contains(source), "a failure does not name the file");
         if (modeTakes(mode, source)) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -176,7 +176,7 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
         }
         return;
     }
-    const marquetta::BlockStampedResult& stamped = *result;
+    const marquetta::BlockStampedResult& stamped = *made;
     require(!stamped.RenderFailure.has_value(), "the mark was not drawn");
     if (!stamped.Fallback.isEmpty()) return;
     require(!stamped.Saved.Problem.has_value(), "a JPEG result could not be written");

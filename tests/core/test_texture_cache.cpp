@@ -127,7 +127,7 @@ class TestTextureCache : public QObject {
         const std::shared_ptr<const QImage> second = *cache.Get(sandbox.path(name));
         QVERIFY(second != first);
         QCOMPARE(second->pixel(0, 0), colour);
-        QCOMPARE(cache.Get(sandbox.path(name)), second);
+        QCOMPARE(*cache.Get(sandbox.path(name)), second);
     }
 
     // A texture that has gone is a failure, never the picture it once was.
@@ -138,10 +138,10 @@ class TestTextureCache : public QObject {
         TextureCache cache;
         QVERIFY(cache.Get(fileName));
         QVERIFY(QFile::remove(fileName));
-        const QString message = thrownMessage([&] { cache.Get(fileName); });
+        const QString message = failureMessage(cache.Get(fileName));
         QVERIFY2(message.contains(fileName), qPrintable(message));
         QVERIFY(plain(8, 8, qRgb(0, 0, 200)).save(fileName));
-        QCOMPARE(cache.Get(fileName)->pixel(0, 0), qRgb(0, 0, 200));
+        QCOMPARE((*cache.Get(fileName))->pixel(0, 0), qRgb(0, 0, 200));
     }
 
     // One picture is kept: the one asked for last.
@@ -150,15 +150,15 @@ class TestTextureCache : public QObject {
         QVERIFY(plain(8, 8, qRgb(0, 200, 0)).save(sandbox.path("a.png")));
         QVERIFY(plain(8, 8, qRgb(0, 0, 200)).save(sandbox.path("b.png")));
         TextureCache cache;
-        const std::shared_ptr<const QImage> a = cache.Get(sandbox.path("a.png"));
-        const std::shared_ptr<const QImage> b = cache.Get(sandbox.path("b.png"));
+        const std::shared_ptr<const QImage> a = *cache.Get(sandbox.path("a.png"));
+        const std::shared_ptr<const QImage> b = *cache.Get(sandbox.path("b.png"));
         QCOMPARE(b->pixel(0, 0), qRgb(0, 0, 200));
-        QCOMPARE(cache.Get(sandbox.path("b.png")), b);
-        const std::shared_ptr<const QImage> again = cache.Get(sandbox.path("a.png"));
+        QCOMPARE(*cache.Get(sandbox.path("b.png")), b);
+        const std::shared_ptr<const QImage> again = *cache.Get(sandbox.path("a.png"));
         QVERIFY(again != a);
         QCOMPARE(*again, *a);
         cache.Clear();
-        QVERIFY(cache.Get(sandbox.path("a.png")) != again);
+        QVERIFY(*cache.Get(sandbox.path("a.png")) != again);
     }
 };
 
