@@ -145,7 +145,8 @@ class TestStampFileWatch : public QObject {
         QDir().mkpath(sandbox.path(QStringLiteral("plain")));
         const QString source = sandbox.path(QStringLiteral("ahead/a.jpg"));
         const QString plain = sandbox.path(QStringLiteral("plain/a.jpg"));
-        QVERIFY(!WriteJpegFile(Photo(), source));
+        // Large enough that the mark takes less than most of it: the mode applies.
+        QVERIFY(!WriteJpegFile(testutils::photoLike(960, 672), source));
         QVERIFY(QFile::copy(source, plain));
         const StampJob job = JobFor(format, jpeg);
         const BatchPlan plan = MakeBatchPlan({source}, format, true, nullptr);
