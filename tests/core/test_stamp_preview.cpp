@@ -156,8 +156,8 @@ class TestStampPreview : public QObject {
         if (!WriteSource(source, Photo())) QSKIP("no encoder for this format here");
         const PictureInputOptions all{PictureInputs::AllFormats, qRgb(255, 255, 255)};
         QVERIFY(PreviewIsFullDecode(source, all));
-        QCOMPARE(DecodePreviewSource(source, QSize(40, 30), all),
-                 LoadDecodedPicture(source, all).Pixels);
+        QCOMPARE(*DecodePreviewSource(source, QSize(40, 30), all),
+                 LoadDecodedPicture(source, all)->Pixels);
         // Without the choice the preview reads as ever.
         QVERIFY(!PreviewIsFullDecode(source, PictureInputOptions()));
     }
@@ -172,9 +172,9 @@ class TestStampPreview : public QObject {
         prefetch.Start(source, QSize(40, 30), {PictureInputs::AllFormats, qRgb(255, 255, 255)});
         std::optional<PicturePrefetch::Decoded> ahead = prefetch.Take(source);
         QVERIFY(ahead.has_value());
-        QVERIFY(!ahead->PictureError);
+        QVERIFY(ahead->Picture);
         QVERIFY(!ahead->Thumbnail.isNull());
-        QCOMPARE(ahead->Thumbnail, ahead->Picture.Pixels);
+        QCOMPARE(ahead->Thumbnail, ahead->Picture->Pixels);
     }
 
     // A JPEG's preview stays the reduced decode, whatever the choice.
@@ -184,7 +184,7 @@ class TestStampPreview : public QObject {
         QVERIFY(WriteSource(source, testutils::photoLike(800, 600)));
         const PictureInputOptions all{PictureInputs::AllFormats, qRgb(255, 255, 255)};
         QVERIFY(!PreviewIsFullDecode(source, all));
-        QCOMPARE(DecodePreviewSource(source, QSize(100, 75), all).size(), QSize(100, 75));
+        QCOMPARE(DecodePreviewSource(source, QSize(100, 75), all)->size(), QSize(100, 75));
     }
 };
 
