@@ -277,7 +277,7 @@ class TestMetadataRights : public QObject {
         QFETCH(JpegResults, jpeg);
         testutils::Sandbox sandbox;
         const QString source = sandbox.write(QStringLiteral("harbour.jpg"), CameraPhoto());
-        const MetadataRights stored = ReadRightsSetting(
+        const MetadataRights stored = *ReadRightsSetting(
             IniContent(QByteArray("[Options]\nKeepMetadata=1\n")), QStringLiteral("x.ini"));
         QVERIFY(stored.IsEmpty());
         const Stamped plain = Stamp(sandbox, source, format, jpeg, MetadataChoice::Keep, {});
@@ -306,14 +306,16 @@ class TestMetadataRights : public QObject {
         QFETCH(MetadataRights, rights);
         const WatermarkStyle style = testutils::designedStyle(QStringLiteral("Mark"));
         const QString plain = StyleHash(style, RenderSettings(), false, 0);
-        const QString hashed = StyleHash(style, RenderSettings(), false, 0, rights);
+        const QString hashed =
+            StyleHash(style, RenderSettings(), false, 0, FitBox(), kDefaultOutputQuality, rights);
         QVERIFY(hashed != plain);
         // The same text in another field is another hash.
         MetadataRights moved;
         moved.Creator = rights.Copyright;
         moved.Copyright = rights.Creator;
         if (!rights.RemoveLocation && rights.Creator != rights.Copyright)
-            QVERIFY(StyleHash(style, RenderSettings(), false, 0, moved) != hashed);
+            QVERIFY(StyleHash(style, RenderSettings(), false, 0, FitBox(), kDefaultOutputQuality,
+                              moved) != hashed);
     }
 
     // Values are refused where they could break the metadata, and a value
@@ -372,19 +374,18 @@ class TestMetadataRights : public QObject {
         MetadataRights rights = Rights();
         rights.RemoveLocation = true;
         IniFile settings(file);
-        WriteRightsSetting(settings, rights);
-        QCOMPARE(ReadRightsSetting(IniContent::FromFile(file), file), rights);
+        QVERIFY(!WriteRightsSetting(settings, rights));
+        QCOMPARE(*ReadRightsSetting(IniContent::FromFile(file), file), rights);
 
         const IniContent broken(QByteArray("[Rights]\nCreator=a\tb\n"));
-        try {
+        const Result<MetadataRights> refused =
             ReadRightsSetting(broken, QStringLiteral("broken.ini"));
-            QFAIL("a tab in a rights text was taken");
-        } catch (const UserError& error) {
-            QVERIFY2(error.message().contains(QLatin1String("\"broken.ini\"")) &&
-                         error.message().contains(QLatin1String("Rights/Creator")) &&
-                         error.message().contains(QLatin1String("control character")),
-                     qPrintable(error.message()));
-        }
+        QVERIFY2(!refused, "a tab in a rights text was taken");
+        const QString message = refused.Problem().Message;
+        QVERIFY2(message.contains(QLatin1String("\"broken.ini\"")) &&
+                     message.contains(QLatin1String("Rights/Creator")) &&
+                     message.contains(QLatin1String("control character")),
+                 qPrintable(message));
     }
 };
 

@@ -334,7 +334,7 @@ class TestResizeOnExport : public QObject {
         const QString path = sandbox.path(QStringLiteral("marquetta.ini"));
         IniFile file(path);
         const ResizeChoice choice{ResizeMode::LongEdge, 1200, 800, 1600};
-        WriteResizeSetting(file, choice);
+        QVERIFY(!WriteResizeSetting(file, choice));
         QCOMPARE(ReadResizeSetting(IniContent::FromFile(path)), choice);
         QCOMPARE(choice.Box(), (FitBox{1600, 1600}));
         QCOMPARE((ResizeChoice{ResizeMode::FitWithin, 1200, 800, 1600}.Box()), (FitBox{1200, 800}));

@@ -141,7 +141,10 @@ Result<ResultMetadata> PrepareResultMetadata(const PictureMetadata& source, QSiz
     result.Ducky = source.Ducky;
     result.PhotoshopResources =
         PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
-    if (source.Rights) ApplyMetadataRights(result, *source.Rights);
+    if (source.Rights) {
+        if (std::optional<Failure> failure = ApplyMetadataRights(result, *source.Rights))
+            return std::move(*failure);
+    }
     return result;
 }
 

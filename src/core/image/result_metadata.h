@@ -48,7 +48,7 @@ struct ResultMetadata {
 // ApplyMetadataRights says.
 // A block exiv2 cannot read is left out: carrying it unread could keep a
 // thumbnail or an orientation that no longer fits. The failure when the stamp
-// record cannot be written.
+// record or the rights cannot be written.
 Result<ResultMetadata> PrepareResultMetadata(const PictureMetadata& source, QSize size);
 
 // What a result written with `metadata` leaves out of it because it is

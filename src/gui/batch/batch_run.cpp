@@ -15,8 +15,8 @@
 #include "gui/app/frm_main.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
-#include "gui/batch/results_folder_box.h"
 #include "gui/batch/resize_controls.h"
+#include "gui/batch/results_folder_box.h"
 
 namespace marquetta {
 
@@ -183,7 +183,7 @@ class BatchRun::WindowWatch : public StampObserver {
 
 // The job of one file, as the window's controls and the batch settings say
 // now: both may change between files while the run goes on.
-StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
+Result<StampJob> BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     const TForm1& options = *page_.BatchSettings();
     StampJob job;
     job.Style = window_.Style();
@@ -197,8 +197,10 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
-    job.Rights = ReadRightsSetting(IniContent::FromFile(window_.SettingsFileName()),
-                                   window_.SettingsFileName());
+    Result<MetadataRights> rights = ReadRightsSetting(
+        IniContent::FromFile(window_.SettingsFileName()), window_.SettingsFileName());
+    if (!rights) return rights.Problem();
+    job.Rights = std::move(*rights);
     return job;
 }
 
@@ -213,7 +215,9 @@ BatchRun::PreviewJob BatchRun::JobForPreview() const {
     drawing.Settings.ClearBackground = false;
     drawing.AtRandomPlace =
         !drawing.Settings.MousePlacement && page_.BatchSettings()->RandomPlacement();
-    return {JobFromWindow(drawing), drawing.TextureFailure};
+    Result<StampJob> job = JobFromWindow(drawing);
+    if (!job) return {StampJob(), job.Problem()};
+    return {std::move(*job), drawing.TextureFailure};
 }
 
 std::optional<Failure> BatchRun::ProcessRow(int index, int processed) {
@@ -239,7 +243,9 @@ std::optional<Failure> BatchRun::ProcessRow(int index, int processed) {
         return Failure{CannotStamp(fileName, drawing.TextureFailure->Message),
                        drawing.TextureFailure->Detail};
     }
-    const StampJob job = JobFromWindow(drawing);
+    const Result<StampJob> made = JobFromWindow(drawing);
+    if (!made) return made.Problem();
+    const StampJob& job = *made;
     // Planned again with the settings of this moment; the run's plan decided
     // which rows take part and their places.
     PlannedFile file = MakeBatchPlan({BatchSource{fileName, PicturesPage::BaseFolder(row)}},

@@ -37,7 +37,8 @@ class BatchRun {
     // one for each file instead), and why the texture cannot be used.
     struct PreviewJob {
         StampJob Job;
-        std::optional<Failure> TextureFailure;
+        // The texture or the stored rights cannot be used: the job is none.
+        std::optional<Failure> Problem;
     };
     PreviewJob JobForPreview() const;
 
@@ -48,7 +49,7 @@ class BatchRun {
     std::optional<Failure> ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
     bool ConfirmUnknownVariables();
-    StampJob JobFromWindow(const TFrmMain::Drawing& drawing) const;
+    Result<StampJob> JobFromWindow(const TFrmMain::Drawing& drawing) const;
     static QString CannotStamp(const QString& fileName, const QString& cause);
     class WindowWatch;
 
