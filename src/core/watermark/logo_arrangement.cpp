@@ -74,7 +74,7 @@ MarkArrangement ArrangeMark(const LogoGeometry& geometry) {
             : QSizeF(std::max(logo.width(), text.width()), logo.height() + gap + text.height());
     const QPointF corner(Aligned(text.left(), text.width(), whole.width(), geometry.Horz),
                          Aligned(text.top(), text.height(), whole.height(), geometry.Vert));
-    // The parts' top-left corners, relative to the mark's.
+    // The text's and the logo's top-left corners, relative to the mark's.
     QPointF logoAt;
     QPointF textAt;
     switch (geometry.Position) {

@@ -32,7 +32,7 @@ struct LogoGeometry {
     QRectF Layout;
 };
 
-// Where the parts of the mark go, in the text layout's coordinates (before
+// Where the text and the logo go, in the text layout's coordinates (before
 // the angle turns the mark).
 struct MarkArrangement {
     QRectF Bounds;      // the whole mark: the logo and, beside it, the text

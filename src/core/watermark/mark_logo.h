@@ -47,7 +47,7 @@ class MarkLogo {
     // Whether the mark holds no text beside the logo.
     bool Alone() const;
 
-    // The parts placed for a text laid out in `layout` with `textBounds`.
+    // The text and the logo placed for a text laid out in `layout` with `textBounds`.
     MarkArrangement Arrange(QSize logoSize, const QRectF& textBounds, const QRectF& layout,
                             int horz, int vert) const;
     // The arrangement with the logo's picture; a picture that cannot be made
