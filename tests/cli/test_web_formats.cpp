@@ -18,7 +18,7 @@ void StampWebpInProcess(const QString& source, int quality) {
         RenderWatermark(LoadPicture(source), view, clitest::startStyle(), RenderSettings());
     QVERIFY2(!failure, qPrintable(failure ? failure->Text() : QString()));
     const BatchSaveOutcome outcome =
-        SaveBatchResult(view, source, BatchOptions{kWebp, false, quality});
+        SaveBatchResult(view, source, BatchOptions{kWebp, false, {}, quality});
     QVERIFY2(!outcome.Problem, qPrintable(outcome.Problem ? outcome.Problem->Text() : QString()));
 }
 

@@ -144,7 +144,7 @@ class BatchRunTest : public QObject {
             return {};
         }
         marquetta::SaveBatchResult(view, copy,
-                                   marquetta::BatchOptions{formatIndex, makeBackup, quality});
+                                   marquetta::BatchOptions{formatIndex, makeBackup, {}, quality});
         const auto names = marquetta::BatchOutputNames(copy, formatIndex, makeBackup);
         return names ? testutils::readAll(names->result) : QByteArray();
     }
