@@ -288,8 +288,9 @@ class TestMetadataRights : public QObject {
         QCOMPARE(testutils::readAll(unset.path), today);
         // The stamp record of such a run is the one earlier runs wrote.
         const WatermarkStyle style = testutils::designedStyle(QStringLiteral("Mark"));
-        QCOMPARE(StyleHash(style, RenderSettings(), false, 0, stored),
-                 StyleHash(style, RenderSettings(), false, 0));
+        QCOMPARE(
+            StyleHash(style, RenderSettings(), false, 0, FitBox(), kDefaultOutputQuality, stored),
+            StyleHash(style, RenderSettings(), false, 0));
     }
 
     // Each rights value and the location removal is part of the style's hash
