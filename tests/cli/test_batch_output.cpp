@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QtTest>
+
 #include <csignal>
 #include <functional>
 
@@ -364,13 +369,16 @@ class TestBatchOutput : public QObject {
     }
 
     // A run clears what killed runs left in the folders it writes: our own
-    // temporary files older than a day, nothing else.
+    // temporary files that no live writer holds, nothing else.
     void staleTemporaryFilesOfKilledRunsAreRemoved() {
         testutils::Sandbox sandbox;
         WriteJpegFile(clitest::photo(64, 48, 1), sandbox.path("a.jpg"));
         const QStringList names{".a_wtm.jpg.Ab3dEf9H.tmp", ".b.jpg.Zz000000.tmp", "keep.tmp"};
         for (const QString& name : names) sandbox.write(name, "left over");
         const QString fresh = sandbox.write(".c.jpg.Qq111111.tmp", "still being written");
+        const int writer = ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer != -1 && ::flock(writer, LOCK_EX | LOCK_NB) == 0);
+        const auto release = qScopeGuard([writer] { ::close(writer); });
         const auto old = QDateTime::currentDateTime().addDays(-2);
         for (const QString& name : names) {
             QFile file(sandbox.path(name));

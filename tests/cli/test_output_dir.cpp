@@ -165,6 +165,13 @@ class TestOutputDir : public QObject {
         WritePhoto(box, "in/a.jpg", 1);
         WritePhoto(box, "in/t/b.jpg", 2);
         WritePhoto(box, "out/t/b.jpg", 7);
+        // Written in the same tick of the file system's clock, it would not
+        // be newer than its source.
+        QFile picture(box.path("out/t/b.jpg"));
+        QVERIFY(picture.open(QIODevice::ReadWrite));
+        QVERIFY(picture.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                    QFileDevice::FileModificationTime));
+        picture.close();
         const QByteArray own = testutils::readAll(box.path("out/t/b.jpg"));
         const QStringList options{"--jobs", "1", "--recursive", "--output-dir", "out", "in"};
         const clitest::Finished first = RunIn(box.path(), options);

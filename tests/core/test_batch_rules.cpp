@@ -4,6 +4,7 @@
 
 #include "core/batch/batch_output_names.h"
 #include "core/batch/folder_scan.h"
+#include "core/batch/output_formats.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -76,7 +77,8 @@ class TestBatchRules : public QObject {
     }
 
     void unknownFormatWritesNothing() {
-        for (const int index : {-1, 5, 100}) {
+        const int pastTheLast = static_cast<int>(OutputFormats().size());
+        for (const int index : {-1, pastTheLast, 100}) {
             QVERIFY(!BatchOutputNames(QStringLiteral("/Pics/beach.jpg"), index, true).has_value());
         }
     }
