@@ -25,11 +25,11 @@ ResultsFolderBox::ResultsFolderBox(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(Caption, 0, 0);
-    grid->addWidget(Beside, 0, 1, 1, 2);
-    grid->addWidget(InThisFolder, 1, 1, 1, 2);
-    grid->addWidget(Folder, 2, 1);
-    grid->addWidget(Choose, 2, 2);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(Beside, 0, 1);
+    grid->addWidget(InThisFolder, 0, 2, 1, 2);
+    grid->addWidget(Folder, 1, 1, 1, 2);
+    grid->addWidget(Choose, 1, 3);
+    grid->setColumnStretch(2, 1);
 
     const auto enableFolder = [this](bool inFolder) {
         Folder->setEnabled(inFolder);

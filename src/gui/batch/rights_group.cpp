@@ -1,7 +1,8 @@
 #include "gui/batch/rights_group.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace marquetta {
@@ -27,12 +28,22 @@ RightsGroup::RightsGroup(QWidget* parent) : QGroupBox(tr("Rights in the results"
     RemoveLocationBox = new QCheckBox(tr("Remove location"));
     RemoveLocationBox->setObjectName(QStringLiteral("RemoveLocationBox"));
 
-    auto* form = new QFormLayout(this);
-    form->addRow(tr("Creator:"), CreatorEdit);
-    form->addRow(tr("Copyright:"), CopyrightEdit);
-    form->addRow(tr("Usage terms:"), TermsEdit);
-    form->addRow(tr("Web statement:"), UrlEdit);
-    form->addRow(RemoveLocationBox);
+    // Two fields a row: the batch dialog must still fit a screen of 500
+    // pixels' height at twice the scale.
+    auto* grid = new QGridLayout(this);
+    const auto addField = [grid](const QString& caption, QLineEdit* edit, int row, int column) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1);
+    };
+    addField(tr("Creator:"), CreatorEdit, 0, 0);
+    addField(tr("Copyright:"), CopyrightEdit, 0, 2);
+    addField(tr("Usage terms:"), TermsEdit, 1, 0);
+    addField(tr("Web statement:"), UrlEdit, 1, 2);
+    grid->addWidget(RemoveLocationBox, 2, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 }
 
 MetadataRights RightsGroup::Rights() const {
