@@ -54,7 +54,8 @@ StampJob JobWith(const QString& text) {
 }
 
 QImage Preview(const PlannedFile& file, const StampJob& job) {
-    return PreviewStamp(LoadDecodedPicture(file.Source, InputOptionsOfJob(job)), file, job).Picture;
+    return PreviewStamp(*LoadDecodedPicture(file.Source, InputOptionsOfJob(job)), file, job)
+        .Picture;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ class TestStampPreview : public QObject {
         QCOMPARE(outcome.Written.size(), 1);
         const QImage written = DecodeAnyPicture(outcome.Written.first());
         QCOMPARE(preview, written);
-        QVERIFY(preview != LoadDecodedPicture(source, InputOptionsOfJob(job)).Pixels);
+        QVERIFY(preview != LoadDecodedPicture(source, InputOptionsOfJob(job))->Pixels);
     }
 
     // A run draws a place for each file; the preview shows the style's own.
@@ -134,7 +135,7 @@ class TestStampPreview : public QObject {
         job.Style.FontName = QStringLiteral("No Such Font Family 1234");
         const PlannedFile file = MakeBatchPlan({source}, kPng, true, nullptr).Files[0];
         const StampPreview preview =
-            PreviewStamp(LoadDecodedPicture(source, InputOptionsOfJob(job)), file, job);
+            PreviewStamp(*LoadDecodedPicture(source, InputOptionsOfJob(job)), file, job);
         QVERIFY(preview.Problem.has_value());
         QVERIFY(!StampFile(file, job).Succeeded());
     }
