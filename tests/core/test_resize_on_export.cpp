@@ -221,7 +221,7 @@ class TestResizeOnExport : public QObject {
         job.Style.WatermarkText.clear();
         const StampOutcome outcome = Stamp(source, job);
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
-        const QImage result = DecodeAnyPicture(sandbox.path(QStringLiteral("thin_wtm.png")));
+        const QImage result = *DecodeAnyPicture(sandbox.path(QStringLiteral("thin_wtm.png")));
         QCOMPARE(result.size(), fitted);
         QVERIFY(testutils::maxChannelDifference(
                     result, testutils::plain(fitted.width(), fitted.height(), colour)) <= 1);
@@ -250,8 +250,8 @@ class TestResizeOnExport : public QObject {
         QVERIFY(Stamp(large, shrunk).Succeeded());
         QVERIFY(Stamp(small, whole).Succeeded());
 
-        const QImage fromLarge = DecodeAnyPicture(sandbox.path(QStringLiteral("large_wtm.png")));
-        const QImage fromSmall = DecodeAnyPicture(sandbox.path(QStringLiteral("small_wtm.png")));
+        const QImage fromLarge = *DecodeAnyPicture(sandbox.path(QStringLiteral("large_wtm.png")));
+        const QImage fromSmall = *DecodeAnyPicture(sandbox.path(QStringLiteral("small_wtm.png")));
         QCOMPARE(fromLarge.size(), QSize(400, 300));
         // A plain grey shrinks to the same grey; the mark is the same to the
         // pixel, not a blur of a mark four times as large.
@@ -381,7 +381,7 @@ class TestResizeOnExport : public QObject {
         options.Inputs = PictureInputs::AllFormats;
         options.Fit = {edge, edge};
         const QImage ours = LoadDecodedPicture(source, options)->Pixels;
-        const QImage theirs = DecodeAnyPicture(reference);
+        const QImage theirs = *DecodeAnyPicture(reference);
         QCOMPARE(ours.size(), QSize(edge, edge * 3 / 4));
         QCOMPARE(theirs.size(), ours.size());
         const double psnr = Psnr(ours, theirs);

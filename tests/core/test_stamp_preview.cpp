@@ -105,7 +105,7 @@ class TestStampPreview : public QObject {
         const StampOutcome outcome = StampFile(file, job);
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
         QCOMPARE(outcome.Written.size(), 1);
-        const QImage written = DecodeAnyPicture(outcome.Written.first());
+        const QImage written = *DecodeAnyPicture(outcome.Written.first());
         QCOMPARE(preview, written);
         QVERIFY(preview != LoadDecodedPicture(source, InputOptionsOfJob(job))->Pixels);
     }
@@ -123,7 +123,7 @@ class TestStampPreview : public QObject {
         QCOMPARE(Preview(file, job), atStylesPlace);
 
         QVERIFY(StampFile(file, job).Succeeded());
-        QVERIFY(DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))) != atStylesPlace);
+        QVERIFY(*DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))) != atStylesPlace);
     }
 
     // The mark that cannot be drawn is told, as the run would fail the file.
