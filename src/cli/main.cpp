@@ -222,14 +222,10 @@ int RunBatchCommand(const BatchCommand& command) {
     job.Jpeg = command.Jpeg
                    ? *command.Jpeg
                    : ReadJpegResults(IniFile(command.SettingsFile.value_or(DefaultSettingsFile())));
-    job.Resize = command.Resize
-                     .value_or(ReadResizeSetting(IniContent::FromFile(
-                         command.SettingsFile.value_or(DefaultSettingsFile()))))
-                     .Box();
-    job.OutputQuality = command.OutputQuality
-                            ? *command.OutputQuality
-                            : ReadOutputQuality(IniContent::FromFile(
-                                  command.SettingsFile.value_or(DefaultSettingsFile())));
+    const IniContent stored =
+        IniContent::FromFile(command.SettingsFile.value_or(DefaultSettingsFile()));
+    job.Resize = command.Resize.value_or(ReadResizeSetting(stored)).Box();
+    job.OutputQuality = command.OutputQuality ? *command.OutputQuality : ReadOutputQuality(stored);
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

@@ -192,13 +192,14 @@ Result<StampJob> BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const
     job.MakeBackup = options.MakeBackup();
     job.RandomPlacement = drawing.AtRandomPlace;
     job.Metadata = window_.SaveMetadataChoice();
-    job.WriteStampRecord = ReadStampRecordSetting(IniContent::FromFile(window_.SettingsFileName()));
+    // Read once for the job: this runs for every file of a run.
+    const IniContent stored = IniContent::FromFile(window_.SettingsFileName());
+    job.WriteStampRecord = ReadStampRecordSetting(stored);
     job.Jpeg = options.JpegResultsChoice();
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
-    job.Inputs = ReadPictureInputsSetting(IniContent::FromFile(window_.SettingsFileName()));
-    Result<MetadataRights> rights = ReadRightsSetting(
-        IniContent::FromFile(window_.SettingsFileName()), window_.SettingsFileName());
+    job.Inputs = ReadPictureInputsSetting(stored);
+    Result<MetadataRights> rights = ReadRightsSetting(stored, window_.SettingsFileName());
     if (!rights) return rights.Problem();
     job.Rights = std::move(*rights);
     return job;
