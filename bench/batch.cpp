@@ -25,7 +25,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/batch/save_batch_result.h"
@@ -137,7 +139,14 @@ void TimeSteps(TFrmMain& window, StepTimes& times) {
         const QString file = PicturesPage::FullPath(row);
         timed(times.preview, [&] { page->ShowPreview(row); });
         DecodedPicture decoded;
-        timed(times.load, [&] { decoded = LoadDecodedPicture(file); });
+        timed(times.load, [&] {
+            Result<DecodedPicture> loaded = LoadDecodedPicture(file);
+            if (!loaded) {
+                std::fprintf(stderr, "%s\n", qPrintable(loaded.Problem().Text()));
+                std::exit(1);
+            }
+            decoded = std::move(*loaded);
+        });
         timed(times.render, [&] {
             window.CaptureStyle();
             const TFrmMain::Drawing drawing = window.ReadDrawing();

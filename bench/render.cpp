@@ -98,7 +98,7 @@ void textureFill(WatermarkStyle style) {
     style.FontSize = 68;
     RenderSettings textured;
     textured.TextureFileName = textureFile;
-    textured.Texture = DecodeTextureFile(textureFile);
+    textured.Texture = *DecodeTextureFile(textureFile);
     TextureCache cache;
 
     std::printf("\n24 MP JPEG texture, 68 px text, ms per render\n");
@@ -110,12 +110,12 @@ void textureFill(WatermarkStyle style) {
         const double solid = medianMilliseconds([&] { render(source, view, style, {}); });
         const double everyTime = medianMilliseconds([&] {
             RenderSettings settings = textured;
-            settings.Texture = DecodeTextureFile(textureFile);
+            settings.Texture = *DecodeTextureFile(textureFile);
             render(source, view, style, settings);
         });
         const double cached = medianMilliseconds([&] {
             RenderSettings settings = textured;
-            settings.Texture = cache.Get(textureFile);
+            settings.Texture = *cache.Get(textureFile);
             render(source, view, style, settings);
         });
         const double once = medianMilliseconds([&] { render(source, view, style, textured); });

@@ -118,6 +118,10 @@ void writtenOrExit(const std::optional<Failure>& failure) {
     std::exit(1);
 }
 
+void loadedOrExit(const Result<QImage>& loaded) {
+    if (!loaded) writtenOrExit(loaded.Problem());
+}
+
 // Raw PPM (P6) of the same pixels, for cjpeg.
 void writePpm(const QImage& picture, const QString& path) {
     QFile file(path);
@@ -161,83 +165,78 @@ int main(int argc, char** argv) {
         std::printf("peers missing (apt-get install -y graphicsmagick libjpeg-turbo-progs)\n");
     }
 
-    try {
-        for (const QSize size : {QSize(4000, 3000), QSize(6000, 4000)}) {
-            const QImage picture = photoLike(size.width(), size.height());
-            const QString jpg = dir.filePath(QStringLiteral("ours.jpg"));
-            const QString bmp = dir.filePath(QStringLiteral("ours.bmp"));
-            const QString png = dir.filePath(QStringLiteral("ours.png"));
-            std::printf("\n%d x %d (%.0f MP)\n", size.width(), size.height(),
-                        size.width() * double(size.height()) / 1e6);
+    for (const QSize size : {QSize(4000, 3000), QSize(6000, 4000)}) {
+        const QImage picture = photoLike(size.width(), size.height());
+        const QString jpg = dir.filePath(QStringLiteral("ours.jpg"));
+        const QString bmp = dir.filePath(QStringLiteral("ours.bmp"));
+        const QString png = dir.filePath(QStringLiteral("ours.png"));
+        std::printf("\n%d x %d (%.0f MP)\n", size.width(), size.height(),
+                    size.width() * double(size.height()) / 1e6);
 
-            const auto writeJpeg = [&] { writtenOrExit(WriteJpegFile(picture, jpg)); };
-            const auto writeBmp = [&] { writtenOrExit(WriteBmpFile(picture, bmp)); };
-            const auto writePng = [&] { writtenOrExit(WritePngFile(picture, png)); };
-            printRow("WriteBmpFile", measure(runs, writeBmp, bmp));
-            printRow("LoadPicture of the BMP", measure(
-                                                   runs, [&] { LoadPicture(bmp); }, bmp));
-            const QString webp = dir.filePath(QStringLiteral("ours.webp"));
-            const QString avif = dir.filePath(QStringLiteral("ours.avif"));
-            printRow(
-                "WriteWebpFile (quality 90)",
-                measure(
-                    runs,
-                    [&] {
-                        writtenOrExit(WriteWebpFile(picture, webp, WebpCompression::Lossy, 90, {}));
-                    },
-                    webp));
-            printRow("WriteWebpFile (lossless)",
+        const auto writeJpeg = [&] { writtenOrExit(WriteJpegFile(picture, jpg)); };
+        const auto writeBmp = [&] { writtenOrExit(WriteBmpFile(picture, bmp)); };
+        const auto writePng = [&] { writtenOrExit(WritePngFile(picture, png)); };
+        printRow("WriteBmpFile", measure(runs, writeBmp, bmp));
+        printRow("LoadPicture of the BMP", measure(
+                                               runs, [&] { loadedOrExit(LoadPicture(bmp)); }, bmp));
+        const QString webp = dir.filePath(QStringLiteral("ours.webp"));
+        const QString avif = dir.filePath(QStringLiteral("ours.avif"));
+        printRow(
+            "WriteWebpFile (quality 90)",
+            measure(
+                runs,
+                [&] { writtenOrExit(WriteWebpFile(picture, webp, WebpCompression::Lossy, 90, {})); },
+                webp));
+        printRow("WriteWebpFile (lossless)",
+                 measure(
+                     runs,
+                     [&] {
+                         writtenOrExit(
+                             WriteWebpFile(picture, webp, WebpCompression::Lossless, 90, {}));
+                     },
+                     webp));
+        printRow("WriteAvifFile (quality 90)",
+                 measure(
+                     runs, [&] { writtenOrExit(WriteAvifFile(picture, avif, 90, {})); }, avif));
+        if (gm.isEmpty() || cjpeg.isEmpty()) {
+            printRow("WriteJpegFile (quality 100)", measure(runs, writeJpeg, jpg));
+            printRow("WritePngFile", measure(runs, writePng, png));
+            printRow("LoadPicture of the JPEG",
                      measure(
-                         runs,
-                         [&] {
-                             writtenOrExit(
-                                 WriteWebpFile(picture, webp, WebpCompression::Lossless, 90, {}));
-                         },
-                         webp));
-            printRow("WriteAvifFile (quality 90)",
-                     measure(
-                         runs, [&] { writtenOrExit(WriteAvifFile(picture, avif, 90, {})); }, avif));
-            if (gm.isEmpty() || cjpeg.isEmpty()) {
-                printRow("WriteJpegFile (quality 100)", measure(runs, writeJpeg, jpg));
-                printRow("WritePngFile", measure(runs, writePng, png));
-                printRow("LoadPicture of the JPEG", measure(
-                                                        runs, [&] { LoadPicture(jpg); }, jpg));
-                continue;
-            }
-
-            const QString ppm = dir.filePath(QStringLiteral("peer.ppm"));
-            writePpm(picture, ppm);
-            const QString gmPng = dir.filePath(QStringLiteral("gm.png"));
-            const QString cjpegJpg = dir.filePath(QStringLiteral("cjpeg.jpg"));
-            const auto [jpegOurs, jpegCjpeg] = measurePair(
-                runs, writeJpeg, jpg,
-                [&] {
-                    runTool(cjpeg, {QStringLiteral("-quality"), QStringLiteral("100"),
-                                    QStringLiteral("-outfile"), cjpegJpg, ppm});
-                },
-                cjpegJpg);
-            const auto [pngOurs, pngGm] = measurePair(
-                runs, writePng, png,
-                [&] {
-                    runTool(gm, {QStringLiteral("convert"), bmp, gmPng});
-                },
-                gmPng);
-            printRow("WriteJpegFile (quality 100)", jpegOurs);
-            printRow("cjpeg -quality 100 x.ppm", jpegCjpeg);
-            printRow("WritePngFile", pngOurs);
-            printRow("gm convert x.bmp x.png", pngGm);
-            printRow("LoadPicture of the JPEG", measure(
-                                                    runs, [&] { LoadPicture(jpg); }, jpg));
-            std::printf("  PNG: ours %.2fx faster than gm, file %.3f of gm's\n",
-                        pngGm.medianMs / pngOurs.medianMs, double(pngOurs.bytes) / pngGm.bytes);
-            std::printf("  JPEG: ours takes %.3f of cjpeg's time, file %.3f of cjpeg's\n",
-                        jpegOurs.medianMs / jpegCjpeg.medianMs,
-                        double(jpegOurs.bytes) / jpegCjpeg.bytes);
-            QFile::remove(ppm);
+                         runs, [&] { loadedOrExit(LoadPicture(jpg)); }, jpg));
+            continue;
         }
-    } catch (const UserError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
+
+        const QString ppm = dir.filePath(QStringLiteral("peer.ppm"));
+        writePpm(picture, ppm);
+        const QString gmPng = dir.filePath(QStringLiteral("gm.png"));
+        const QString cjpegJpg = dir.filePath(QStringLiteral("cjpeg.jpg"));
+        const auto [jpegOurs, jpegCjpeg] = measurePair(
+            runs, writeJpeg, jpg,
+            [&] {
+                runTool(cjpeg, {QStringLiteral("-quality"), QStringLiteral("100"),
+                                QStringLiteral("-outfile"), cjpegJpg, ppm});
+            },
+            cjpegJpg);
+        const auto [pngOurs, pngGm] = measurePair(
+            runs, writePng, png,
+            [&] {
+                runTool(gm, {QStringLiteral("convert"), bmp, gmPng});
+            },
+            gmPng);
+        printRow("WriteJpegFile (quality 100)", jpegOurs);
+        printRow("cjpeg -quality 100 x.ppm", jpegCjpeg);
+        printRow("WritePngFile", pngOurs);
+        printRow("gm convert x.bmp x.png", pngGm);
+        printRow("LoadPicture of the JPEG",
+                 measure(
+                     runs, [&] { loadedOrExit(LoadPicture(jpg)); }, jpg));
+        std::printf("  PNG: ours %.2fx faster than gm, file %.3f of gm's\n",
+                    pngGm.medianMs / pngOurs.medianMs, double(pngOurs.bytes) / pngGm.bytes);
+        std::printf("  JPEG: ours takes %.3f of cjpeg's time, file %.3f of cjpeg's\n",
+                    jpegOurs.medianMs / jpegCjpeg.medianMs,
+                    double(jpegOurs.bytes) / jpegCjpeg.bytes);
+        QFile::remove(ppm);
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <cstdlib>
 
-#include "core/errors.h"
 #include "core/image/picture_decoders.h"
 
 namespace fuzzing {
@@ -14,14 +13,13 @@ namespace fuzzing {
 // one pixel format the render takes, and a refusal names the file. Anything
 // else aborts, so the fuzzer keeps the input.
 inline void decodeAnyPictureOrAbort(const QString& path) {
-    try {
-        const marquetta::DecodedPicture decoded = marquetta::LoadDecodedPicture(
-            path, {marquetta::PictureInputs::AllFormats, 0xFF336699u});
-        if (decoded.Pixels.isNull() || decoded.Pixels.format() != QImage::Format_RGB32)
-            std::abort();
-    } catch (const marquetta::UserError& error) {
-        if (!error.message().contains(path)) std::abort();
+    const marquetta::Result<marquetta::DecodedPicture> decoded =
+        marquetta::LoadDecodedPicture(path, {marquetta::PictureInputs::AllFormats, 0xFF336699u});
+    if (!decoded) {
+        if (!decoded.Problem().Message.contains(path)) std::abort();
+        return;
     }
+    if (decoded->Pixels.isNull() || decoded->Pixels.format() != QImage::Format_RGB32) std::abort();
 }
 
 }  // namespace fuzzing

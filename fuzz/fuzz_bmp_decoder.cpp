@@ -1,4 +1,4 @@
-// The BMP decoder on any bytes: it returns a picture or throws UserError,
+// The BMP decoder on any bytes: it returns a picture or a failure,
 // never crashes, reads or writes out of bounds, hangs or leaks.
 
 #include <QImage>
@@ -41,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (claimedPixels(data, size) > kMaxFuzzPixels) return 0;
     static fuzzing::InputFile input;
     const QString path = QString::fromStdString(input.fill(data, size));
-    try {
-        const marquetta::PictureFile file(path);
-        const QImage picture = marquetta::decodeBmp(file);
-        if (picture.isNull() || picture.format() != QImage::Format_RGB32) std::abort();
-    } catch (const marquetta::UserError& error) {
-        if (!error.message().contains(path)) std::abort();  // every message names the file
+    const marquetta::Result<marquetta::PictureFile> file = marquetta::PictureFile::open(path);
+    if (!file) std::abort();  // the input file is ours
+    const marquetta::Result<QImage> picture = marquetta::decodeBmp(*file);
+    if (!picture) {
+        if (!picture.Problem().Message.contains(path))
+            std::abort();  // every message names the file
+        return 0;
     }
+    if (picture->isNull() || picture->format() != QImage::Format_RGB32) std::abort();
     return 0;
 }

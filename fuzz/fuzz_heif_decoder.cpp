@@ -1,5 +1,5 @@
 // The HEIC and AVIF decoder on any bytes: it returns an upright RGB32 picture
-// or throws UserError naming the file, never crashes, reads or writes out of
+// or a failure naming the file, never crashes, reads or writes out of
 // bounds, hangs or leaks.
 
 #include <libheif/heif.h>

@@ -83,11 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype written = choice % (sections().size() * keys().size());
     const QString& section = sections()[written / keys().size()];
     const QString& key = keys()[written % keys().size()];
-    try {
-        ini.WriteString(section, key, value);
-    } catch (const marquetta::UserError&) {
-        std::abort();  // the folder is ours and writable
-    }
+    if (ini.WriteString(section, key, value)) std::abort();  // the folder is ours and writable
 
     const QString expected = expectedAfterWrite(value);
     qsizetype at = 0;

@@ -31,6 +31,7 @@
 #include "core/gdip/gdip_startup.h"
 #include "core/image/jpeg_decoder.h"
 #include "core/image/jpeg_scan_limit.h"
+#include "core/image/picture_decoders.h"
 #include "core/image/picture_file.h"
 #include "core/watermark/render_watermark.h"
 #include "fuzz_input_file.h"
@@ -129,21 +130,28 @@ bool sameOutside(const QImage& a, const QImage& b, const QRect& changeable) {
     return true;
 }
 
+// The whole file, as the batch reads a source once.
+QByteArray bytesOf(const QString& path) {
+    marquetta::Result<QByteArray> bytes = marquetta::ReadJpegSource(path);
+    require(bytes.HasValue(), "a file of the run cannot be read");
+    return *bytes;
+}
+
 QImage decodePixels(const QString& path, bool mustBeClean) {
-    const marquetta::DecodedJpeg decoded = marquetta::decodeJpeg(marquetta::PictureFile(path));
-    require(!mustBeClean || decoded.Damage.isEmpty(), "a written result decodes with damage");
-    require(decoded.Image.format() == QImage::Format_RGB32, "a decode is not RGB32");
-    return decoded.Image;
+    const marquetta::Result<marquetta::DecodedJpeg> decoded =
+        marquetta::decodeJpeg(path, bytesOf(path));
+    require(decoded.HasValue(), "a decode fails");
+    require(!mustBeClean || decoded->Damage.isEmpty(), "a written result decodes with damage");
+    require(decoded->Image.format() == QImage::Format_RGB32, "a decode is not RGB32");
+    return decoded->Image;
 }
 
 // True when the mode takes `source`: it can be read as coefficients and
 // nothing makes it give way to a re-encode.
 bool modeTakes(marquetta::JpegResults mode, const QString& source) {
-    try {
-        return marquetta::JpegBlockStamp(source, mode).Fallback().isEmpty();
-    } catch (const marquetta::UserError&) {
-        return false;
-    }
+    const marquetta::Result<marquetta::JpegBlockStamp> blocks =
+        marquetta::JpegBlockStamp::Read(source, bytesOf(source), mode);
+    return blocks && blocks->Fallback().isEmpty();
 }
 
 // One source through the batch's DCT-domain route, as marquetta-batch runs
@@ -153,21 +161,22 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     const marquetta::RenderSettings settings = markPlace();
     const marquetta::BatchOptions options{static_cast<int>(marquetta::BatchFormat::Jpg), true};
     const QString result = marquetta::BatchOutputNames(source, options.FormatIndex, true)->result;
-    marquetta::BlockStampedResult stamped;
-    try {
-        stamped = marquetta::SaveBlockStampedResult(source, mode, style, settings, 1, options,
-                                                    marquetta::MetadataChoice::Keep);
-    } catch (const marquetta::UserError& error) {
+    const marquetta::Result<marquetta::BlockStampedResult> made =
+        marquetta::SaveBlockStampedResult(source, bytesOf(source), mode, style, settings, 1,
+                                          options, marquetta::MetadataChoice::Keep);
+    if (!made) {
         // Only a source the mode cannot read may fail: once the mode has
         // taken a source, a failure would end a file that a re-encode could
         // have stamped.
-        require(error.message().contains(source), "a failure does not name the file");
+        const QString& message = made.Problem().Message;
+        require(message.contains(source), "a failure does not name the file");
         if (modeTakes(mode, source)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(message));
             require(false, "a source the mode took could not be stamped");
         }
         return;
     }
+    const marquetta::BlockStampedResult& stamped = *made;
     require(!stamped.RenderFailure.has_value(), "the mark was not drawn");
     if (!stamped.Fallback.isEmpty()) return;
     require(!stamped.Saved.Problem.has_value(), "a JPEG result could not be written");

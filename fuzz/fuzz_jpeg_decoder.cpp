@@ -1,5 +1,5 @@
 // The JPEG decoder, with the scan limit in front of it, on any bytes: it
-// returns a picture or throws UserError, never crashes, hangs or leaks.
+// returns a picture or a failure naming the file, never crashes, hangs or leaks.
 
 #include <QImage>
 #include <QSize>
@@ -33,15 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = QString::fromStdString(input.fill(data, size));
     // The last byte chooses between a full decode and a preview's scaled one.
     const QSize atLeast = size > 0 && (data[size - 1] & 1) ? QSize(40, 30) : QSize();
-    try {
-        const marquetta::PictureFile file(path);
-        // Every metadata marker is kept, so that their reading is fuzzed too.
-        const QImage picture =
-            marquetta::decodeJpeg(file, atLeast, marquetta::JpegMetadataMarkers::All).Image;
-        if (census.TooManyScans) std::abort();  // the limit must refuse before decoding
-        if (picture.isNull() || picture.format() != QImage::Format_RGB32) std::abort();
-    } catch (const marquetta::UserError& error) {
-        if (!error.message().contains(path)) std::abort();  // every message names the file
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // Every metadata marker is kept, so that their reading is fuzzed too.
+    const marquetta::Result<marquetta::DecodedJpeg> decoded =
+        marquetta::decodeJpeg(path, bytes, atLeast, marquetta::JpegMetadataMarkers::All);
+    if (!decoded) {
+        if (!decoded.Problem().Message.contains(path))
+            std::abort();  // every message names the file
+        return 0;
     }
+    if (census.TooManyScans) std::abort();  // the limit must refuse before decoding
+    const QImage& picture = decoded->Image;
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) std::abort();
     return 0;
 }

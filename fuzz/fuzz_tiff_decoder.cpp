@@ -1,5 +1,5 @@
-// The TIFF decoder on any bytes: it returns an upright RGB32 picture or throws
-// UserError naming the file, never crashes, reads or writes out of bounds,
+// The TIFF decoder on any bytes: it returns an upright RGB32 picture or a
+// failure naming the file, never crashes, reads or writes out of bounds,
 // hangs or leaks.
 
 #include <tiffio.h>

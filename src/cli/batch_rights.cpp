@@ -8,12 +8,9 @@ namespace marquetta {
 
 MetadataRights RightsOfRun(const BatchCommand& command) {
     const QString fileName = command.SettingsFile.value_or(DefaultSettingsFile());
-    MetadataRights rights;
-    try {
-        rights = ReadRightsSetting(IniContent::FromFile(fileName), fileName);
-    } catch (const UserError& error) {
-        throw UsageError(error.message());
-    }
+    Result<MetadataRights> stored = ReadRightsSetting(IniContent::FromFile(fileName), fileName);
+    if (!stored) throw UsageError(stored.Problem().Text());
+    MetadataRights rights = std::move(*stored);
     const std::pair<const std::optional<QString>*, QString*> given[] = {
         {&command.RightsCreator, &rights.Creator},
         {&command.RightsCopyright, &rights.Copyright},

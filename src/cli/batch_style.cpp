@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "core/errors.h"
+#include "core/result.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_effect_options.h"
 #include "core/settings/settings_location.h"
@@ -88,11 +88,12 @@ BatchStyle ResolveBatchStyle(const std::optional<QString>& settingsFile,
     if (overrides.Texture) render.TextureFileName = *overrides.Texture;
     if (!render.TextureFileName.isEmpty()) {
         // Decoded once for every file; one that cannot be read is told before any file is written.
-        try {
-            render.Texture = DecodeTextureFile(render.TextureFileName);
-        } catch (const UserError& error) {
-            throw UsageError(QStringLiteral("the texture cannot be used: %1").arg(error.message()));
+        Result<std::shared_ptr<const QImage>> texture = DecodeTextureFile(render.TextureFileName);
+        if (!texture) {
+            throw UsageError(
+                QStringLiteral("the texture cannot be used: %1").arg(texture.Problem().Message));
         }
+        render.Texture = std::move(*texture);
     }
     // Read once for every file. A logo that cannot be used fails each file
     // with its reason: no picture is written without the logo its style has.

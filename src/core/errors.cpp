@@ -16,7 +16,4 @@ FailureKind FailureKindOfErrno(int err) {
     }
 }
 
-UserError::UserError(const QString& message, const QString& detail, FailureKind kind)
-    : std::runtime_error(message.toStdString()), message_(message), detail_(detail), kind_(kind) {}
-
 }  // namespace marquetta

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
 
 namespace marquetta {
 
@@ -15,26 +14,9 @@ enum class FailureKind { Picture, Transient };
 // The kind of a failure whose cause is the system error `err`.
 FailureKind FailureKindOfErrno(int err);
 
-// A failure the user must be told about. The message names the file and the
-// cause; the detail, when there is one, adds what a message box shows on demand.
-class UserError : public std::runtime_error {
-  public:
-    explicit UserError(const QString& message, const QString& detail = QString(),
-                       FailureKind kind = FailureKind::Picture);
-
-    const QString& message() const { return message_; }
-    const QString& detail() const { return detail_; }
-    FailureKind kind() const { return kind_; }
-
-  private:
-    QString message_;
-    QString detail_;
-    FailureKind kind_;
-};
-
-// A failure as a value, for steps that report instead of throwing: what to
-// tell the user (naming the file), when known the cause in detail, and
-// whether a retry could mend it.
+// A failure the user must be told about, as a value: what to tell the user
+// (naming the file), when known the cause in detail (what a message box shows
+// on demand), and whether a retry could mend it.
 struct Failure {
     QString Message;
     QString Detail;
@@ -43,9 +25,6 @@ struct Failure {
     // The message and the detail as one line.
     QString Text() const {
         return Detail.isEmpty() ? Message : Message + QLatin1Char(' ') + Detail;
-    }
-    static Failure From(const UserError& error) {
-        return {error.message(), error.detail(), error.kind()};
     }
 };
 

@@ -81,7 +81,7 @@ inline marquetta::WatermarkStyle startStyle() {
 // The window's batch step, in this process: load, render, write.
 inline void stampInProcess(const QString& source, const marquetta::WatermarkStyle& style,
                            const marquetta::RenderSettings& settings, int format, bool backup) {
-    const QImage picture = marquetta::LoadPicture(source);
+    const QImage picture = *marquetta::LoadPicture(source);
     QImage view;
     const std::optional<marquetta::Failure> failure =
         marquetta::RenderWatermark(picture, view, style, settings);

@@ -38,12 +38,8 @@ QStringList batchArguments(const QString& settings, const QStringList& options, 
 
 // The message the core gives for a picture that cannot be loaded.
 QString loadFailure(const QString& path) {
-    try {
-        LoadPicture(path);
-    } catch (const UserError& error) {
-        return error.message();
-    }
-    return {};
+    const Result<QImage> loaded = LoadPicture(path);
+    return loaded ? QString() : loaded.Problem().Message;
 }
 
 }  // namespace
@@ -137,7 +133,7 @@ class TestBatchOutput : public QObject {
                    s.RenderQuality = CompositingQualityAssumeLinear;
                    s.RenderSmoothing = SmoothingModeHighQuality;
                    r.TextureFileName = texture_;
-                   r.Texture = DecodeTextureFile(texture_);
+                   r.Texture = *DecodeTextureFile(texture_);
                    r.VertPlacement = StringAlignmentNear;
                });
         QTest::newRow("relative size, turned about the text, shadow, bmp")
@@ -200,7 +196,7 @@ class TestBatchOutput : public QObject {
                    r.HorzPlacement = StringAlignmentFar;
                    r.VertPlacement = StringAlignmentNear;
                    r.TextureFileName = texture_;
-                   r.Texture = DecodeTextureFile(texture_);
+                   r.Texture = *DecodeTextureFile(texture_);
                });
         QTest::newRow("kept texture that is gone gives the solid fill")
             << QByteArray("[Options]\nCheckBox3=1\nTextureFile=" +
@@ -474,7 +470,7 @@ class TestBatchOutput : public QObject {
         for (const QString& name : clitest::filesIn(sandbox.path())) {
             if (sources.contains(name)) continue;
             QVERIFY2(name.endsWith(QStringLiteral("_wtm.jpg")), qPrintable(name));
-            QCOMPARE(LoadPicture(sandbox.path(name)).size(), QSize(1000, 750));
+            QCOMPARE(LoadPicture(sandbox.path(name))->size(), QSize(1000, 750));
             written << name;
         }
         QVERIFY(written.size() < 60);

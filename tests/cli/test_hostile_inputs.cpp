@@ -31,12 +31,8 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
 }
 
 QString loadFailure(const QString& path) {
-    try {
-        LoadPicture(path);
-    } catch (const UserError& error) {
-        return error.message();
-    }
-    return {};
+    const Result<QImage> loaded = LoadPicture(path);
+    return loaded ? QString() : loaded.Problem().Message;
 }
 
 QByteArray bmpHeader(qint32 width, qint32 height, quint16 bits, quint32 compression) {

@@ -170,7 +170,7 @@ class TestLayoutEffectFields : public QObject {
         const QString file = sandbox.path(QStringLiteral("marquetta.ini"));
         IniWrites writes(file);
         WriteLayoutEffects(writes, stored);
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         const QByteArray bytes = testutils::readAll(file);
         QVERIFY2(bytes.contains('\n' + key.toLatin1() + '='), bytes.constData());
         const StoredLayoutEffects read = ReadLayoutEffects(IniContent::FromFile(file));
@@ -180,7 +180,7 @@ class TestLayoutEffectFields : public QObject {
         // Written again, the file is the same to the byte.
         IniWrites again(file);
         WriteLayoutEffects(again, read);
-        again.Commit();
+        QVERIFY(!again.Commit());
         QCOMPARE(testutils::readAll(file), bytes);
     }
 

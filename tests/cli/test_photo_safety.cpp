@@ -128,7 +128,7 @@ class TestPhotoSafety : public QObject {
         const QByteArray photo = testutils::readAll(sandbox.path("a.jpg"));
         if (stampedItself) {
             QVERIFY(photo != before.value("a.jpg"));
-            QCOMPARE(LoadPicture(sandbox.path("a.jpg")).size(), QSize(160, 120));
+            QCOMPARE(LoadPicture(sandbox.path("a.jpg"))->size(), QSize(160, 120));
         } else {
             QCOMPARE(photo, before.value("a.jpg"));
         }

@@ -15,7 +15,7 @@ constexpr int kWebp = static_cast<int>(BatchFormat::Webp);
 void StampWebpInProcess(const QString& source, int quality) {
     QImage view;
     const std::optional<Failure> failure =
-        RenderWatermark(LoadPicture(source), view, clitest::startStyle(), RenderSettings());
+        RenderWatermark(*LoadPicture(source), view, clitest::startStyle(), RenderSettings());
     QVERIFY2(!failure, qPrintable(failure ? failure->Text() : QString()));
     const BatchSaveOutcome outcome =
         SaveBatchResult(view, source, BatchOptions{kWebp, false, {}, quality});

@@ -35,7 +35,7 @@ class TestBrokenIccProfile : public QObject {
     void thePictureOpensCleanWithoutTheProfile() {
         testutils::Sandbox sandbox;
         const QString path = sandbox.write(QStringLiteral("a.jpg"), PhotoWithBrokenProfile());
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QCOMPARE(decoded.Damage, QString());
         QVERIFY(decoded.Metadata.IccProfile.isEmpty());
         QVERIFY(decoded.Metadata.IccProfileDropped);
@@ -64,7 +64,7 @@ class TestBrokenIccProfile : public QObject {
         QVERIFY(testutils::readAll(path) != source);
         QVERIFY2(outcome.Warning.contains(path) && outcome.Warning.contains(QStringLiteral("ICC")),
                  qPrintable(outcome.Warning));
-        const DecodedPicture result = LoadDecodedPicture(path);
+        const DecodedPicture result = *LoadDecodedPicture(path);
         QCOMPARE(result.Damage, QString());
         QVERIFY(result.Metadata.IccProfile.isEmpty());
     }

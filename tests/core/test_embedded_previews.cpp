@@ -470,7 +470,7 @@ class TestEmbeddedPreviews : public QObject {
         const PictureInMetadata made = reinterpret_cast<PictureInMetadataMaker>(fixture)();
         testutils::Sandbox sandbox;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("a.jpg"), made.source));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("a.jpg"), made.source));
         const OutputFormat* row = FindOutputFormat(int(format));
         const QString saved = sandbox.path(QStringLiteral("saved"));
         const WriteOutcome outcome =

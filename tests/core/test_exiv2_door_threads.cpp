@@ -46,10 +46,13 @@ Call CallNamed(const QString& name, int n) {
     }
     if (name == QLatin1String("stamp record written")) {
         const QByteArray packet = XmpPacket(1 + n % 8);
-        return [packet] { return XmpWithStampRecord(packet, kRecord); };
+        return [packet] {
+            const Result<QByteArray> stamped = XmpWithStampRecord(packet, kRecord);
+            return stamped ? *stamped : QByteArray("none");
+        };
     }
     if (name == QLatin1String("stamp record read")) {
-        const QByteArray packet = XmpWithStampRecord(PacketWithNamespace(n), kRecord);
+        const QByteArray packet = *XmpWithStampRecord(PacketWithNamespace(n), kRecord);
         return [packet] {
             const auto record = ReadStampRecord(packet);
             return record ? (record->Version + record->StyleHash).toUtf8() : QByteArray("none");

@@ -14,15 +14,11 @@ namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
-// The message of the UserError that `write` throws, or a note that none came.
+// The message of the failure that `write` returns, or a note that none came.
 template <typename Write>
 QString errorOf(Write write) {
-    try {
-        write();
-    } catch (const UserError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
+    const std::optional<Failure> failure = write();
+    return failure ? failure->Message : QStringLiteral("(no error)");
 }
 
 struct Write {
@@ -219,20 +215,22 @@ class TestIniFile : public QObject {
         testutils::Sandbox sandbox;
         const QString name = sandbox.path(QStringLiteral("a.ini"));
         IniFile ini(name);
-        ini.WriteString(kOptions, QStringLiteral("EdtString"), value);
+        QVERIFY(!ini.WriteString(kOptions, QStringLiteral("EdtString"), value));
         QCOMPARE(testutils::readAll(name), "[Options]\nEdtString=" + stored + "\n");
         QCOMPARE(ini.ReadString(kOptions, QStringLiteral("EdtString"), QStringLiteral("?")), value);
         // Written over an existing value, it reads back the same.
-        ini.WriteString(kOptions, QStringLiteral("EdtString"), QStringLiteral("  other  "));
-        ini.WriteString(kOptions, QStringLiteral("EdtString"), value);
+        QVERIFY(
+            !ini.WriteString(kOptions, QStringLiteral("EdtString"), QStringLiteral("  other  ")));
+        QVERIFY(!ini.WriteString(kOptions, QStringLiteral("EdtString"), value));
         QCOMPARE(ini.ReadString(kOptions, QStringLiteral("EdtString"), QStringLiteral("?")), value);
     }
 
     void lineBreaksBecomeSpaces() {
         testutils::Sandbox sandbox;
         IniFile ini(sandbox.path(QStringLiteral("a.ini")));
-        ini.WriteString(kOptions, QStringLiteral("EdtString"), QStringLiteral("a\nb\r\nc\rd"));
-        ini.WriteInteger(kOptions, QStringLiteral("After"), 1);
+        QVERIFY(!ini.WriteString(kOptions, QStringLiteral("EdtString"),
+                                 QStringLiteral("a\nb\r\nc\rd")));
+        QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("After"), 1));
         QCOMPARE(ini.ReadString(kOptions, QStringLiteral("EdtString"), QString()),
                  QStringLiteral("a b c d"));
         QCOMPARE(ini.ReadInteger(kOptions, QStringLiteral("After"), 0), 1);
@@ -242,11 +240,11 @@ class TestIniFile : public QObject {
         testutils::Sandbox sandbox;
         IniFile ini(sandbox.path(QStringLiteral("a.ini")));
         for (const int value : {INT_MIN, -1, 0, 7, INT_MAX}) {
-            ini.WriteInteger(kOptions, QStringLiteral("SpinEdit6"), value);
+            QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("SpinEdit6"), value));
             QCOMPARE(ini.ReadInteger(kOptions, QStringLiteral("SpinEdit6"), 5), value);
         }
-        ini.WriteBool(kOptions, QStringLiteral("CheckBox1"), true);
-        ini.WriteBool(kOptions, QStringLiteral("CheckBox2"), false);
+        QVERIFY(!ini.WriteBool(kOptions, QStringLiteral("CheckBox1"), true));
+        QVERIFY(!ini.WriteBool(kOptions, QStringLiteral("CheckBox2"), false));
         QCOMPARE(ini.ReadBool(kOptions, QStringLiteral("CheckBox1"), false), true);
         QCOMPARE(ini.ReadBool(kOptions, QStringLiteral("CheckBox2"), true), false);
         QCOMPARE(testutils::readAll(ini.FileName()),
@@ -259,14 +257,16 @@ class TestIniFile : public QObject {
         IniFile ini(name);
         QCOMPARE(ini.FileName(), name);
         QVERIFY(!QFile::exists(name));
-        ini.WriteInteger(kOptions, QStringLiteral("UDBorderAlpha"), 255);
+        QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("UDBorderAlpha"), 255));
         QVERIFY(QFile::exists(name));
-        ini.WriteInteger(kOptions, QStringLiteral("UDBorderRed"), 0);
-        ini.WriteString(kOptions, QStringLiteral("EdtString"), QStringLiteral("Marquetta"));
-        ini.WriteBool(kOptions, QStringLiteral("CheckBox1"), false);
-        ini.WriteString(kOptions, QStringLiteral("Path"), QStringLiteral("/home/u/Pictures"));
+        QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("UDBorderRed"), 0));
+        QVERIFY(
+            !ini.WriteString(kOptions, QStringLiteral("EdtString"), QStringLiteral("Marquetta")));
+        QVERIFY(!ini.WriteBool(kOptions, QStringLiteral("CheckBox1"), false));
+        QVERIFY(
+            !ini.WriteString(kOptions, QStringLiteral("Path"), QStringLiteral("/home/u/Pictures")));
         // Rewriting keeps the order.
-        ini.WriteInteger(QStringLiteral("OPTIONS"), QStringLiteral("udborderred"), 128);
+        QVERIFY(!ini.WriteInteger(QStringLiteral("OPTIONS"), QStringLiteral("udborderred"), 128));
         QCOMPARE(testutils::readAll(name), QByteArray("[Options]\n"
                                                       "UDBorderAlpha=255\n"
                                                       "UDBorderRed=128\n"
@@ -280,7 +280,7 @@ class TestIniFile : public QObject {
         const QString name = sandbox.path(QStringLiteral("a.ini"));
         IniFile first(name);
         const IniFile second(name);
-        first.WriteInteger(kOptions, QStringLiteral("SpinEdit1"), 10);
+        QVERIFY(!first.WriteInteger(kOptions, QStringLiteral("SpinEdit1"), 10));
         QCOMPARE(second.ReadInteger(kOptions, QStringLiteral("SpinEdit1"), 0), 10);
         sandbox.write(QStringLiteral("a.ini"), "[Options]\nSpinEdit1=20\n");
         QCOMPARE(first.ReadInteger(kOptions, QStringLiteral("SpinEdit1"), 0), 20);
@@ -357,7 +357,7 @@ class TestIniFile : public QObject {
         QFETCH(QByteArray, after);
         testutils::Sandbox sandbox;
         IniFile ini(sandbox.write(QStringLiteral("a.ini"), before));
-        ini.WriteInteger(kOptions, key, 9);
+        QVERIFY(!ini.WriteInteger(kOptions, key, 9));
         QCOMPARE(testutils::readAll(ini.FileName()), after);
         QCOMPARE(ini.ReadInteger(kOptions, key, 0), 9);
     }
@@ -440,11 +440,11 @@ class TestIniFile : public QObject {
         IniFile file(oneByOne);
         IniWrites batch(together);
         for (const Write& write : writes) {
-            file.WriteString(write.section, write.key, write.value);
+            QVERIFY(!file.WriteString(write.section, write.key, write.value));
             batch.WriteString(write.section, write.key, write.value);
         }
         QVERIFY(!QFile::exists(together) || testutils::readAll(together) == before);
-        batch.Commit();
+        QVERIFY(!batch.Commit());
         QCOMPARE(testutils::readAll(together), testutils::readAll(oneByOne));
         QCOMPARE(QDir(sandbox.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
@@ -460,7 +460,7 @@ class TestIniFile : public QObject {
         IniWrites writes(name);
         writes.WriteInteger(section, key, 9);
         writes.WriteInteger(section, QString::fromUtf8("\xC3\xB6L"), 2);
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         QCOMPARE(testutils::readAll(name),
                  QByteArray("[Opti\xC3\xB6ns]\nGR\xC3\x96SSE=9\ngr\xC3\xb6sse=8\n\xC3\x96l=2\n"));
     }
@@ -469,7 +469,7 @@ class TestIniFile : public QObject {
         testutils::Sandbox sandbox;
         const QByteArray content("[Options]\r\nA = 1 \r\n");
         const QString name = sandbox.write(QStringLiteral("a.ini"), content);
-        IniWrites(name).Commit();
+        QVERIFY(!IniWrites(name).Commit());
         QCOMPARE(testutils::readAll(name), content);
     }
 
@@ -501,7 +501,8 @@ class TestIniFile : public QObject {
         IniWrites writes(name);
         writes.WriteInteger(kOptions, QStringLiteral("A"), 1);
         writes.WriteBool(kOptions, QStringLiteral("B"), true);
-        QCOMPARE(errorOf([&] { writes.Commit(); }), QStringLiteral("Unable to write to ") + name);
+        QCOMPARE(errorOf([&] { return writes.Commit(); }),
+                 QStringLiteral("Unable to write to ") + name);
         QVERIFY(QFileInfo(name).isDir());
     }
 
@@ -527,12 +528,13 @@ class TestIniFile : public QObject {
         IniFile ini(name);
         // Reading falls back to the default without blocking on a pipe.
         QCOMPARE(ini.ReadInteger(kOptions, QStringLiteral("A"), 5), 5);
-        QCOMPARE(errorOf([&] { ini.WriteInteger(kOptions, QStringLiteral("A"), 1); }),
+        QCOMPARE(errorOf([&] { return ini.WriteInteger(kOptions, QStringLiteral("A"), 1); }),
                  QStringLiteral("Unable to write to ") + name);
-        QCOMPARE(
-            errorOf([&] { ini.WriteString(kOptions, QStringLiteral("A"), QStringLiteral("x")); }),
-            QStringLiteral("Unable to write to ") + name);
-        QCOMPARE(errorOf([&] { ini.WriteBool(kOptions, QStringLiteral("A"), true); }),
+        QCOMPARE(errorOf([&] {
+                     return ini.WriteString(kOptions, QStringLiteral("A"), QStringLiteral("x"));
+                 }),
+                 QStringLiteral("Unable to write to ") + name);
+        QCOMPARE(errorOf([&] { return ini.WriteBool(kOptions, QStringLiteral("A"), true); }),
                  QStringLiteral("Unable to write to ") + name);
     }
 
@@ -551,10 +553,10 @@ class TestIniFile : public QObject {
         const QString name = sandbox.path(QStringLiteral("view/marquetta.ini"));
         IniFile ini(name);
         QCOMPARE(ini.ReadInteger(kOptions, QStringLiteral("A"), 0), 1);
-        QCOMPARE(errorOf([&] { ini.WriteInteger(kOptions, QStringLiteral("A"), 2); }),
+        QCOMPARE(errorOf([&] { return ini.WriteInteger(kOptions, QStringLiteral("A"), 2); }),
                  QStringLiteral("Unable to write to ") + name);
         IniFile missing(sandbox.path(QStringLiteral("view/new.ini")));
-        QCOMPARE(errorOf([&] { missing.WriteInteger(kOptions, QStringLiteral("A"), 2); }),
+        QCOMPARE(errorOf([&] { return missing.WriteInteger(kOptions, QStringLiteral("A"), 2); }),
                  QStringLiteral("Unable to write to ") + missing.FileName());
         QCOMPARE(testutils::readAll(sandbox.path(QStringLiteral("data/marquetta.ini"))), content);
     }
@@ -573,8 +575,8 @@ class TestIniFile : public QObject {
                              mounts.error()));
         }
         IniFile ini(sandbox.path(QStringLiteral("view/marquetta.ini")));
-        ini.WriteInteger(kOptions, QStringLiteral("A"), 2);
-        ini.WriteInteger(kOptions, QStringLiteral("B"), 3);
+        QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("A"), 2));
+        QVERIFY(!ini.WriteInteger(kOptions, QStringLiteral("B"), 3));
         QCOMPARE(testutils::readAll(real), QByteArray("; mine\n[Options]\nA=2\nB=3\n"));
     }
 };

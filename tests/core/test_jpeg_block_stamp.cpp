@@ -78,7 +78,11 @@ double psnrInside(const QImage& a, const QImage& b, const QImage& mask) {
 QString stampBlocks(const QString& source, const QString& result, JpegResults mode,
                     const RenderSettings& settings, int* replaced = nullptr,
                     JpegBlockStampPolicy policy = {}) {
-    JpegBlockStamp blocks(source, mode, policy);
+    const Result<QByteArray> bytes = ReadJpegSource(source);
+    Result<JpegBlockStamp> read =
+        JpegBlockStamp::Read(source, bytes ? *bytes : QByteArray(), mode, policy);
+    if (!read) return read.Problem().Text();
+    JpegBlockStamp& blocks = *read;
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
     if (std::optional<Failure> failure = blocks.Stamp(markStyle(), settings)) {
         return failure->Text();
@@ -441,13 +445,11 @@ class TestJpegBlockStamp : public QObject {
         const testutils::Sandbox sandbox;
         const QString sourcePath = sandbox.write(
             QStringLiteral("broken.jpg"), QByteArrayLiteral("\xFF\xD8\xFF\xE0 not a real JPEG"));
-        try {
-            JpegBlockStamp blocks(sourcePath, JpegResults::Exact);
-            QFAIL("a broken source was read");
-        } catch (const UserError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("broken.jpg")),
-                     qPrintable(error.message()));
-        }
+        const Result<JpegBlockStamp> blocks =
+            JpegBlockStamp::Read(sourcePath, *ReadJpegSource(sourcePath), JpegResults::Exact);
+        QVERIFY2(!blocks, "a broken source was read");
+        QVERIFY2(blocks.Problem().Message.contains(QStringLiteral("broken.jpg")),
+                 qPrintable(blocks.Problem().Message));
     }
 
     // Keep results are about the source's size, also beside a source whose

@@ -120,7 +120,10 @@ class TestJpegKeepSize : public QObject {
         const QString sourcePath = sandbox.write(QStringLiteral("photo.jpg"), bytes);
         const QString keepPath = sandbox.path(QStringLiteral("keep.jpg"));
 
-        JpegBlockStamp blocks(sourcePath, JpegResults::KeepQuality);
+        Result<JpegBlockStamp> read =
+            JpegBlockStamp::Read(sourcePath, bytes, JpegResults::KeepQuality);
+        QVERIFY(read.HasValue());
+        JpegBlockStamp& blocks = *read;
         QCOMPARE(blocks.Fallback(), QString());
         QVERIFY(!blocks.Stamp(markStyle(), bottomRight()));
         QCOMPARE(blocks.Fallback(), QString());

@@ -52,7 +52,10 @@ QString stampKeep(const QString& path, const QString& result, const RenderSettin
                   bool splice) {
     JpegBlockStampPolicy policy;
     policy.SpliceScan = splice;
-    JpegBlockStamp blocks(path, JpegResults::KeepQuality, policy);
+    Result<JpegBlockStamp> read =
+        JpegBlockStamp::Read(path, testutils::readAll(path), JpegResults::KeepQuality, policy);
+    if (!read) return read.Problem().Text();
+    JpegBlockStamp& blocks = *read;
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
     WatermarkStyle style = testutils::designedStyle(QStringLiteral("Marquetta"));
     style.FontSize = 24;

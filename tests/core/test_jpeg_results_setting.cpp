@@ -41,7 +41,7 @@ class TestJpegResultsSetting : public QObject {
         for (JpegResults mode :
              {JpegResults::Exact, JpegResults::KeepQuality, JpegResults::Reencode}) {
             IniFile settings(path);
-            WriteJpegResults(settings, mode);
+            QVERIFY(!WriteJpegResults(settings, mode));
             QCOMPARE(ReadJpegResults(IniFile(path)), mode);
         }
         QVERIFY(testutils::readAll(path).contains("KeepMetadata=0"));

@@ -13,7 +13,6 @@
 #include "jpeg_fixtures.h"
 #include "testutils.h"
 
-using marquetta::UserError;
 using testutils::Sandbox;
 
 namespace {
@@ -37,15 +36,9 @@ QImage photo(int width, int height) {
     return picture;
 }
 
-// The message a decoding function gives, or an empty text when it decodes.
-template <typename Decode>
-QString refusal(Decode decode) {
-    try {
-        decode();
-    } catch (const UserError& error) {
-        return error.message();
-    }
-    return QString();
+// The message of a decoding function's failure, or an empty text when it decodes.
+QString refusal(const marquetta::Result<QImage>& decoded) {
+    return decoded ? QString() : decoded.Problem().Message;
 }
 
 }  // namespace
@@ -146,16 +139,15 @@ class TestJpegScanLimit : public QObject {
 
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(refusal([&] { marquetta::LoadPicture(path); }), expected);
+        QCOMPARE(refusal(marquetta::LoadPicture(path)), expected);
         qInfo("refused in %lld ms", static_cast<long long>(timer.elapsed()));
-        QCOMPARE(refusal([&] { marquetta::DecodeAnyPicture(path); }), expected);
-        QCOMPARE(refusal([&] { marquetta::DecodeThumbnailSource(path, QSize(120, 90)); }),
-                 expected);
+        QCOMPARE(refusal(marquetta::DecodeAnyPicture(path)), expected);
+        QCOMPARE(refusal(marquetta::DecodeThumbnailSource(path, QSize(120, 90))), expected);
 
         QBuffer stream;
         stream.setData(bytes);
         QVERIFY(stream.open(QIODevice::ReadOnly));
-        QCOMPARE(refusal([&] { marquetta::DecodePictureStream(stream, QStringLiteral("s")); }),
+        QCOMPARE(refusal(marquetta::DecodePictureStream(stream, QStringLiteral("s"))),
                  QString(expected).replace(QLatin1Char('"') + path + QLatin1Char('"'),
                                            QStringLiteral("\"s\"")));
         QCOMPARE(testutils::readAll(path), bytes);
@@ -174,7 +166,7 @@ class TestJpegScanLimit : public QObject {
         Sandbox box;
         const QString path =
             box.write(QStringLiteral("many.jpg"), testutils::scanBomb(size, size, scans));
-        const QImage picture = marquetta::LoadPicture(path);
+        const QImage picture = *marquetta::LoadPicture(path);
         QCOMPARE(picture.size(), QSize(size, size));
     }
 
@@ -184,11 +176,11 @@ class TestJpegScanLimit : public QObject {
         encoding.progressive = true;
         const QString path = box.write(QStringLiteral("photo.jpg"),
                                        testutils::libjpegBytes(photo(640, 480), encoding));
-        QCOMPARE(marquetta::LoadPicture(path).size(), QSize(640, 480));
+        QCOMPARE(marquetta::LoadPicture(path)->size(), QSize(640, 480));
         QBuffer stream;
         stream.setData(testutils::readAll(path));
         QVERIFY(stream.open(QIODevice::ReadOnly));
-        QCOMPARE(marquetta::DecodePictureStream(stream, path).size(), QSize(640, 480));
+        QCOMPARE(marquetta::DecodePictureStream(stream, path)->size(), QSize(640, 480));
     }
 };
 

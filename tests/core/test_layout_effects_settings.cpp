@@ -84,7 +84,7 @@ class TestLayoutEffectsSettings : public QObject {
         if (!on) stored.RelativeSizeValue = 33.5;  // kept while the relative size is off
         IniWrites writes(file);
         WriteLayoutEffects(writes, stored);
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         const StoredLayoutEffects read = ReadLayoutEffects(IniContent::FromFile(file));
         QCOMPARE(Describe(read.Effects), Describe(stored.Effects));
         QCOMPARE(read.RelativeSizeValue, stored.RelativeSizeValue);
@@ -102,7 +102,7 @@ class TestLayoutEffectsSettings : public QObject {
         out.close();
         IniWrites writes(file);
         WriteLayoutEffects(writes, EverythingOn());
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         const QByteArray bytes = testutils::readAll(file);
         QVERIFY(bytes.startsWith(kDesignedOptions));
         QVERIFY(bytes.contains("[LayoutEffects]\r\nRelativeSize=1\r\n"));
@@ -175,7 +175,7 @@ class TestLayoutEffectsSettings : public QObject {
         if (!on) stored.RelativeSizeValue = 1.0 / 3.0;
         IniWrites writes(file);
         WriteLayoutEffects(writes, stored);
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         QCOMPARE(testutils::readAll(file), bytes);
     }
 

@@ -119,7 +119,7 @@ class TestMakerNotesKept : public QObject {
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem->Text()));
 
         const QString result = sandbox.path(QStringLiteral("a_wtm.jpg"));
-        const QByteArray kept = LoadDecodedPicture(result).Metadata.Exif;
+        const QByteArray kept = LoadDecodedPicture(result)->Metadata.Exif;
         QCOMPARE(MakerNote(kept), before);
         Exiv2::ExifData data;
         Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(kept.constData()),

@@ -277,7 +277,7 @@ class TestMetadataRights : public QObject {
         QFETCH(JpegResults, jpeg);
         testutils::Sandbox sandbox;
         const QString source = sandbox.write(QStringLiteral("harbour.jpg"), CameraPhoto());
-        const MetadataRights stored = ReadRightsSetting(
+        const MetadataRights stored = *ReadRightsSetting(
             IniContent(QByteArray("[Options]\nKeepMetadata=1\n")), QStringLiteral("x.ini"));
         QVERIFY(stored.IsEmpty());
         const Stamped plain = Stamp(sandbox, source, format, jpeg, MetadataChoice::Keep, {});
@@ -375,19 +375,18 @@ class TestMetadataRights : public QObject {
         MetadataRights rights = Rights();
         rights.RemoveLocation = true;
         IniFile settings(file);
-        WriteRightsSetting(settings, rights);
-        QCOMPARE(ReadRightsSetting(IniContent::FromFile(file), file), rights);
+        QVERIFY(!WriteRightsSetting(settings, rights));
+        QCOMPARE(*ReadRightsSetting(IniContent::FromFile(file), file), rights);
 
         const IniContent broken(QByteArray("[Rights]\nCreator=a\tb\n"));
-        try {
+        const Result<MetadataRights> refused =
             ReadRightsSetting(broken, QStringLiteral("broken.ini"));
-            QFAIL("a tab in a rights text was taken");
-        } catch (const UserError& error) {
-            QVERIFY2(error.message().contains(QLatin1String("\"broken.ini\"")) &&
-                         error.message().contains(QLatin1String("Rights/Creator")) &&
-                         error.message().contains(QLatin1String("control character")),
-                     qPrintable(error.message()));
-        }
+        QVERIFY2(!refused, "a tab in a rights text was taken");
+        const QString message = refused.Problem().Message;
+        QVERIFY2(message.contains(QLatin1String("\"broken.ini\"")) &&
+                     message.contains(QLatin1String("Rights/Creator")) &&
+                     message.contains(QLatin1String("control character")),
+                 qPrintable(message));
     }
 };
 

@@ -177,7 +177,7 @@ class TestMoreInputFormats : public QObject {
         QVERIFY(!bytes.isEmpty());
         testutils::Sandbox box;
         const QString path = box.write(name, bytes);
-        const DecodedPicture decoded = LoadDecodedPicture(path, kAll);
+        const DecodedPicture decoded = *LoadDecodedPicture(path, kAll);
         QCOMPARE(decoded.Pixels.format(), QImage::Format_RGB32);
         QCOMPARE(decoded.Pixels.size(), expected.size());
         QVERIFY2(
@@ -223,7 +223,7 @@ class TestMoreInputFormats : public QObject {
         QFETCH(QByteArray, xmp);
         QFETCH(QByteArray, icc);
         testutils::Sandbox box;
-        const DecodedPicture decoded = LoadDecodedPicture(box.write(name, bytes), kAll);
+        const DecodedPicture decoded = *LoadDecodedPicture(box.write(name, bytes), kAll);
         const QImage stored = testutils::photoLike(30, 20);
         QCOMPARE(decoded.Pixels.size(), QSize(20, 30));
         QCOMPARE(decoded.Pixels, stored.transformed(QTransform().rotate(90)));
@@ -256,7 +256,7 @@ class TestMoreInputFormats : public QObject {
         testutils::Sandbox box;
         const QString name =
             format == heif_compression_HEVC ? QStringLiteral("a.heic") : QStringLiteral("a.avif");
-        const DecodedPicture decoded = LoadDecodedPicture(box.write(name, bytes), kAll);
+        const DecodedPicture decoded = *LoadDecodedPicture(box.write(name, bytes), kAll);
         QCOMPARE(decoded.Pixels.size(), QSize(48, 64));
         QVERIFY(testutils::maxChannelDifference(decoded.Pixels,
                                                 stored.transformed(QTransform().rotate(90))) <= 16);
@@ -278,12 +278,9 @@ class TestMoreInputFormats : public QObject {
         ScanFolder(box.path(), all, PictureInputs::AllFormats);
         QCOMPARE(all, (QStringList{box.path(QStringLiteral("a.jpg")),
                                    box.path(QStringLiteral("b.png"))}));
-        try {
-            LoadDecodedPicture(box.path(QStringLiteral("b.png")));
-            QFAIL("a PNG opened without the choice");
-        } catch (const UserError& error) {
-            QVERIFY(error.message().contains(QStringLiteral("only JPEG (.jpg, .jpeg) and BMP")));
-        }
+        const Result<DecodedPicture> png = LoadDecodedPicture(box.path(QStringLiteral("b.png")));
+        QVERIFY2(!png, "a PNG opened without the choice");
+        QVERIFY(png.Problem().Message.contains(QStringLiteral("only JPEG (.jpg, .jpeg) and BMP")));
     }
 
     // A batch run stamps a PNG source when its job takes all formats, and
@@ -347,12 +344,9 @@ class TestMoreInputFormats : public QObject {
         QFETCH(QByteArray, bytes);
         testutils::Sandbox box;
         const QString path = box.write(name, bytes);
-        try {
-            LoadDecodedPicture(path, kAll);
-            QFAIL("a hostile file opened");
-        } catch (const UserError& error) {
-            QVERIFY2(error.message().contains(path), qPrintable(error.message()));
-        }
+        const Result<DecodedPicture> decoded = LoadDecodedPicture(path, kAll);
+        QVERIFY2(!decoded, "a hostile file opened");
+        QVERIFY2(decoded.Problem().Message.contains(path), qPrintable(decoded.Problem().Message));
     }
 };
 

@@ -241,7 +241,7 @@ class TestPictureDecoders : public QObject {
         const QString path = sandbox.write(
             name, libjpegBytes(source, {.ink = JpegInk(ink), .progressive = progressive}));
         const QImage expected = JpegInk(ink) == JpegInk::Gray ? grayOf(source) : source;
-        for (const QImage& decoded : {LoadPicture(path), DecodeAnyPicture(path)}) {
+        for (const QImage& decoded : {*LoadPicture(path), *DecodeAnyPicture(path)}) {
             QCOMPARE(decoded.format(), QImage::Format_RGB32);
             QCOMPARE(decoded.size(), source.size());
             QVERIFY2(
@@ -257,7 +257,7 @@ class TestPictureDecoders : public QObject {
         const QImage source = smoothPicture(200, 160);
         const QByteArray full = libjpegBytes(source);
         const QString path = sandbox.write("truncated.jpg", full.left(full.size() * 6 / 10));
-        const QImage decoded = LoadPicture(path);
+        const QImage decoded = *LoadPicture(path);
         QCOMPARE(decoded.size(), source.size());
         QVERIFY(testutils::maxChannelDifference(decoded.copy(0, 0, 200, 40),
                                                 source.copy(0, 0, 200, 40)) <= 12);
@@ -403,10 +403,10 @@ class TestPictureDecoders : public QObject {
         QFETCH(int, qtTolerance);
         testutils::Sandbox sandbox;
         const QString path = sandbox.write("x.bmp", file);
-        const QImage decoded = LoadPicture(path);
+        const QImage decoded = *LoadPicture(path);
         QCOMPARE(decoded.format(), QImage::Format_RGB32);
         QCOMPARE(decoded, expected);
-        QCOMPARE(DecodeAnyPicture(path), expected);
+        QCOMPARE(*DecodeAnyPicture(path), expected);
         if (qtTolerance >= 0) {
             QVERIFY(testutils::maxChannelDifference(QImage(path), expected) <= qtTolerance);
         }
@@ -522,12 +522,9 @@ class TestPictureDecoders : public QObject {
         testutils::Sandbox sandbox;
         const QString path = sandbox.path(name);
         if (!content.isNull()) QVERIFY(!sandbox.write(name, content).isEmpty());
-        try {
-            LoadPicture(path);
-            QFAIL("the picture opened");
-        } catch (const UserError& e) {
-            QCOMPARE(e.message(), message.arg(path));
-        }
+        const Result<QImage> loaded = LoadPicture(path);
+        QVERIFY2(!loaded, "the picture opened");
+        QCOMPARE(loaded.Problem().Message, message.arg(path));
     }
 
     void specialFiles_data() {
@@ -556,12 +553,8 @@ class TestPictureDecoders : public QObject {
             // Run aside, so that a decoder that blocks on the pipe fails the
             // test instead of hanging it; a writer opened afterwards releases it.
             auto result = std::async(std::launch::async, [&] {
-                try {
-                    load(path);
-                    return QStringLiteral("the file opened");
-                } catch (const UserError& e) {
-                    return e.message();
-                }
+                const Result<QImage> loaded = load(path);
+                return loaded ? QStringLiteral("the file opened") : loaded.Problem().Message;
             });
             if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
                 const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
@@ -589,7 +582,7 @@ class TestPictureDecoders : public QObject {
         testutils::Sandbox sandbox;
         const QImage source = smoothPicture(40, 30);
         QVERIFY(source.save(sandbox.path(name), format.toLatin1().constData(), 100));
-        const QImage decoded = DecodeAnyPicture(sandbox.path(name));
+        const QImage decoded = *DecodeAnyPicture(sandbox.path(name));
         QCOMPARE(decoded.format(), QImage::Format_RGB32);
         QCOMPARE(decoded.size(), source.size());
         QVERIFY(testutils::maxChannelDifference(decoded, source) <= 12);
@@ -600,7 +593,7 @@ class TestPictureDecoders : public QObject {
         QImage source(10, 10, QImage::Format_ARGB32);
         source.fill(qRgba(200, 100, 50, 128));
         QVERIFY(source.save(sandbox.path("t.png")));
-        const QImage decoded = DecodeAnyPicture(sandbox.path("t.png"));
+        const QImage decoded = *DecodeAnyPicture(sandbox.path("t.png"));
         QCOMPARE(decoded.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(decoded.size(), source.size());
         QCOMPARE(qAlpha(decoded.pixel(3, 3)), 128);
@@ -609,12 +602,9 @@ class TestPictureDecoders : public QObject {
     void anyPictureFailures() {
         testutils::Sandbox sandbox;
         const QString text = sandbox.write("notes.png", "no picture here");
-        try {
-            DecodeAnyPicture(text);
-            QFAIL("text opened as a picture");
-        } catch (const UserError& e) {
-            QCOMPARE(e.message(), QStringLiteral("\"%1\" is not a picture").arg(text));
-        }
+        const Result<QImage> fromText = DecodeAnyPicture(text);
+        QVERIFY2(!fromText, "text opened as a picture");
+        QCOMPARE(fromText.Problem().Message, QStringLiteral("\"%1\" is not a picture").arg(text));
         QByteArray png;
         {
             QBuffer buffer(&png);
@@ -622,13 +612,11 @@ class TestPictureDecoders : public QObject {
             QVERIFY(smoothPicture(300, 200).save(&buffer, "PNG"));
         }
         const QString cut = sandbox.write("cut.png", png.left(png.size() / 2));
-        try {
-            DecodeAnyPicture(cut);
-            QFAIL("a PNG cut in half opened");
-        } catch (const UserError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("\"%1\" is damaged: ").arg(cut)),
-                     qPrintable(e.message()));
-        }
+        const Result<QImage> fromCut = DecodeAnyPicture(cut);
+        QVERIFY2(!fromCut, "a PNG cut in half opened");
+        QVERIFY2(
+            fromCut.Problem().Message.startsWith(QStringLiteral("\"%1\" is damaged: ").arg(cut)),
+            qPrintable(fromCut.Problem().Message));
     }
 
     void thumbnailScale_data() {
@@ -647,7 +635,7 @@ class TestPictureDecoders : public QObject {
         const QImage source = smoothPicture(800, 600);
         const QString path =
             sandbox.write("photo.jpg", libjpegBytes(source, {.progressive = true}));
-        const QImage thumbnail = DecodeThumbnailSource(path, atLeast);
+        const QImage thumbnail = *DecodeThumbnailSource(path, atLeast);
         QCOMPARE(thumbnail.format(), QImage::Format_RGB32);
         QCOMPARE(thumbnail.size(), expected);
         const QImage reference =
@@ -659,7 +647,7 @@ class TestPictureDecoders : public QObject {
         testutils::Sandbox sandbox;
         const QImage source = smoothPicture(300, 200);
         QVERIFY(source.save(sandbox.path("p.bmp")));
-        QCOMPARE(DecodeThumbnailSource(sandbox.path("p.bmp"), QSize(30, 20)), source);
+        QCOMPARE(*DecodeThumbnailSource(sandbox.path("p.bmp"), QSize(30, 20)), source);
     }
 };
 

@@ -165,13 +165,13 @@ class TestPictureMetadata : public QObject {
             sandbox.write(QStringLiteral("photo.jpg"),
                           WithSegments(testutils::libjpegBytes(StoredBlocks()),
                                        {ExifSegment(ExifBlock({orientation, false, QSize()}))}));
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QCOMPARE(BlockLetters(decoded.Pixels), upright);
         QCOMPARE(decoded.Pixels.format(), QImage::Format_RGB32);
-        QCOMPARE(BlockLetters(LoadPicture(path)), upright);
+        QCOMPARE(BlockLetters(*LoadPicture(path)), upright);
         // The preview and the texture loader turn it the same way.
-        QCOMPARE(BlockLetters(DecodeAnyPicture(path)), upright);
-        const QImage preview = DecodeThumbnailSource(path, QSize(4, 4));
+        QCOMPARE(BlockLetters(*DecodeAnyPicture(path)), upright);
+        const QImage preview = *DecodeThumbnailSource(path, QSize(4, 4));
         QCOMPARE(preview.width() > preview.height(), upright.indexOf(QLatin1Char('/')) == 3);
     }
 
@@ -192,14 +192,14 @@ class TestPictureMetadata : public QObject {
         const QString path =
             sandbox.write(QStringLiteral("photo.jpg"),
                           WithSegments(testutils::libjpegBytes(StoredBlocks()), segments));
-        QCOMPARE(BlockLetters(LoadDecodedPicture(path).Pixels), QStringLiteral("ABC/DEF"));
+        QCOMPARE(BlockLetters(LoadDecodedPicture(path)->Pixels), QStringLiteral("ABC/DEF"));
     }
 
     void readsEveryBlock() {
         testutils::Sandbox sandbox;
         const FullSource source;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
         QCOMPARE(decoded.Metadata.IccProfile, source.icc);
         QCOMPARE(decoded.Metadata.Iptc, IptcRecords());
         QCOMPARE(decoded.Metadata.Xmp, XmpPacket(6));
@@ -212,7 +212,7 @@ class TestPictureMetadata : public QObject {
         testutils::Sandbox sandbox;
         const QString path = sandbox.path(QStringLiteral("plain.bmp"));
         WriteBmpFile(StoredBlocks(), path);
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QVERIFY(decoded.Metadata.IsEmpty());
         QCOMPARE(BlockLetters(decoded.Pixels), QStringLiteral("ABC/DEF"));
     }
@@ -221,7 +221,7 @@ class TestPictureMetadata : public QObject {
         testutils::Sandbox sandbox;
         const FullSource source;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
         const QString result = sandbox.path(QStringLiteral("result.jpg"));
         ExportJpeg(decoded.Pixels, result, decoded.Metadata);
 
@@ -240,7 +240,7 @@ class TestPictureMetadata : public QObject {
         const QByteArray bytes = testutils::readAll(result);
         QVERIFY(!bytes.contains(ThumbnailJpeg()));
         // The result reads back upright, with nothing left to turn.
-        QCOMPARE(BlockLetters(LoadPicture(result)), QStringLiteral("DA/EB/FC"));
+        QCOMPARE(BlockLetters(*LoadPicture(result)), QStringLiteral("DA/EB/FC"));
 
         if (!HasExiftool()) QSKIP("exiftool is not installed (scripts/install-deps.sh --test)");
         QCOMPARE(Exiftool(result, QStringLiteral("Orientation")), QStringLiteral("1"));
@@ -258,7 +258,7 @@ class TestPictureMetadata : public QObject {
         const QString path =
             sandbox.write(QStringLiteral("photo.jpg"),
                           WithSegments(testutils::libjpegBytes(StoredBlocks()), IccSegments(icc)));
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QCOMPARE(decoded.Metadata.IccProfile, icc);
         const QString result = sandbox.path(QStringLiteral("result.jpg"));
         WriteJpegFile(decoded.Pixels, result, decoded.Metadata);
@@ -269,7 +269,7 @@ class TestPictureMetadata : public QObject {
         testutils::Sandbox sandbox;
         const FullSource source;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
         const QString result = sandbox.path(QStringLiteral("result.png"));
         const ExportOutcome outcome = ExportPng(decoded.Pixels, result, decoded.Metadata);
         QVERIFY2(outcome.Written, qPrintable(outcome.Detail));
@@ -299,7 +299,7 @@ class TestPictureMetadata : public QObject {
         testutils::Sandbox sandbox;
         const FullSource source;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
         const Result<PdfExportOutcome> outcome =
             ExportPdf(decoded.Pixels, sandbox.path(QStringLiteral("result.pdf")), false, QString(),
                       decoded.Metadata);
@@ -347,7 +347,7 @@ class TestPictureMetadata : public QObject {
         const QString path = sandbox.write(
             QStringLiteral("photo.jpg"),
             WithSegments(testutils::libjpegBytes(StoredBlocks(), encoding), segments));
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QCOMPARE(decoded.Metadata.IccProfile, icc);
 
         const QString jpeg = sandbox.path(QStringLiteral("result.jpg"));
@@ -365,7 +365,7 @@ class TestPictureMetadata : public QObject {
         testutils::Sandbox sandbox;
         const FullSource source;
         const DecodedPicture decoded =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), source.bytes));
         const PictureMetadata stripped = MetadataForResult(decoded.Metadata, MetadataChoice::Strip);
         QVERIFY(stripped.IsEmpty());
         QCOMPARE(MetadataForResult(decoded.Metadata, MetadataChoice::Keep).Exif,
@@ -429,7 +429,7 @@ class TestPictureMetadata : public QObject {
         if (damage == QLatin1String("marker")) bytes.insert(bytes.size() * 3 / 4, "\xFF\xD3");
         const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
 
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         QCOMPARE(decoded.Damage, cause);
         QCOMPARE(decoded.Pixels.size(), QSize(160, 120));
 
@@ -467,7 +467,7 @@ class TestPictureMetadata : public QObject {
                          {ExifSegment(QByteArray("MM\0*\0\0\0\x08\xFF\xFF", 10)),
                           XmpSegment(QByteArray("<x:xmpmeta unclosed tiff:Orientation=\"6\"")),
                           PhotoshopSegment(IptcRecords())}));
-        const DecodedPicture decoded = LoadDecodedPicture(path);
+        const DecodedPicture decoded = *LoadDecodedPicture(path);
         const QString result = sandbox.path(QStringLiteral("result.jpg"));
         WriteJpegFile(decoded.Pixels, result, decoded.Metadata);
         const QByteArray bytes = testutils::readAll(result);
@@ -475,7 +475,7 @@ class TestPictureMetadata : public QObject {
         QVERIFY(!MetadataLeftOut(decoded.Metadata).isEmpty());
         QCOMPARE(ReadWithExiv2(result).iptc["Iptc.Application2.Caption"].toString(),
                  std::string("Boats in the harbour"));
-        QCOMPARE(BlockLetters(LoadPicture(result)), QStringLiteral("ABC/DEF"));
+        QCOMPARE(BlockLetters(*LoadPicture(result)), QStringLiteral("ABC/DEF"));
     }
 };
 

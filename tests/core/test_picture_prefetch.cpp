@@ -31,8 +31,8 @@ class TestPicturePrefetch : public QObject {
         prefetch.Start(path, QSize(8, 8));
         const auto decoded = prefetch.Take(path);
         QVERIFY(decoded.has_value());
-        QVERIFY(!decoded->PictureError);
-        QCOMPARE(decoded->Picture.Pixels, LoadPicture(path));
+        QVERIFY(decoded->Picture.HasValue());
+        QCOMPARE(decoded->Picture->Pixels, *LoadPicture(path));
         QVERIFY(!decoded->Thumbnail.isNull());
         QVERIFY(!prefetch.Take(path).has_value());
     }
@@ -63,21 +63,11 @@ class TestPicturePrefetch : public QObject {
         const auto decoded = prefetch.Take(path);
         QVERIFY(decoded.has_value());
         QVERIFY(decoded->Thumbnail.isNull());
-        QVERIFY(decoded->PictureError);
-        QString ahead;
-        try {
-            std::rethrow_exception(decoded->PictureError);
-        } catch (const UserError& error) {
-            ahead = error.message();
-        }
-        QString now;
-        try {
-            LoadPicture(path);
-        } catch (const UserError& error) {
-            now = error.message();
-        }
-        QVERIFY(!now.isEmpty());
-        QCOMPARE(ahead, now);
+        QVERIFY(!decoded->Picture.HasValue());
+        const Result<QImage> now = LoadPicture(path);
+        QVERIFY(!now.HasValue());
+        QVERIFY(!now.Problem().Message.isEmpty());
+        QCOMPARE(decoded->Picture.Problem().Message, now.Problem().Message);
     }
 };
 

@@ -93,7 +93,7 @@ class TestPictureWriters : public QObject {
         testutils::Sandbox sandbox;
         const QString path = sandbox.path("out.jpg");
         WriteJpegFile(picture, path);
-        QVERIFY(testutils::maxChannelDifference(LoadPicture(path), picture) <= 6);
+        QVERIFY(testutils::maxChannelDifference(*LoadPicture(path), picture) <= 6);
         QVERIFY(testutils::maxChannelDifference(QImage(path), picture) <= 6);
         QCOMPARE(folderEntries(sandbox.path()), QStringList{"out.jpg"});
     }
@@ -168,7 +168,7 @@ class TestPictureWriters : public QObject {
         QCOMPARE(int(bytes[28]), 24);
         QCOMPARE(le32(bytes, 30), 0u);
         const QImage expected = picture.convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(LoadPicture(path), expected);
+        QCOMPARE(*LoadPicture(path), expected);
         QCOMPARE(testutils::maxChannelDifference(QImage(path), expected), 0);
     }
 
@@ -232,7 +232,7 @@ class TestPictureWriters : public QObject {
         QVERIFY(!write(Writer(writer), smoothPicture(30, 20), path));
         QVERIFY(testutils::readAll(path).startsWith(start));
         QCOMPARE(folderEntries(sandbox.path()), QStringList{"result.data"});
-        QCOMPARE(DecodeAnyPicture(path).size(), QSize(30, 20));
+        QCOMPARE(DecodeAnyPicture(path)->size(), QSize(30, 20));
     }
 
     void writeFailures_data() {

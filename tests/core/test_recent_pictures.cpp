@@ -82,17 +82,17 @@ class TestRecentPictures : public QObject {
         const QString file = sandbox.path(QStringLiteral("marquetta.ini"));
         IniWrites first(file);
         WriteRecentPictures(first, Numbered(10), {});
-        first.Commit();
+        QVERIFY(!first.Commit());
         QCOMPARE(ReadRecentPictures(IniContent::FromFile(file)), Numbered(10));
 
         IniWrites second(file);
         WriteRecentPictures(second, Numbered(3), Numbered(10));
-        second.Commit();
+        QVERIFY(!second.Commit());
         QCOMPARE(ReadRecentPictures(IniContent::FromFile(file)), Numbered(3));
 
         IniWrites third(file);
         WriteRecentPictures(third, {}, Numbered(3));
-        third.Commit();
+        QVERIFY(!third.Commit());
         QCOMPARE(ReadRecentPictures(IniContent::FromFile(file)), QStringList());
     }
 
@@ -106,7 +106,7 @@ class TestRecentPictures : public QObject {
         IniWrites writes(file);
         WriteRecentPictures(writes, {}, {});
         writes.WriteString(QStringLiteral("Options"), QStringLiteral("Path"), QStringLiteral("/p"));
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         QCOMPARE(testutils::readAll(file), QByteArray("[Options]\nPath=/p\n"));
     }
 };

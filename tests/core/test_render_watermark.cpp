@@ -44,7 +44,7 @@ QImage textureFilledOnWhite(const QString& texture) {
     style.BorderColor = MakeArgb(0, 0, 0, 0);
     RenderSettings settings;
     settings.TextureFileName = texture;
-    settings.Texture = DecodeTextureFile(texture);
+    settings.Texture = *DecodeTextureFile(texture);
     QImage view;
     if (RenderWatermark(white(), view, style, settings)) return {};
     return view;
@@ -264,7 +264,7 @@ class TestRenderWatermark : public QObject {
         testutils::Sandbox sandbox;
         QVERIFY(texture.save(sandbox.path(name), format.constData()));
 
-        const std::shared_ptr<const QImage> decoded = DecodeTextureFile(sandbox.path(name));
+        const std::shared_ptr<const QImage> decoded = *DecodeTextureFile(sandbox.path(name));
         const std::shared_ptr<const QImage> layer =
             textureThroughTheGraphicsLayer(sandbox.path(name));
         QVERIFY(layer);

@@ -174,14 +174,14 @@ class TestResizeOnExport : public QObject {
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
 
         const QString result = sandbox.path(QStringLiteral("turned_wtm.jpg"));
-        const DecodedPicture written = LoadDecodedPicture(result);
+        const DecodedPicture written = *LoadDecodedPicture(result);
         QCOMPARE(written.Pixels.size(), upright);
         // The upright full decode, shrunk and stamped, is what the result
         // shows: turned the right way (the picture is far from symmetric).
         // The result comes from a quarter-scale DCT decode, whose filter
         // differs from a Lanczos shrink of the whole decode in the grain.
         QImage expected;
-        QVERIFY(!RenderWatermark(FittedPicture(LoadPicture(source), {100, 100}), expected,
+        QVERIFY(!RenderWatermark(FittedPicture(*LoadPicture(source), {100, 100}), expected,
                                  job.Style, job.Settings));
         const double psnr = Psnr(written.Pixels, expected);
         QVERIFY2(psnr > 27, qPrintable(QString::number(psnr)));
@@ -221,7 +221,7 @@ class TestResizeOnExport : public QObject {
         job.Style.WatermarkText.clear();
         const StampOutcome outcome = Stamp(source, job);
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
-        const QImage result = DecodeAnyPicture(sandbox.path(QStringLiteral("thin_wtm.png")));
+        const QImage result = *DecodeAnyPicture(sandbox.path(QStringLiteral("thin_wtm.png")));
         QCOMPARE(result.size(), fitted);
         QVERIFY(testutils::maxChannelDifference(
                     result, testutils::plain(fitted.width(), fitted.height(), colour)) <= 1);
@@ -250,8 +250,8 @@ class TestResizeOnExport : public QObject {
         QVERIFY(Stamp(large, shrunk).Succeeded());
         QVERIFY(Stamp(small, whole).Succeeded());
 
-        const QImage fromLarge = DecodeAnyPicture(sandbox.path(QStringLiteral("large_wtm.png")));
-        const QImage fromSmall = DecodeAnyPicture(sandbox.path(QStringLiteral("small_wtm.png")));
+        const QImage fromLarge = *DecodeAnyPicture(sandbox.path(QStringLiteral("large_wtm.png")));
+        const QImage fromSmall = *DecodeAnyPicture(sandbox.path(QStringLiteral("small_wtm.png")));
         QCOMPARE(fromLarge.size(), QSize(400, 300));
         // A plain grey shrinks to the same grey; the mark is the same to the
         // pixel, not a blur of a mark four times as large.
@@ -295,7 +295,7 @@ class TestResizeOnExport : public QObject {
         const StampOutcome outcome = Stamp(boxed, JobWith(box, kJpg, jpeg));
         QVERIFY(outcome.Succeeded());
         QCOMPARE(outcome.JpegFallback.contains(QStringLiteral("shrunk")), givesWay);
-        QCOMPARE(LoadPicture(sandbox.path(QStringLiteral("box/a_wtm.jpg"))).size(), size);
+        QCOMPARE(LoadPicture(sandbox.path(QStringLiteral("box/a_wtm.jpg")))->size(), size);
         if (!givesWay) {
             QVERIFY(Stamp(plain, JobWith(FitBox(), kJpg, jpeg)).Succeeded());
             QCOMPARE(testutils::readAll(sandbox.path(QStringLiteral("box/a_wtm.jpg"))),
@@ -315,10 +315,10 @@ class TestResizeOnExport : public QObject {
         testutils::Sandbox sandbox;
         const QString source = sandbox.path(QStringLiteral("a.jpg"));
         QVERIFY(!WriteJpegFile(PhotoLike(320, 240), source));
-        const DecodedPicture whole = LoadDecodedPicture(source, PictureInputOptions());
+        const DecodedPicture whole = *LoadDecodedPicture(source, PictureInputOptions());
         // A box the picture fits in decodes to the very pixels of no box.
         const DecodedPicture fits =
-            LoadDecodedPicture(source, {{}, qRgb(255, 255, 255), {320, 240}});
+            *LoadDecodedPicture(source, {{}, qRgb(255, 255, 255), {320, 240}});
         QCOMPARE(fits.Pixels, whole.Pixels);
 
         const StampJob job = JobWith(FitBox());
@@ -334,7 +334,7 @@ class TestResizeOnExport : public QObject {
         const QString path = sandbox.path(QStringLiteral("marquetta.ini"));
         IniFile file(path);
         const ResizeChoice choice{ResizeMode::LongEdge, 1200, 800, 1600};
-        WriteResizeSetting(file, choice);
+        QVERIFY(!WriteResizeSetting(file, choice));
         QCOMPARE(ReadResizeSetting(IniContent::FromFile(path)), choice);
         QCOMPARE(choice.Box(), (FitBox{1600, 1600}));
         QCOMPARE((ResizeChoice{ResizeMode::FitWithin, 1200, 800, 1600}.Box()), (FitBox{1200, 800}));
@@ -380,8 +380,8 @@ class TestResizeOnExport : public QObject {
         PictureInputOptions options;
         options.Inputs = PictureInputs::AllFormats;
         options.Fit = {edge, edge};
-        const QImage ours = LoadDecodedPicture(source, options).Pixels;
-        const QImage theirs = DecodeAnyPicture(reference);
+        const QImage ours = LoadDecodedPicture(source, options)->Pixels;
+        const QImage theirs = *DecodeAnyPicture(reference);
         QCOMPARE(ours.size(), QSize(edge, edge * 3 / 4));
         QCOMPARE(theirs.size(), ours.size());
         const double psnr = Psnr(ours, theirs);

@@ -92,7 +92,7 @@ class TestStampFileWatch : public QObject {
         const StampOutcome outcome = StampFile(plan.Files[0], job, {&recorder, std::nullopt});
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
 
-        const QImage source = LoadPicture(watched);
+        const QImage source = *LoadPicture(watched);
         QCOMPARE(recorder.decoded.size(), 1);
         QCOMPARE(recorder.decoded[0], source);
         QCOMPARE(recorder.stamped.size(), 1);
@@ -115,7 +115,7 @@ class TestStampFileWatch : public QObject {
         testutils::Sandbox sandbox;
         const QString source = sandbox.path(QStringLiteral("a.jpg"));
         WriteJpegFile(Photo(), source);
-        DecodedPicture ahead = LoadDecodedPicture(source);
+        DecodedPicture ahead = *LoadDecodedPicture(source);
         ahead.Pixels = OtherPicture();
         const StampJob job = JobFor(3, JpegResults::Reencode);
 
@@ -123,8 +123,49 @@ class TestStampFileWatch : public QObject {
         const BatchPlan plan = MakeBatchPlan({source}, 3, true, nullptr);
         QVERIFY(StampFile(plan.Files[0], job, {&recorder, ahead}).Succeeded());
         QCOMPARE(recorder.decoded, QList<QImage>{OtherPicture()});
-        QCOMPARE(DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))),
+        QCOMPARE(*DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))),
                  Rendered(OtherPicture(), job));
+    }
+
+    // In the DCT-domain modes the stamp takes the bytes the decode made ahead
+    // read: the source is gone before its stamp, and the result is still
+    // what stamping the file itself writes.
+    void theBlockStampTakesTheBytesOfTheDecodeMadeAhead_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<JpegResults>("jpeg");
+        QTest::newRow("jpg, exact") << 0 << JpegResults::Exact;
+        QTest::newRow("jpeg, keep quality") << 1 << JpegResults::KeepQuality;
+        QTest::newRow("pdf, exact") << 4 << JpegResults::Exact;
+    }
+    void theBlockStampTakesTheBytesOfTheDecodeMadeAhead() {
+        QFETCH(int, format);
+        QFETCH(JpegResults, jpeg);
+        testutils::Sandbox sandbox;
+        QDir().mkpath(sandbox.path(QStringLiteral("ahead")));
+        QDir().mkpath(sandbox.path(QStringLiteral("plain")));
+        const QString source = sandbox.path(QStringLiteral("ahead/a.jpg"));
+        const QString plain = sandbox.path(QStringLiteral("plain/a.jpg"));
+        // Large enough that the mark takes less than most of it: the mode applies.
+        QVERIFY(!WriteJpegFile(testutils::photoLike(960, 672), source));
+        QVERIFY(QFile::copy(source, plain));
+        const StampJob job = JobFor(format, jpeg);
+        const BatchPlan plan = MakeBatchPlan({source}, format, true, nullptr);
+        const DecodedPicture ahead = *LoadDecodedPicture(source);
+        QVERIFY(QFile::remove(source));
+
+        Recorder recorder;
+        const StampOutcome outcome = StampFile(plan.Files[0], job, {&recorder, ahead});
+        QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
+        QCOMPARE(outcome.JpegFallback, QString());
+
+        const BatchPlan unwatched = MakeBatchPlan({plain}, format, true, nullptr);
+        QVERIFY(StampFile(unwatched.Files[0], job).Succeeded());
+        QVERIFY(!outcome.Written.isEmpty());
+        for (const QString& written : outcome.Written) {
+            const QString name = QFileInfo(written).fileName();
+            QCOMPARE(testutils::readAll(written),
+                     testutils::readAll(sandbox.path(QStringLiteral("plain/") + name)));
+        }
     }
 
     // Whether a failure ends the window's run is the format's to say.

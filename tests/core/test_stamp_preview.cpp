@@ -54,7 +54,8 @@ StampJob JobWith(const QString& text) {
 }
 
 QImage Preview(const PlannedFile& file, const StampJob& job) {
-    return PreviewStamp(LoadDecodedPicture(file.Source, InputOptionsOfJob(job)), file, job).Picture;
+    return PreviewStamp(*LoadDecodedPicture(file.Source, InputOptionsOfJob(job)), file, job)
+        .Picture;
 }
 
 }  // namespace
@@ -104,9 +105,9 @@ class TestStampPreview : public QObject {
         const StampOutcome outcome = StampFile(file, job);
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem ? outcome.Problem->Text() : ""));
         QCOMPARE(outcome.Written.size(), 1);
-        const QImage written = DecodeAnyPicture(outcome.Written.first());
+        const QImage written = *DecodeAnyPicture(outcome.Written.first());
         QCOMPARE(preview, written);
-        QVERIFY(preview != LoadDecodedPicture(source, InputOptionsOfJob(job)).Pixels);
+        QVERIFY(preview != LoadDecodedPicture(source, InputOptionsOfJob(job))->Pixels);
     }
 
     // A run draws a place for each file; the preview shows the style's own.
@@ -122,7 +123,7 @@ class TestStampPreview : public QObject {
         QCOMPARE(Preview(file, job), atStylesPlace);
 
         QVERIFY(StampFile(file, job).Succeeded());
-        QVERIFY(DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))) != atStylesPlace);
+        QVERIFY(*DecodeAnyPicture(sandbox.path(QStringLiteral("a_wtm.png"))) != atStylesPlace);
     }
 
     // The mark that cannot be drawn is told, as the run would fail the file.
@@ -134,7 +135,7 @@ class TestStampPreview : public QObject {
         job.Style.FontName = QStringLiteral("No Such Font Family 1234");
         const PlannedFile file = MakeBatchPlan({source}, kPng, true, nullptr).Files[0];
         const StampPreview preview =
-            PreviewStamp(LoadDecodedPicture(source, InputOptionsOfJob(job)), file, job);
+            PreviewStamp(*LoadDecodedPicture(source, InputOptionsOfJob(job)), file, job);
         QVERIFY(preview.Problem.has_value());
         QVERIFY(!StampFile(file, job).Succeeded());
     }
@@ -156,8 +157,8 @@ class TestStampPreview : public QObject {
         if (!WriteSource(source, Photo())) QSKIP("no encoder for this format here");
         const PictureInputOptions all{PictureInputs::AllFormats, qRgb(255, 255, 255)};
         QVERIFY(PreviewIsFullDecode(source, all));
-        QCOMPARE(DecodePreviewSource(source, QSize(40, 30), all),
-                 LoadDecodedPicture(source, all).Pixels);
+        QCOMPARE(*DecodePreviewSource(source, QSize(40, 30), all),
+                 LoadDecodedPicture(source, all)->Pixels);
         // Without the choice the preview reads as ever.
         QVERIFY(!PreviewIsFullDecode(source, PictureInputOptions()));
     }
@@ -172,9 +173,9 @@ class TestStampPreview : public QObject {
         prefetch.Start(source, QSize(40, 30), {PictureInputs::AllFormats, qRgb(255, 255, 255)});
         std::optional<PicturePrefetch::Decoded> ahead = prefetch.Take(source);
         QVERIFY(ahead.has_value());
-        QVERIFY(!ahead->PictureError);
+        QVERIFY(ahead->Picture);
         QVERIFY(!ahead->Thumbnail.isNull());
-        QCOMPARE(ahead->Thumbnail, ahead->Picture.Pixels);
+        QCOMPARE(ahead->Thumbnail, ahead->Picture->Pixels);
     }
 
     // A JPEG's preview stays the reduced decode, whatever the choice.
@@ -184,7 +185,7 @@ class TestStampPreview : public QObject {
         QVERIFY(WriteSource(source, testutils::photoLike(800, 600)));
         const PictureInputOptions all{PictureInputs::AllFormats, qRgb(255, 255, 255)};
         QVERIFY(!PreviewIsFullDecode(source, all));
-        QCOMPARE(DecodePreviewSource(source, QSize(100, 75), all).size(), QSize(100, 75));
+        QCOMPARE(DecodePreviewSource(source, QSize(100, 75), all)->size(), QSize(100, 75));
     }
 };
 

@@ -32,7 +32,7 @@ QImage Picture() {
 PictureMetadata SourceWithXmp(const testutils::Sandbox& sandbox) {
     const QString path = sandbox.write(
         "source.jpg", WithSegments(testutils::libjpegBytes(Picture()), {XmpSegment(XmpPacket(6))}));
-    return LoadDecodedPicture(path).Metadata;
+    return LoadDecodedPicture(path)->Metadata;
 }
 
 QString XmpValue(const Exiv2::XmpData& xmp, const char* key) {
@@ -128,9 +128,9 @@ class TestStampRecord : public QObject {
     // A packet that already holds a record of ours gets the new one in its
     // place: never two, and nothing else lost.
     void aNewRecordReplacesTheOld() {
-        const QByteArray once = XmpWithStampRecord(XmpPacket(1), kRecord);
+        const QByteArray once = *XmpWithStampRecord(XmpPacket(1), kRecord);
         const StampRecord newer{QStringLiteral("9.9"), QStringLiteral("abcdef")};
-        const QByteArray twice = XmpWithStampRecord(once, newer);
+        const QByteArray twice = *XmpWithStampRecord(once, newer);
         QCOMPARE(ReadStampRecord(twice), std::optional<StampRecord>(newer));
         QCOMPARE(twice.count("StyleHash"), 1);
         QVERIFY(twice.contains("Harbour at dawn"));
@@ -159,7 +159,7 @@ class TestStampRecord : public QObject {
         QTest::newRow("someone else's") << XmpPacket(1);
         QTest::newRow("our namespace, broken XML")
             << QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">urn:marquetta:xmp:stamp:1/<");
-        QByteArray hashOnly = XmpWithStampRecord(QByteArray(), kRecord);
+        QByteArray hashOnly = *XmpWithStampRecord(QByteArray(), kRecord);
         hashOnly.replace("marquetta:Version=\"9.8.7\"", "");
         QTest::newRow("hash without version") << hashOnly;
     }

@@ -25,7 +25,7 @@ IniContent Written(const testutils::Sandbox& sandbox, const std::function<void(I
     const QString file = sandbox.path(QStringLiteral("kept.ini"));
     IniWrites writes(file);
     fill(writes);
-    writes.Commit();
+    if (writes.Commit()) QTest::qFail("the settings file cannot be written", __FILE__, __LINE__);
     return IniContent::FromFile(file);
 }
 
@@ -82,7 +82,7 @@ class TestStyleKeys : public QObject {
             writes, {QStringLiteral("DejaVu Sans"), Placement{0, 2}, CompositingQualityAssumeLinear,
                      SmoothingModeNone, QStringLiteral("/t.png")});
         WriteBatchDialogChoices(writes, {4, true, false});
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         QCOMPARE(testutils::readAll(sandbox.path(QStringLiteral("kept.ini"))),
                  QByteArray("[Options]\nFontName=DejaVu Sans\nHorzPlacement=0\nVertPlacement=2\n"
                             "RenderQuality=2\nRenderSmoothing=1\nTextureFile=/t.png\n"

@@ -303,7 +303,7 @@ class TestTextVariables : public QObject {
         QCOMPARE(outcome.JpegFallback, QString());
         QCOMPARE(outcome.Warning, TextCutNote(source));
         if (job.Jpeg != JpegResults::Reencode) return;
-        QImage expected = LoadDecodedPicture(source).Pixels;
+        QImage expected = LoadDecodedPicture(source)->Pixels;
         WatermarkStyle literal = job.Style;
         literal.WatermarkText = artist.left(2047);
         QVERIFY(!DrawWatermark(expected, literal, RenderSettings{}));
@@ -353,7 +353,7 @@ class TestTextVariables : public QObject {
         const BatchPlan plan = MakeBatchPlan(sources, job.FormatIndex, job.MakeBackup, nullptr);
         for (const PlannedFile& file : plan.Files) QVERIFY(StampFile(file, job).Succeeded());
 
-        QImage expected = LoadDecodedPicture(sources[1]).Pixels;
+        QImage expected = LoadDecodedPicture(sources[1])->Pixels;
         WatermarkStyle literal = job.Style;
         literal.WatermarkText = drawnForSecond;
         QVERIFY(!DrawWatermark(expected, literal, RenderSettings{}));

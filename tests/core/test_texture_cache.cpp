@@ -20,14 +20,9 @@ QImage plain(int width, int height, QRgb colour) {
     return picture;
 }
 
-// The message of the UserError that `step` throws, or an empty string.
-QString thrownMessage(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const UserError& error) {
-        return error.message();
-    }
-    return {};
+// The message of the failure, or an empty string for a texture.
+QString failureMessage(const Result<std::shared_ptr<const QImage>>& texture) {
+    return texture ? QString() : texture.Problem().Message;
 }
 
 void setModified(const QString& fileName, const QDateTime& time) {
@@ -59,7 +54,7 @@ class TestTextureCache : public QObject {
         QFETCH(QImage::Format, format);
         testutils::Sandbox sandbox;
         QVERIFY(picture.save(sandbox.path("t.png")));
-        const std::shared_ptr<const QImage> texture = DecodeTextureFile(sandbox.path("t.png"));
+        const std::shared_ptr<const QImage> texture = *DecodeTextureFile(sandbox.path("t.png"));
         QCOMPARE(texture->format(), format);
         QCOMPARE(texture->convertToFormat(QImage::Format_ARGB32),
                  picture.convertToFormat(QImage::Format_ARGB32));
@@ -78,20 +73,20 @@ class TestTextureCache : public QObject {
         testutils::Sandbox sandbox;
         const QString fileName = sandbox.path("texture.png");
         if (!bytes.isNull()) QVERIFY(!sandbox.write("texture.png", bytes).isEmpty());
-        const QString message = thrownMessage([&] { DecodeTextureFile(fileName); });
+        const QString message = failureMessage(DecodeTextureFile(fileName));
         QVERIFY2(message.contains(fileName) && message.contains(cause), qPrintable(message));
         TextureCache cache;
-        QCOMPARE(thrownMessage([&] { cache.Get(fileName); }), message);
+        QCOMPARE(failureMessage(cache.Get(fileName)), message);
     }
 
     void unchangedFileIsNotDecodedAgain() {
         testutils::Sandbox sandbox;
         QVERIFY(plain(8, 8, qRgb(0, 200, 0)).save(sandbox.path("grass.png")));
         TextureCache cache;
-        const std::shared_ptr<const QImage> first = cache.Get(sandbox.path("grass.png"));
+        const std::shared_ptr<const QImage> first = *cache.Get(sandbox.path("grass.png"));
         QCOMPARE(first->pixel(0, 0), qRgb(0, 200, 0));
-        QCOMPARE(cache.Get(sandbox.path("grass.png")), first);
-        QCOMPARE(cache.Get(sandbox.path("grass.png")), first);
+        QCOMPARE(*cache.Get(sandbox.path("grass.png")), first);
+        QCOMPARE(*cache.Get(sandbox.path("grass.png")), first);
     }
 
     // BMP files of one size have one length whatever their colours, so only
@@ -127,12 +122,12 @@ class TestTextureCache : public QObject {
         QVERIFY(plain(8, 8, qRgb(0, 200, 0)).save(sandbox.path(name)));
         setModified(sandbox.path(name), kWritten);
         TextureCache cache;
-        const std::shared_ptr<const QImage> first = cache.Get(sandbox.path(name));
+        const std::shared_ptr<const QImage> first = *cache.Get(sandbox.path(name));
         change(sandbox, name);
-        const std::shared_ptr<const QImage> second = cache.Get(sandbox.path(name));
+        const std::shared_ptr<const QImage> second = *cache.Get(sandbox.path(name));
         QVERIFY(second != first);
         QCOMPARE(second->pixel(0, 0), colour);
-        QCOMPARE(cache.Get(sandbox.path(name)), second);
+        QCOMPARE(*cache.Get(sandbox.path(name)), second);
     }
 
     // A texture that has gone is a failure, never the picture it once was.
@@ -143,10 +138,10 @@ class TestTextureCache : public QObject {
         TextureCache cache;
         QVERIFY(cache.Get(fileName));
         QVERIFY(QFile::remove(fileName));
-        const QString message = thrownMessage([&] { cache.Get(fileName); });
+        const QString message = failureMessage(cache.Get(fileName));
         QVERIFY2(message.contains(fileName), qPrintable(message));
         QVERIFY(plain(8, 8, qRgb(0, 0, 200)).save(fileName));
-        QCOMPARE(cache.Get(fileName)->pixel(0, 0), qRgb(0, 0, 200));
+        QCOMPARE((*cache.Get(fileName))->pixel(0, 0), qRgb(0, 0, 200));
     }
 
     // One picture is kept: the one asked for last.
@@ -155,15 +150,15 @@ class TestTextureCache : public QObject {
         QVERIFY(plain(8, 8, qRgb(0, 200, 0)).save(sandbox.path("a.png")));
         QVERIFY(plain(8, 8, qRgb(0, 0, 200)).save(sandbox.path("b.png")));
         TextureCache cache;
-        const std::shared_ptr<const QImage> a = cache.Get(sandbox.path("a.png"));
-        const std::shared_ptr<const QImage> b = cache.Get(sandbox.path("b.png"));
+        const std::shared_ptr<const QImage> a = *cache.Get(sandbox.path("a.png"));
+        const std::shared_ptr<const QImage> b = *cache.Get(sandbox.path("b.png"));
         QCOMPARE(b->pixel(0, 0), qRgb(0, 0, 200));
-        QCOMPARE(cache.Get(sandbox.path("b.png")), b);
-        const std::shared_ptr<const QImage> again = cache.Get(sandbox.path("a.png"));
+        QCOMPARE(*cache.Get(sandbox.path("b.png")), b);
+        const std::shared_ptr<const QImage> again = *cache.Get(sandbox.path("a.png"));
         QVERIFY(again != a);
         QCOMPARE(*again, *a);
         cache.Clear();
-        QVERIFY(cache.Get(sandbox.path("a.png")) != again);
+        QVERIFY(*cache.Get(sandbox.path("a.png")) != again);
     }
 };
 

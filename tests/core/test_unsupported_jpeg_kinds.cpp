@@ -34,15 +34,13 @@ class TestUnsupportedJpegKinds : public QObject {
         QFETCH(QByteArray, bytes);
         testutils::Sandbox sandbox;
         const QString path = sandbox.write(QStringLiteral("odd.jpg"), bytes);
-        try {
+        const marquetta::Result<marquetta::DecodedPicture> decoded =
             marquetta::LoadDecodedPicture(path);
-            QFAIL("the picture was decoded");
-        } catch (const marquetta::UserError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("not supported")) &&
-                         error.message().contains(path) &&
-                         !error.message().contains(QStringLiteral("damaged")),
-                     qPrintable(error.message()));
-        }
+        QVERIFY2(!decoded, "the picture was decoded");
+        const QString& message = decoded.Problem().Message;
+        QVERIFY2(message.contains(QStringLiteral("not supported")) && message.contains(path) &&
+                     !message.contains(QStringLiteral("damaged")),
+                 qPrintable(message));
     }
 };
 

@@ -105,7 +105,7 @@ QString Write(const testutils::Sandbox& sandbox, int format, const QImage& pictu
 }
 
 DecodedPicture Reopened(const QString& path) {
-    return LoadDecodedPicture(path, {PictureInputs::AllFormats, qRgb(255, 255, 255)});
+    return *LoadDecodedPicture(path, {PictureInputs::AllFormats, qRgb(255, 255, 255)});
 }
 
 bool HasExiftool() {
@@ -206,7 +206,7 @@ class TestWebResults : public QObject {
         testutils::Sandbox sandbox;
         const CameraPhoto photo;
         const DecodedPicture source =
-            LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), photo.bytes));
+            *LoadDecodedPicture(sandbox.write(QStringLiteral("photo.jpg"), photo.bytes));
         QCOMPARE(source.Pixels.size(), QSize(64, 96));
         const QString written = Write(sandbox, format, source.Pixels, source.Metadata);
         QVERIFY(!written.isEmpty());

@@ -25,7 +25,7 @@ class TestWindowGeometryKeys : public QObject {
         const QString file = sandbox.path(QStringLiteral("marquetta.ini"));
         IniWrites writes(file);
         WriteWindowGeometry(writes, {client, maximized});
-        writes.Commit();
+        QVERIFY(!writes.Commit());
         const std::optional<WindowGeometry> read = ReadWindowGeometry(IniContent::FromFile(file));
         QVERIFY(read);
         QCOMPARE(read->Client, client);

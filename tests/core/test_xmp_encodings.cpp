@@ -40,7 +40,7 @@ class TestXmpEncodings : public QObject {
         PictureMetadata source;
         source.Xmp = Encoded(XmpPacket(1), static_cast<QStringConverter::Encoding>(encoding));
         QVERIFY(source.Xmp.contains('\0'));
-        const ResultMetadata result = PrepareResultMetadata(source, QSize(8, 8));
+        const ResultMetadata result = *PrepareResultMetadata(source, QSize(8, 8));
         QVERIFY(!result.Xmp.contains('\0'));
         QVERIFY(result.Xmp.contains("Harbour at dawn"));
 
@@ -73,7 +73,7 @@ class TestXmpEncodings : public QObject {
         QFETCH(bool, kept);
         PictureMetadata source;
         source.Xmp = packet;
-        QCOMPARE(PrepareResultMetadata(source, QSize(8, 8)).Xmp, kept ? packet : QByteArray());
+        QCOMPARE(PrepareResultMetadata(source, QSize(8, 8))->Xmp, kept ? packet : QByteArray());
         const QStringList leftOut = MetadataLeftOut(source);
         QCOMPARE(leftOut.isEmpty(), kept);
 
@@ -97,7 +97,7 @@ class TestXmpEncodings : public QObject {
     void aUtf8PacketGoesUnchanged() {
         PictureMetadata source;
         source.Xmp = XmpPacket(1);
-        QCOMPARE(PrepareResultMetadata(source, QSize(8, 8)).Xmp, source.Xmp);
+        QCOMPARE(PrepareResultMetadata(source, QSize(8, 8))->Xmp, source.Xmp);
     }
 };
 

@@ -23,7 +23,7 @@ class TestBatchRights : public QObject {
     }
     MetadataRights Stored() const {
         const QString file = f_.sandbox.path(QStringLiteral("marquetta.ini"));
-        return marquetta::ReadRightsSetting(marquetta::IniContent::FromFile(file), file);
+        return *marquetta::ReadRightsSetting(marquetta::IniContent::FromFile(file), file);
     }
     static void Type(QLineEdit* edit, const QString& text) {
         edit->setText(text);

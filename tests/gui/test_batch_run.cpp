@@ -140,7 +140,7 @@ class BatchRunTest : public QObject {
         settings.HorzPlacement = placement.Horz;
         settings.VertPlacement = placement.Vert;
         QImage view;
-        if (marquetta::RenderWatermark(marquetta::LoadPicture(copy), view, style, settings)) {
+        if (marquetta::RenderWatermark(*marquetta::LoadPicture(copy), view, style, settings)) {
             return {};
         }
         marquetta::SaveBatchResult(view, copy,
@@ -184,7 +184,7 @@ class BatchRunTest : public QObject {
         QVERIFY(!f_.window->IsClearBackground());
         QCOMPARE(f_.window->windowTitle(), Title(3, 3));
         // The view and the working picture hold the last file.
-        QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[2]));
+        QCOMPARE(f_.window->SourcePicture(), *marquetta::LoadPicture(sources[2]));
         QCOMPARE(f_.Child<QWidget>("Panel1")->toolTip(), QStringLiteral("c.jpg"));
         const auto* progress = f_.Child<QProgressBar>("ProgressBar1");
         QCOMPARE(progress->value(), 3);
@@ -331,7 +331,7 @@ class BatchRunTest : public QObject {
         ListAndSelect(sources, {0, 1, 2, 3});
         const QByteArray jpeg = testutils::readAll(sources[2]);
         const QByteArray bmp = testutils::readAll(sources[3]);
-        const QImage first = marquetta::LoadPicture(sources[0]);
+        const QImage first = *marquetta::LoadPicture(sources[0]);
         const auto renders = f_.RenderSpy();
 
         QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 4), Title(2, 4)}));
@@ -344,8 +344,8 @@ class BatchRunTest : public QObject {
         // The skipped sources are untouched and a.jpg holds its own stamp.
         QCOMPARE(testutils::readAll(sources[2]), jpeg);
         QCOMPARE(testutils::readAll(sources[3]), bmp);
-        QCOMPARE(marquetta::LoadPicture(sources[0]).size(), first.size());
-        QVERIFY(marquetta::LoadPicture(sources[0]) != first);
+        QCOMPARE(marquetta::LoadPicture(sources[0])->size(), first.size());
+        QVERIFY(*marquetta::LoadPicture(sources[0]) != first);
     }
 
     // The next row's picture is decoded while this one is written; a row
@@ -359,7 +359,7 @@ class BatchRunTest : public QObject {
 
         QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 2), Title(2, 2)}));
         QVERIFY(f_.dialogs->messages.isEmpty());
-        QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[1]));
+        QCOMPARE(f_.window->SourcePicture(), *marquetta::LoadPicture(sources[1]));
         QCOMPARE(f_.window->SourcePicture().size(), QSize(90, 70));
         QCOMPARE(testutils::readAll(files_->path(QStringLiteral("b2_wtm.jpg"))),
                  PipelineResult(sources[1], QStringLiteral("Batch"), 0, true,
@@ -376,7 +376,7 @@ class BatchRunTest : public QObject {
 
         QCOMPARE(RunCollectingTitles(), (QStringList{Title(1, 3), Title(2, 2)}));
         QVERIFY(!QFileInfo::exists(Output(sources[1])));
-        QCOMPARE(f_.window->SourcePicture(), marquetta::LoadPicture(sources[2]));
+        QCOMPARE(f_.window->SourcePicture(), *marquetta::LoadPicture(sources[2]));
         QCOMPARE(testutils::readAll(Output(sources[2])),
                  PipelineResult(sources[2], QStringLiteral("Batch"), 0, true,
                                 f_.window->CurrentPlacement()));

@@ -90,7 +90,7 @@ class ListPreviewTest : public QObject {
         QVERIFY(f_.dialogs->messages.isEmpty());
         const QString written = files_->path(QStringLiteral("b_wtm.png"));
         QVERIFY(QFileInfo::exists(written));
-        Page()->ShowPreview(List()->topLevelItem(1), marquetta::DecodeAnyPicture(written));
+        Page()->ShowPreview(List()->topLevelItem(1), *marquetta::DecodeAnyPicture(written));
         QCOMPARE(Shown(), marked);
         // And not the clean picture's preview.
         ShowMark()->setChecked(false);

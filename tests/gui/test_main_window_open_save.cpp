@@ -446,7 +446,7 @@ class MainWindowOpenSaveTest : public QObject {
         QCOMPARE(FilesIn(box.path()), QStringList({QStringLiteral("beach.jpg"), written}));
         const QImage saved =
             marquetta::LoadDecodedPicture(box.path(written), {marquetta::PictureInputs::AllFormats})
-                .Pixels;
+                ->Pixels;
         QVERIFY(MeanChannelDifference(saved, f_.window->ViewPicture()) <= tolerance);
         // Saving leaves the working picture alone.
         QCOMPARE(f_.window->SourcePicture(), source);

@@ -88,7 +88,7 @@ class OutputQualityTest : public QObject {
         for (const QString& written : {low, high}) {
             const QImage saved =
                 marquetta::LoadDecodedPicture(written, {marquetta::PictureInputs::AllFormats})
-                    .Pixels;
+                    ->Pixels;
             QCOMPARE(saved.size(), f_.window->ViewPicture().size());
         }
     }

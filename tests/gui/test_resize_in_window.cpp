@@ -110,7 +110,7 @@ class ResizeInWindowTest : public QObject {
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
         for (const QString& name : names) {
             const QByteArray fromWindow = testutils::readAll(inWindow + QLatin1Char('/') + name);
-            QCOMPARE(LoadPicture(inWindow + QLatin1Char('/') + name).width(), 400);
+            QCOMPARE(LoadPicture(inWindow + QLatin1Char('/') + name)->width(), 400);
             QCOMPARE(testutils::readAll(onServer + QLatin1Char('/') + name), fromWindow);
         }
     }
@@ -138,7 +138,7 @@ class ResizeInWindowTest : public QObject {
         f_.Child<QCheckBox>("CheckBoxSaveResized")->setChecked(resized);
         Save(box.path(QStringLiteral("saved.bmp")), 3);
 
-        const QImage saved = LoadPicture(box.path(QStringLiteral("saved.bmp")));
+        const QImage saved = *LoadPicture(box.path(QStringLiteral("saved.bmp")));
         QCOMPARE(saved.size(), size);
         QImage expected = f_.window->ViewPicture();
         if (resized) {

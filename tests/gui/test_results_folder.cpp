@@ -99,7 +99,7 @@ class ResultsFolderTest : public QObject {
         QVERIFY2(f_.dialogs->messages.isEmpty(), qPrintable(f_.dialogs->messages.value(0).text));
         for (const char* name : {"a.jpg", "trip/b.jpg", "trip/day 2/c.jpg"}) {
             const QString result = out + QLatin1Char('/') + QLatin1String(name);
-            QVERIFY2(marquetta::LoadPicture(result).size() == QSize(160, 120), name);
+            QVERIFY2(marquetta::LoadPicture(result)->size() == QSize(160, 120), name);
         }
         QCOMPARE(testutils::readAll(files_->path(QStringLiteral("photos/a.jpg"))), source);
         QVERIFY(testutils::readAll(out + QStringLiteral("/a.jpg")) != source);

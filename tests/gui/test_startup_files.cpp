@@ -143,7 +143,7 @@ class StartupFilesTest : public QObject {
             QVERIFY(f_.window->IsClearBackground());
         } else {
             QCOMPARE(f_.window->SourcePicture().size(),
-                     marquetta::LoadPicture(files_->path(opened)).size());
+                     marquetta::LoadPicture(files_->path(opened))->size());
         }
         if (told.isEmpty()) {
             QVERIFY(f_.dialogs->messages.isEmpty());

@@ -8,17 +8,21 @@
 
 namespace marquetta {
 
-BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
-                                          const WatermarkStyle& style,
-                                          const RenderSettings& settings, int position,
-                                          const BatchOptions& options, MetadataChoice metadata,
-                                          const std::optional<StampRecord>& stamp,
-                                          const MetadataRights& rights) {
+Result<BlockStampedResult> SaveBlockStampedResult(const QString& source, const QByteArray& bytes,
+                                                  JpegResults mode, const WatermarkStyle& style,
+                                                  const RenderSettings& settings, int position,
+                                                  const BatchOptions& options,
+                                                  MetadataChoice metadata,
+                                                  const std::optional<StampRecord>& stamp,
+                                                  const MetadataRights& rights) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
-        return {QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
+        return BlockStampedResult{
+            QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
     }
-    JpegBlockStamp blocks(source, mode);
+    Result<JpegBlockStamp> read = JpegBlockStamp::Read(source, bytes, mode);
+    if (!read) return read.Problem();
+    JpegBlockStamp& blocks = *read;
     QString textNote;
     if (blocks.Fallback().isEmpty()) {
         WatermarkStyle drawnStyle = style;
@@ -26,20 +30,21 @@ BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mod
         textNote = PrepareWatermarkText(drawnStyle, drawnSettings,
                                         {source, blocks.Size(), blocks.Metadata(), position});
         if (std::optional<Failure> failure = blocks.Stamp(drawnStyle, drawnSettings)) {
-            return {QString(), std::move(failure), {}, {}, {}};
+            return BlockStampedResult{QString(), std::move(failure), {}, {}, {}};
         }
     }
-    if (!blocks.Fallback().isEmpty()) return {blocks.Fallback(), std::nullopt, {}, {}, {}};
+    if (!blocks.Fallback().isEmpty())
+        return BlockStampedResult{blocks.Fallback(), std::nullopt, {}, {}, {}};
     const PictureMetadata carried = MetadataForResult(
         blocks.Metadata(), metadata, stamp,
         RightsOfFile(rights, {source, blocks.Size(), blocks.Metadata(), position}));
-    return {QString(), std::nullopt,
-            SaveBatchResultFrom(
-                [&](const QString& jpegName, const LinkPolicy& links) {
-                    return blocks.Write(jpegName, carried, links);
-                },
-                source, options),
-            MetadataLeftOut(carried), textNote};
+    return BlockStampedResult{QString(), std::nullopt,
+                              SaveBatchResultFrom(
+                                  [&](const QString& jpegName, const LinkPolicy& links) {
+                                      return blocks.Write(jpegName, carried, links);
+                                  },
+                                  source, options),
+                              MetadataLeftOut(carried), textNote};
 }
 
 }  // namespace marquetta

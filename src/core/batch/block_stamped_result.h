@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "core/errors.h"
 #include "core/export/jpeg_results.h"
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 #include "core/watermark/watermark_style.h"
 
 namespace marquetta {
@@ -27,21 +29,20 @@ struct BlockStampedResult {
 };
 
 // The batch result of `source` written as `options` say, with its JPEG
-// stamped in the DCT domain in `mode` (Exact or KeepQuality), its text filled
-// in for the source at `position` in the batch as the pixel path fills it,
-// carrying the
-// source's metadata as `metadata` chooses, `stamp` when there is one and
-// `rights` filled in for the source (RightsOfFile).
-// Where the mode cannot apply (the format is not JPEG or PDF, or the source
-// does not allow it), nothing is written and Fallback says why. Throws
-// UserError, naming the file, when the source cannot be read or a result
-// cannot be written. The window's batch run and marquetta-batch both call
-// this, so they write the same bytes.
-BlockStampedResult SaveBlockStampedResult(const QString& source, JpegResults mode,
-                                          const WatermarkStyle& style,
-                                          const RenderSettings& settings, int position,
-                                          const BatchOptions& options, MetadataChoice metadata,
-                                          const std::optional<StampRecord>& stamp = std::nullopt,
-                                          const MetadataRights& rights = {});
+// stamped in the DCT domain in `mode` (Exact or KeepQuality) from `bytes`, the
+// source's file as it was read once, its text filled in for the source at
+// `position` in the batch as the pixel path fills it, carrying the source's
+// metadata as `metadata` chooses, `stamp` when there is one and `rights`
+// filled in for the source (RightsOfFile). Where the mode cannot apply (the
+// format is not JPEG or PDF, or the source does not allow it), nothing is
+// written and Fallback says why. The failure names the file when the bytes
+// cannot be read as a JPEG at all; one of a result that cannot be written is
+// in Saved. The window's batch run and marquetta-batch both call this, so
+// they write the same bytes.
+Result<BlockStampedResult> SaveBlockStampedResult(
+    const QString& source, const QByteArray& bytes, JpegResults mode, const WatermarkStyle& style,
+    const RenderSettings& settings, int position, const BatchOptions& options,
+    MetadataChoice metadata, const std::optional<StampRecord>& stamp = std::nullopt,
+    const MetadataRights& rights = {});
 
 }  // namespace marquetta

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QImage>
-#include <exception>
 #include <new>
 #include <optional>
 #include <utility>
@@ -15,10 +14,12 @@
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
 #include "core/image/fitted_picture.h"
+#include "core/image/input_formats.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/result_metadata.h"
 #include "core/image/stamp_record.h"
 #include "core/native_path.h"
+#include "core/result.h"
 #include "core/watermark/render_watermark.h"
 #include "core/watermark/text_variables.h"
 
@@ -28,6 +29,10 @@ namespace {
 
 StampOutcome Failed(const QString& message, const QString& detail = QString()) {
     return {{}, Failure{message, detail}, {}, {}, {}};
+}
+
+StampOutcome Failed(const Failure& failure) {
+    return {{}, failure, {}, {}, {}};
 }
 
 // True when every result exists and was modified after the source.
@@ -154,6 +159,24 @@ QString ShrunkNote(FitBox box) {
         .arg(box.Height);
 }
 
+// The whole file of a JPEG source, read once for the DCT-domain stamp and,
+// where that gives way, for the decode; nothing for the other formats, which
+// the stamp gives way for by their name alone.
+Result<QByteArray> SourceBytes(const PlannedFile& file,
+                               const std::optional<DecodedPicture>& decoded) {
+    if (decoded) return decoded->JpegBytes;
+    const InputFormat* format = InputFormatOfName(file.Source, PictureInputs::JpegAndBmp);
+    if (format == nullptr || format->Decoder != InputDecoder::Jpeg) return QByteArray();
+    return ReadJpegSource(file.Source);
+}
+
+// The decode of the source: from its bytes when they were read already.
+Result<DecodedPicture> Decode(const PlannedFile& file, const StampJob& job,
+                              const QByteArray& bytes) {
+    if (!bytes.isEmpty()) return DecodeJpegSource(file.Source, bytes);
+    return LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
+}
+
 }  // namespace
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
@@ -174,6 +197,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         return {{}, std::nullopt, QStringLiteral("its results exist and are newer"), {}, {}};
     }
     if (!file.Refusal.isEmpty()) return Failed(file.Refusal);
+    // Qt's and the standard library's containers report a failed allocation
+    // by throwing; a file's pictures and bytes are the largest of a run, so a
+    // shortage is told as this file's failure.
     try {
         const std::optional<StampRecord> record = StampRecordOfJob(job);
         if (job.SkipStamped) {
@@ -184,8 +210,11 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         // A watched file is shown whole in every mode, so it is decoded
         // first; the DCT-domain modes then need no decode of their own.
         std::optional<DecodedPicture> decoded = std::move(watch.Prefetched);
-        if (watch.Observer != nullptr && !decoded)
-            decoded = LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
+        if (watch.Observer != nullptr && !decoded) {
+            Result<DecodedPicture> loaded = LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
+            if (!loaded) return Failed(loaded.Problem());
+            decoded = std::move(*loaded);
+        }
         QString warning;
         if (decoded) {
             if (watch.Observer != nullptr) watch.Observer->Decoded(*decoded);
@@ -193,6 +222,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
                 return std::move(*refused);
         }
         QString fallback;
+        // The source's file as read once: the DCT-domain stamp and, where it
+        // gives way, the decode both take it.
+        QByteArray bytes;
         bool blockStamped = job.Jpeg != JpegResults::Reencode;
         if (blockStamped && JpegSourceShrinks(file.Source, job.Resize)) {
             fallback = ShrunkNote(job.Resize);
@@ -206,10 +238,15 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
                 watch.Observer->Stamped(view);
                 if (failure) return DrawingFailed(std::move(*failure));
             }
-            BlockStampedResult stamped = SaveBlockStampedResult(
-                file.Source, job.Jpeg, job.Style, settings, file.Position,
+            Result<QByteArray> read = SourceBytes(file, decoded);
+            if (!read) return Failed(read.Problem());
+            bytes = std::move(*read);
+            Result<BlockStampedResult> result = SaveBlockStampedResult(
+                file.Source, bytes, job.Jpeg, job.Style, settings, file.Position,
                 BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, job.Metadata, record,
                 job.Rights);
+            if (!result) return Failed(result.Problem());
+            BlockStampedResult& stamped = *result;
             if (stamped.RenderFailure) return DrawingFailed(std::move(*stamped.RenderFailure));
             if (stamped.Fallback.isEmpty()) {
                 if (stamped.Saved.Problem) return NotWritten(stamped.Saved);
@@ -220,7 +257,9 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             fallback = stamped.Fallback;
         }
         if (!decoded) {
-            decoded = LoadDecodedPicture(file.Source, InputOptionsOfJob(job));
+            Result<DecodedPicture> loaded = Decode(file, job, bytes);
+            if (!loaded) return Failed(loaded.Problem());
+            decoded = std::move(*loaded);
             if (std::optional<StampOutcome> refused = CheckDamage(file, *decoded, warning))
                 return std::move(*refused);
         }
@@ -244,17 +283,12 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
         if (saved.Problem) return NotWritten(saved);
         WarnOfMetadataLeftOut(file.Source, MetadataLeftOut(carried), warning);
         return {file.Writes, std::nullopt, {}, warning, fallback};
-    } catch (const UserError& error) {
-        return {{}, Failure::From(error), {}, {}, {}};
     } catch (const std::bad_alloc&) {
         StampOutcome outcome = Failed(
             QCoreApplication::translate("marquetta::Batch", "Not enough memory to stamp \"%1\".")
                 .arg(file.Source));
         outcome.Problem->Kind = FailureKind::Transient;
         return outcome;
-    } catch (const std::exception& error) {
-        return Failed(QStringLiteral("\"%1\" could not be stamped: %2")
-                          .arg(file.Source, QString::fromLocal8Bit(error.what())));
     }
 }
 

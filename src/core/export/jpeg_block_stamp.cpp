@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
@@ -827,15 +829,6 @@ bool isJpegName(const QString& path) {
     return format != nullptr && format->Decoder == InputDecoder::Jpeg;
 }
 
-QByteArray readWholeFile(const QString& path) {
-    const PictureFile file(path);
-    RequireJpegScanLimit(file);
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    const qint64 got = file.readAtOrThrow(0, bytes.data(), bytes.size());
-    bytes.truncate(got);
-    return bytes;
-}
-
 // The MCU rows [First, Last] of a band that one strip judges.
 struct StripRows {
     int First;
@@ -856,12 +849,12 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
                          std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
     s.cleanBand.reset();
     s.stampedBand.reset();
-    if (!encodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    if (!encodeCleanBand(s)) return pictureDamaged(s.path, s.libraryMessage());
     s.clean = QImage(bandSize, QImage::Format_RGB32);
-    if (s.clean.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
-    if (!decodeCleanBand(s)) throwDamaged(s.path, s.libraryMessage());
+    if (s.clean.isNull()) return pictureNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (!decodeCleanBand(s)) return pictureDamaged(s.path, s.libraryMessage());
     s.stamped = s.clean.copy();
-    if (s.stamped.isNull()) throwNoMemory(s.path, bandSize.width(), bandSize.height());
+    if (s.stamped.isNull()) return pictureNoMemory(s.path, bandSize.width(), bandSize.height());
     if (std::optional<Failure> failure =
             DrawWatermarkBand(s.stamped, origin, QSize(s.width, s.height), style, settings)) {
         return failure;
@@ -893,59 +886,51 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
     }
     s.clean = QImage();
     if (!s.stripMcus.empty()) {
-        if (!encodeStampedBand(s)) throwDamaged(s.path, s.libraryMessage());
-        if (!keepChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
+        if (!encodeStampedBand(s)) return pictureDamaged(s.path, s.libraryMessage());
+        if (!keepChangedMcus(s)) return pictureDamaged(s.path, s.libraryMessage());
         s.changedMcus.insert(s.changedMcus.end(), s.stripMcus.begin(), s.stripMcus.end());
     }
     s.stamped = QImage();
     return std::nullopt;
 }
 
-}  // namespace
-
-JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy)
-    : impl_(std::make_unique<JpegBlockState>()) {
-    Impl& s = *impl_;
-    s.path = source;
-    s.mode = mode;
-    s.policy = policy;
-    if (!isJpegName(source)) {
+// Reads the source's coefficients into `s`, or sets s.fallback.
+std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArray& bytes,
+                                  JpegResults mode) {
+    if (!isJpegName(source) || !bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"))) {
         s.fallback = QStringLiteral("the source is not a JPEG");
-        return;
+        return std::nullopt;
     }
-    s.bytes = readWholeFile(source);
-    if (!s.bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"))) {
-        s.fallback = QStringLiteral("the source is not a JPEG");
-        return;
-    }
-    if (!readSourceHeader(s)) throwDamaged(source, s.libraryMessage());
+    if (std::optional<Failure> failure = CheckJpegScanLimit(bytes, source)) return failure;
+    s.bytes = bytes;
+    if (!readSourceHeader(s)) return pictureDamaged(source, s.libraryMessage());
     s.metadata = ReadJpegMetadata(&s.source);
     s.width = static_cast<int>(s.source.image_width);
     s.height = static_cast<int>(s.source.image_height);
     const J_COLOR_SPACE colours = s.source.jpeg_color_space;
     if (colours == JCS_CMYK || colours == JCS_YCCK) {
         s.fallback = QStringLiteral("the source stores CMYK colours");
-        return;
+        return std::nullopt;
     }
     if (colours != JCS_YCbCr && colours != JCS_GRAYSCALE && colours != JCS_RGB) {
         s.fallback = QStringLiteral("the source's colour space is not supported");
-        return;
+        return std::nullopt;
     }
     if (s.source.data_precision != 8) {
         s.fallback = QStringLiteral("the source has %1-bit samples").arg(s.source.data_precision);
-        return;
+        return std::nullopt;
     }
-    if (!fitsPictureLimit(s.width, s.height)) throwTooLarge(source, s.width, s.height);
+    if (!fitsPictureLimit(s.width, s.height)) return pictureTooLarge(source, s.width, s.height);
     const int orientation = ExifOrientation(s.metadata.Exif);
     if (orientation != 1) {
         s.fallback =
             QStringLiteral("the source is stored turned (EXIF orientation %1)").arg(orientation);
-        return;
+        return std::nullopt;
     }
-    if (!readFittedCoefficients(s)) throwDamaged(source, s.libraryMessage());
+    if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());
     if (s.err.pub.num_warnings > 0) {
         s.fallback = QStringLiteral("the source is damaged");
-        return;
+        return std::nullopt;
     }
     s.mcuWidth = DCTSIZE * s.source.max_h_samp_factor;
     s.mcuHeight = DCTSIZE * s.source.max_v_samp_factor;
@@ -981,6 +966,25 @@ JpegBlockStamp::JpegBlockStamp(const QString& source, JpegResults mode, JpegBloc
         s.fallback = QStringLiteral(
             "a block of the source holds coefficients beyond what baseline coding can store");
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+JpegBlockStamp::JpegBlockStamp() : impl_(std::make_unique<JpegBlockState>()) {}
+
+JpegBlockStamp::JpegBlockStamp(JpegBlockStamp&&) noexcept = default;
+
+Result<JpegBlockStamp> JpegBlockStamp::Read(const QString& source, const QByteArray& bytes,
+                                            JpegResults mode, JpegBlockStampPolicy policy) {
+    JpegBlockStamp stamp;
+    Impl& s = *stamp.impl_;
+    s.path = source;
+    s.mode = mode;
+    s.policy = policy;
+    if (std::optional<Failure> failure = readSource(s, source, bytes, mode))
+        return std::move(*failure);
+    return stamp;
 }
 
 JpegBlockStamp::~JpegBlockStamp() = default;
@@ -1033,17 +1037,18 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
         }
         if (!s.fallback.isEmpty()) return std::nullopt;
     }
-    if (!takeChangedMcus(s)) throwDamaged(s.path, s.libraryMessage());
+    if (!takeChangedMcus(s)) return pictureDamaged(s.path, s.libraryMessage());
     return std::nullopt;
 }
 
 std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
                                              const LinkPolicy& links) const {
-    const JpegMetadataToWrite toWrite =
+    const Result<JpegMetadataToWrite> toWrite =
         JpegMetadataFor(metadata, QSize(impl_->width, impl_->height));
+    if (!toWrite) return toWrite.Problem();
     QByteArray spliced;
-    ResultJob job(*impl_, toWrite);
-    const bool isSpliced = splicedResult(*impl_, toWrite, spliced);
+    ResultJob job(*impl_, *toWrite);
+    const bool isSpliced = splicedResult(*impl_, *toWrite, spliced);
     if (!isSpliced && !encodeResult(job)) {
         return Failure{QStringLiteral("Cannot write \"%1\": %2")
                            .arg(path, QString::fromLocal8Bit(job.err.message)),

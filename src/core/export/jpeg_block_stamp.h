@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "core/export/jpeg_results.h"
 #include "core/image/picture_metadata.h"
 #include "core/image/safe_replace.h"
+#include "core/result.h"
 #include "core/watermark/watermark_style.h"
 
 namespace marquetta {
@@ -46,13 +48,19 @@ struct JpegBlockStampPolicy {
 // says why and the caller re-encodes instead.
 class JpegBlockStamp {
   public:
-    // Reads `source` as coefficients (mode Exact or KeepQuality). Throws
-    // UserError, naming the file, when it cannot be read at all.
-    JpegBlockStamp(const QString& source, JpegResults mode, JpegBlockStampPolicy policy = {});
+    // Reads the JPEG `source` as coefficients (mode Exact or KeepQuality)
+    // from `bytes`, the whole file as it was read once for this stamp: the
+    // stamp never reads the file itself. The failure names the file when the
+    // bytes cannot be read at all; a source that is not a JPEG by its name or
+    // its bytes is a Fallback().
+    static Result<JpegBlockStamp> Read(const QString& source, const QByteArray& bytes,
+                                       JpegResults mode, JpegBlockStampPolicy policy = {});
     ~JpegBlockStamp();
 
+    JpegBlockStamp(JpegBlockStamp&&) noexcept;
     JpegBlockStamp(const JpegBlockStamp&) = delete;
     JpegBlockStamp& operator=(const JpegBlockStamp&) = delete;
+    JpegBlockStamp& operator=(JpegBlockStamp&&) = delete;
 
     // Why the mode gives way to a re-encode; empty while it applies.
     const QString& Fallback() const;
@@ -76,6 +84,8 @@ class JpegBlockStamp {
     int ReplacedMcus() const;
 
   private:
+    JpegBlockStamp();
+
     std::unique_ptr<JpegBlockState> impl_;
 };
 

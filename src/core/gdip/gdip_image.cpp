@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
+#include <new>
 
-#include "core/errors.h"
 #include "core/gdip/gdip_handles.h"
 #include "core/image/picture_decoders.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -30,14 +31,18 @@ TGPImage::TGPImage(QIODevice* stream, bool) {
 // handle, a failure status and the reason.
 template <typename DecodeFn>
 void TGPImage::Decode(DecodeFn decode, const QString& name) {
+    // Qt's containers report a failed allocation by throwing; here it is a
+    // status like any other.
     try {
-        QImage picture = decode();
+        Result<QImage> picture = decode();
+        if (!picture) {
+            lastStatus_ = UnknownImageFormat;
+            lastErrorText_ = picture.Problem().Message;
+            return;
+        }
         handle_ = std::make_unique<gdip_detail::GpImage>();
-        handle_->picture = std::move(picture);
+        handle_->picture = std::move(*picture);
         lastStatus_ = Ok;
-    } catch (const UserError& error) {
-        lastStatus_ = UnknownImageFormat;
-        lastErrorText_ = error.message();
     } catch (const std::bad_alloc&) {
         lastStatus_ = OutOfMemory;
         lastErrorText_ =

@@ -114,8 +114,10 @@ std::optional<Failure> WriteAvifFile(const QImage& picture, const QString& path,
     const std::unique_ptr<heif_image, ImageRelease> image(made);
     if (error.code != heif_error_Ok) return HeifFailure(path, error);
 
-    const ResultMetadata blocks =
+    const Result<ResultMetadata> prepared =
         metadata.IsEmpty() ? ResultMetadata() : PrepareResultMetadata(metadata, picture.size());
+    if (!prepared) return prepared.Problem();
+    const ResultMetadata& blocks = *prepared;
     if (!blocks.IccProfile.isEmpty()) {
         error = heif_image_set_raw_color_profile(image.get(), "prof", blocks.IccProfile.constData(),
                                                  static_cast<size_t>(blocks.IccProfile.size()));

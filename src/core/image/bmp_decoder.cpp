@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -73,31 +75,33 @@ class BmpReader {
   public:
     explicit BmpReader(const PictureFile& file) : file_(file) {}
 
-    QImage decode() {
-        readHeader();
+    Result<QImage> decode() {
+        if (std::optional<Failure> failure = readHeader()) return std::move(*failure);
         if (!fitsPictureLimit(h_.width, h_.height))
-            throwTooLarge(file_.path(), h_.width, h_.height);
-        checkDataSize();
+            return pictureTooLarge(file_.path(), h_.width, h_.height);
+        if (std::optional<Failure> failure = checkDataSize()) return std::move(*failure);
         QImage image(static_cast<int>(h_.width), static_cast<int>(h_.height), QImage::Format_RGB32);
-        if (image.isNull()) throwNoMemory(file_.path(), h_.width, h_.height);
-        if (h_.compression == kRle8 || h_.compression == kRle4) {
-            decodeRle(image);
-        } else {
-            decodeRows(image);
-        }
+        if (image.isNull()) return pictureNoMemory(file_.path(), h_.width, h_.height);
+        std::optional<Failure> failure = h_.compression == kRle8 || h_.compression == kRle4
+                                             ? decodeRle(image)
+                                             : decodeRows(image);
+        if (failure) return std::move(*failure);
         return image;
     }
 
   private:
-    [[noreturn]] void damaged(const QString& cause) const { throwDamaged(file_.path(), cause); }
+    Failure damaged(const QString& cause) const { return pictureDamaged(file_.path(), cause); }
 
-    void readHeader() {
+    std::optional<Failure> readHeader() {
         uchar head[14 + 124 + 16] = {};
-        const qint64 got = file_.readAtOrThrow(0, head, sizeof head);
+        const Result<qint64> read = file_.readAtChecked(0, head, sizeof head);
+        if (!read) return read.Problem();
+        const qint64 got = *read;
         if (got < 18 || head[0] != 'B' || head[1] != 'M') {
-            throw UserError(
+            return Failure{
                 QCoreApplication::translate("marquetta::Pictures", "%1 is not a BMP picture")
-                    .arg(quotedPath(file_.path())));
+                    .arg(quotedPath(file_.path())),
+                QString()};
         }
         h_.dataOffset = le32(head + 10);
         const quint32 infoSize = le32(head + 14);
@@ -107,7 +111,7 @@ class BmpReader {
         qint64 declaredColours = 0;
         if (infoSize == 12) {
             if (got < 14 + 12)
-                damaged(
+                return damaged(
                     QCoreApplication::translate("marquetta::Pictures", "the header is cut short"));
             h_.width = le16(info + 4);
             h_.height = le16(info + 6);
@@ -116,7 +120,7 @@ class BmpReader {
         } else if (infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
                    infoSize == 108 || infoSize == 124) {
             if (got < 14 + 40)
-                damaged(
+                return damaged(
                     QCoreApplication::translate("marquetta::Pictures", "the header is cut short"));
             h_.width = static_cast<qint32>(le32(info + 4));
             const qint64 height = static_cast<qint32>(le32(info + 8));
@@ -131,24 +135,25 @@ class BmpReader {
                 if (infoSize == 40) {
                     paletteOffset += 4 * maskCount;
                     if (got < 14 + 40 + 4 * maskCount) {
-                        damaged(QCoreApplication::translate("marquetta::Pictures",
-                                                            "the colour masks are cut short"));
+                        return damaged(QCoreApplication::translate(
+                            "marquetta::Pictures", "the colour masks are cut short"));
                     }
                 }
                 for (int i = 0; i < 3; ++i) {
                     if (!h_.channels[i].set(le32(masks + 4 * i))) {
-                        damaged(QCoreApplication::translate("marquetta::Pictures",
-                                                            "its colour masks are not valid"));
+                        return damaged(QCoreApplication::translate(
+                            "marquetta::Pictures", "its colour masks are not valid"));
                     }
                 }
             }
         } else {
-            damaged(QCoreApplication::translate("marquetta::Pictures", "unknown header size %1")
-                        .arg(infoSize));
+            return damaged(
+                QCoreApplication::translate("marquetta::Pictures", "unknown header size %1")
+                    .arg(infoSize));
         }
 
         if (h_.width <= 0 || h_.height <= 0) {
-            damaged(
+            return damaged(
                 QCoreApplication::translate("marquetta::Pictures", "%1 × %2 is not a picture size")
                     .arg(h_.width)
                     .arg(h_.height));
@@ -162,13 +167,14 @@ class BmpReader {
             ((h_.compression == kBitFields || h_.compression == kAlphaBitFields) &&
              (h_.bitCount == 16 || h_.bitCount == 32));
         if (!supported) {
-            throw UserError(QCoreApplication::translate(
-                                "marquetta::Pictures",
-                                "Cannot open %1: BMP pictures with %2 bits per pixel and "
-                                "compression %3 are not supported")
-                                .arg(quotedPath(file_.path()))
-                                .arg(h_.bitCount)
-                                .arg(h_.compression));
+            return Failure{QCoreApplication::translate(
+                               "marquetta::Pictures",
+                               "Cannot open %1: BMP pictures with %2 bits per pixel and "
+                               "compression %3 are not supported")
+                               .arg(quotedPath(file_.path()))
+                               .arg(h_.bitCount)
+                               .arg(h_.compression),
+                           QString()};
         }
         if (h_.compression == kRgb && h_.bitCount == 16) {
             h_.channels[0].set(0x7C00);
@@ -179,23 +185,26 @@ class BmpReader {
             h_.channels[1].set(0x0000FF00);
             h_.channels[2].set(0x000000FF);
         }
-        if (h_.bitCount <= 8) readPalette(paletteOffset, paletteEntrySize, declaredColours);
+        if (h_.bitCount <= 8) return readPalette(paletteOffset, paletteEntrySize, declaredColours);
+        return std::nullopt;
     }
 
-    void readPalette(qint64 offset, int entrySize, qint64 declared) {
+    std::optional<Failure> readPalette(qint64 offset, int entrySize, qint64 declared) {
         const qint64 full = qint64(1) << h_.bitCount;
         const qint64 count = declared > 0 && declared < full ? declared : full;
         // The palette ends where the pixels start; a shorter one is damage.
         const qint64 room = (h_.dataOffset - offset) / entrySize;
         if (room < 1)
-            damaged(
+            return damaged(
                 QCoreApplication::translate("marquetta::Pictures", "the colour table is missing"));
         const qint64 usable = std::min(count, room);
         std::vector<uchar> bytes(static_cast<size_t>(usable * entrySize));
-        if (file_.readAtOrThrow(offset, bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-            damaged(QCoreApplication::translate("marquetta::Pictures",
-                                                "the colour table is cut short"));
+        const Result<qint64> got =
+            file_.readAtChecked(offset, bytes.data(), static_cast<qint64>(bytes.size()));
+        if (!got) return got.Problem();
+        if (*got != static_cast<qint64>(bytes.size())) {
+            return damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                       "the colour table is cut short"));
         }
         // Indexes beyond the table show black.
         h_.palette.assign(static_cast<size_t>(full), qRgb(0, 0, 0));
@@ -203,34 +212,38 @@ class BmpReader {
             const uchar* e = bytes.data() + i * entrySize;
             h_.palette[static_cast<size_t>(i)] = qRgb(e[2], e[1], e[0]);
         }
+        return std::nullopt;
     }
 
     qint64 stride() const { return (h_.width * h_.bitCount + 31) / 32 * 4; }
 
-    void checkDataSize() const {
+    std::optional<Failure> checkDataSize() const {
         const qint64 available = file_.size() - h_.dataOffset;
         if (h_.dataOffset < 14 || available <= 0) {
-            damaged(QCoreApplication::translate("marquetta::Pictures", "it holds no pixel data"));
+            return damaged(
+                QCoreApplication::translate("marquetta::Pictures", "it holds no pixel data"));
         }
         if (h_.compression == kRle8 || h_.compression == kRle4) {
             if (h_.width * h_.height / kMaxPixelsPerCompressedByte > available) {
-                damaged(QCoreApplication::translate(
-                            "marquetta::Pictures",
-                            "%1 bytes of compressed data cannot hold %2 × %3 pixels")
-                            .arg(available)
-                            .arg(h_.width)
-                            .arg(h_.height));
+                return damaged(QCoreApplication::translate(
+                                   "marquetta::Pictures",
+                                   "%1 bytes of compressed data cannot hold %2 × %3 pixels")
+                                   .arg(available)
+                                   .arg(h_.width)
+                                   .arg(h_.height));
             }
-            return;
+            return std::nullopt;
         }
         // The last row may lack its padding.
         const qint64 needed = stride() * (h_.height - 1) + (h_.width * h_.bitCount + 7) / 8;
         if (available < needed) {
-            damaged(QCoreApplication::translate("marquetta::Pictures",
-                                                "the pixel data is cut short (%1 of %2 bytes)")
-                        .arg(available)
-                        .arg(needed));
+            return damaged(
+                QCoreApplication::translate("marquetta::Pictures",
+                                            "the pixel data is cut short (%1 of %2 bytes)")
+                    .arg(available)
+                    .arg(needed));
         }
+        return std::nullopt;
     }
 
     void convertRow(const uchar* in, QRgb* out) const {
@@ -274,7 +287,7 @@ class BmpReader {
         return static_cast<int>(h_.topDown ? fileRow : h_.height - 1 - fileRow);
     }
 
-    void decodeRows(QImage& image) const {
+    std::optional<Failure> decodeRows(QImage& image) const {
         const qint64 rowBytes = stride();
         // Read a band of rows at a time: few system calls, bounded memory.
         const qint64 bandRows = std::max<qint64>(1, (1 << 20) / rowBytes);
@@ -282,22 +295,27 @@ class BmpReader {
         for (qint64 first = 0; first < h_.height; first += bandRows) {
             const qint64 rows = std::min(bandRows, h_.height - first);
             const qint64 want = rows * rowBytes;
-            const qint64 got =
-                file_.readAtOrThrow(h_.dataOffset + first * rowBytes, band.data(), want);
+            const Result<qint64> read =
+                file_.readAtChecked(h_.dataOffset + first * rowBytes, band.data(), want);
+            if (!read) return read.Problem();
+            const qint64 got = *read;
             if (got < want) std::fill(band.begin() + got, band.begin() + want, uchar(0));
             for (qint64 i = 0; i < rows; ++i) {
                 convertRow(band.data() + i * rowBytes,
                            reinterpret_cast<QRgb*>(image.scanLine(destinationRow(first + i))));
             }
         }
+        return std::nullopt;
     }
 
-    void decodeRle(QImage& image) const {
+    std::optional<Failure> decodeRle(QImage& image) const {
         const qint64 size = file_.size() - h_.dataOffset;
         std::vector<uchar> data(static_cast<size_t>(size));
-        if (file_.readAtOrThrow(h_.dataOffset, data.data(), size) != size) {
-            damaged(QCoreApplication::translate("marquetta::Pictures",
-                                                "the file changed while it was read"));
+        const Result<qint64> got = file_.readAtChecked(h_.dataOffset, data.data(), size);
+        if (!got) return got.Problem();
+        if (*got != size) {
+            return damaged(QCoreApplication::translate("marquetta::Pictures",
+                                                       "the file changed while it was read"));
         }
         // Pixels the data skips keep the first colour of the table.
         image.fill(h_.palette[0]);
@@ -343,6 +361,7 @@ class BmpReader {
                 pos += (bytes + 1) & ~qint64(1);
             }
         }
+        return std::nullopt;
     }
 
     const PictureFile& file_;
@@ -351,7 +370,7 @@ class BmpReader {
 
 }  // namespace
 
-QImage decodeBmp(const PictureFile& file) {
+Result<QImage> decodeBmp(const PictureFile& file) {
     return BmpReader(file).decode();
 }
 

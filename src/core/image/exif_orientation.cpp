@@ -1,7 +1,6 @@
 #include "core/image/exif_orientation.h"
 
 #include <QTransform>
-#include <new>
 
 #include "core/metadata/exiv2_door.h"
 
@@ -48,7 +47,6 @@ QImage TurnedUpright(const QImage& stored, int orientation) {
         default:
             return stored;
     }
-    if (upright.isNull() && !stored.isNull()) throw std::bad_alloc();
     return upright;
 }
 

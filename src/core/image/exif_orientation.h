@@ -15,7 +15,7 @@ int ExifOrientation(const QByteArray& exif);
 // right, 3 turned half round, 4 mirrored top to bottom, 5 mirrored across the
 // main diagonal, 6 turned a quarter clockwise, 7 mirrored across the other
 // diagonal, 8 turned a quarter anticlockwise. Any other value returns it as
-// stored. Throws std::bad_alloc when the turned copy cannot be made.
+// stored. A null picture when the turned copy cannot be made.
 QImage TurnedUpright(const QImage& stored, int orientation);
 
 }  // namespace marquetta

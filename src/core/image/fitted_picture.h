@@ -6,6 +6,7 @@
 #include "core/image/fit_size.h"
 #include "core/image/input_formats.h"
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -18,14 +19,13 @@ QImage FittedPicture(const QImage& picture, FitBox box);
 // JPEG is decoded at the smallest n/8 scale that still covers the fitted
 // size, then filtered down to it, which costs a fraction of a whole decode;
 // a JPEG that fits already is decoded whole, to the very pixels of
-// LoadDecodedPicture without a box. Throws as LoadDecodedPicture does, and
-// std::bad_alloc.
-DecodedPicture LoadFittedPicture(const QString& path, const PictureInputOptions& options);
+// LoadDecodedPicture without a box. Fails as LoadDecodedPicture does.
+Result<DecodedPicture> LoadFittedPicture(const QString& path, const PictureInputOptions& options);
 
 // True when `source` is a JPEG too large for `box` as it stands upright: its
 // result is made from fewer pixels than the file holds. False for any other
-// file and while the box is off. Throws UserError as the JPEG decoder does
-// for a header it cannot read.
+// file, for a header that cannot be read (the stamp then names the fault)
+// and while the box is off.
 bool JpegSourceShrinks(const QString& source, FitBox box);
 
 }  // namespace marquetta

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -31,9 +33,10 @@ struct ImageRelease {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-void check(const PictureFile& file, const heif_error& error) {
-    if (error.code != heif_error_Ok)
-        throwDamaged(file.path(), QString::fromUtf8(error.message ? error.message : "unknown"));
+std::optional<Failure> check(const PictureFile& file, const heif_error& error) {
+    if (error.code == heif_error_Ok) return std::nullopt;
+    return pictureDamaged(file.path(),
+                          QString::fromUtf8(error.message ? error.message : "unknown"));
 }
 
 QByteArray metadataBlock(heif_image_handle* handle, heif_item_id id) {
@@ -73,43 +76,50 @@ void readMetadata(heif_image_handle* handle, PictureMetadata& metadata) {
 
 }  // namespace
 
-DecodedPicture decodeHeif(const PictureFile& file, QRgb background) {
-    const QByteArray bytes = readWholeOrThrow(file, kMaxHeifFile);
+Result<DecodedPicture> decodeHeif(const PictureFile& file, QRgb background) {
+    const Result<QByteArray> read = readWhole(file, kMaxHeifFile);
+    if (!read) return read.Problem();
+    const QByteArray& bytes = *read;
 
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
-    if (!context) throwNoMemory(file.path(), 0, 0);
-    check(file,
-          heif_context_read_from_memory_without_copy(
-              context.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()), nullptr));
+    if (!context) return pictureNoMemory(file.path(), 0, 0);
+    if (std::optional<Failure> failure = check(
+            file,
+            heif_context_read_from_memory_without_copy(
+                context.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()), nullptr)))
+        return std::move(*failure);
     heif_image_handle* primary = nullptr;
-    check(file, heif_context_get_primary_image_handle(context.get(), &primary));
+    std::optional<Failure> failure =
+        check(file, heif_context_get_primary_image_handle(context.get(), &primary));
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
+    if (failure) return std::move(*failure);
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (!fitsPictureLimit(width, height)) throwTooLarge(file.path(), width, height);
+    if (!fitsPictureLimit(width, height)) return pictureTooLarge(file.path(), width, height);
 
     heif_image* decodedImage = nullptr;
-    check(file, heif_decode_image(handle.get(), &decodedImage, heif_colorspace_RGB,
-                                  heif_chroma_interleaved_RGBA, nullptr));
+    failure = check(file, heif_decode_image(handle.get(), &decodedImage, heif_colorspace_RGB,
+                                            heif_chroma_interleaved_RGBA, nullptr));
     const std::unique_ptr<heif_image, ImageRelease> image(decodedImage);
+    if (failure) return std::move(*failure);
     int stride = 0;
     const std::uint8_t* plane =
         heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int shownWidth = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int shownHeight = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (plane == nullptr || shownWidth <= 0 || shownHeight <= 0)
-        throwDamaged(file.path(), QStringLiteral("no picture data"));
+        return pictureDamaged(file.path(), QStringLiteral("no picture data"));
     if (!fitsPictureLimit(shownWidth, shownHeight))
-        throwTooLarge(file.path(), shownWidth, shownHeight);
+        return pictureTooLarge(file.path(), shownWidth, shownHeight);
 
     DecodedPicture decoded;
     QImage& picture = decoded.Pixels;
     try {
         picture = QImage(shownWidth, shownHeight, QImage::Format_RGBA8888);
     } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), shownWidth, shownHeight);
+        return pictureNoMemory(file.path(), shownWidth, shownHeight);
     }
-    if (picture.isNull()) throwNoMemory(file.path(), shownWidth, shownHeight);
+    if (picture.isNull()) return pictureNoMemory(file.path(), shownWidth, shownHeight);
     for (int y = 0; y < shownHeight; ++y)
         std::memcpy(picture.scanLine(y), plane + static_cast<qsizetype>(y) * stride,
                     static_cast<std::size_t>(shownWidth) * 4);

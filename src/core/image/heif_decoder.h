@@ -3,6 +3,7 @@
 #include <QRgb>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -14,7 +15,7 @@ class PictureFile;
 // over `background`. The size the file claims is checked against
 // kMaxPicturePixels before anything is decoded. Brings the EXIF block (without
 // the offset libheif puts in front of it), the XMP packet and the ICC profile
-// along. Throws UserError naming the file and the cause.
-DecodedPicture decodeHeif(const PictureFile& file, QRgb background);
+// along. The failure names the file and the cause.
+Result<DecodedPicture> decodeHeif(const PictureFile& file, QRgb background);
 
 }  // namespace marquetta

@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -51,7 +54,8 @@ void emitMessage(j_common_ptr cinfo, int level) {
     ++cinfo->err->num_warnings;
 }
 
-// Reads the file through its descriptor in bounded pieces.
+// Reads the file through its descriptor in bounded pieces, or, without a
+// descriptor (fd < 0), hands over the bytes in memory at once.
 struct Source {
     jpeg_source_mgr pub;
     int fd;
@@ -63,10 +67,11 @@ void initSource(j_decompress_ptr) {}
 
 boolean fillInputBuffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<Source*>(cinfo->src);
-    ssize_t n;
-    do {
+    ssize_t n = 0;
+    while (src->fd >= 0) {
         n = ::read(src->fd, src->buffer, sizeof src->buffer);
-    } while (n < 0 && errno == EINTR);
+        if (n >= 0 || errno != EINTR) break;
+    }
     if (n < 0) {
         src->readErrno = errno;
         ERREXIT(cinfo, JERR_FILE_READ);
@@ -246,69 +251,93 @@ bool run(Job& job, QSize atLeast, JpegMetadataMarkers markers) {
     return true;
 }
 
-void startAtFileStart(Job& job, const PictureFile& file) {
+std::optional<Failure> startAtFileStart(Job& job, const PictureFile& file) {
     job.src.fd = file.descriptor();
     if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) {
-        throwDamaged(file.path(), causeFromErrno(errno));
+        return pictureDamaged(file.path(), causeFromErrno(errno));
     }
+    return std::nullopt;
+}
+
+// libjpeg reads `bytes` in place: they must outlive the job's reading.
+void startInMemory(Job& job, const QByteArray& bytes) {
+    job.src.fd = -1;
+    job.src.pub.next_input_byte = reinterpret_cast<const JOCTET*>(bytes.constData());
+    job.src.pub.bytes_in_buffer = static_cast<size_t>(bytes.size());
 }
 
 QString damageOf(const Job& job) {
     return job.err.pub.num_warnings > 0 ? QString::fromLocal8Bit(job.err.firstWarning) : QString();
 }
 
-[[noreturn]] void throwFailure(const Job& job, const PictureFile& file) {
+Failure failureOf(const Job& job, const QString& path) {
     switch (job.failure) {
         case Job::Failure::TooLarge:
-            throwTooLarge(file.path(), job.width, job.height);
+            return pictureTooLarge(path, job.width, job.height);
         case Job::Failure::NoMemory:
-            throwNoMemory(file.path(), job.width, job.height);
+            return pictureNoMemory(path, job.width, job.height);
         case Job::Failure::None:
         case Job::Failure::Library:
             break;
     }
-    if (job.src.readErrno != 0) throwCannotRead(file.path(), job.src.readErrno);
+    if (job.src.readErrno != 0) return pictureCannotRead(path, job.src.readErrno);
     // A kind of JPEG libjpeg does not decode (12-bit samples, a height given
     // only at the end in a DNL marker) is no damage to the file.
     const int code = job.err.pub.msg_code;
     if (code == JERR_BAD_PRECISION || code == JERR_EMPTY_IMAGE) {
-        throw UserError(QCoreApplication::translate(
-                            "marquetta::Pictures", "%1 is a kind of JPEG that is not supported: %2")
-                            .arg(quotedPath(file.path()), QString::fromLocal8Bit(job.err.message)));
+        return {QCoreApplication::translate("marquetta::Pictures",
+                                            "%1 is a kind of JPEG that is not supported: %2")
+                    .arg(quotedPath(path), QString::fromLocal8Bit(job.err.message)),
+                QString()};
     }
-    throwDamaged(file.path(), QString::fromLocal8Bit(job.err.message));
+    return pictureDamaged(path, QString::fromLocal8Bit(job.err.message));
 }
 
 }  // namespace
 
-DecodedJpeg decodeJpeg(const PictureFile& file, QSize atLeast, JpegMetadataMarkers markers) {
-    RequireJpegScanLimit(file);
-    Job job;
-    startAtFileStart(job, file);
-    if (!run(job, atLeast, markers)) throwFailure(job, file);
-    return {std::move(job.image), std::move(job.metadata), damageOf(job)};
+Result<QByteArray> readJpegFile(const PictureFile& file) {
+    return readWhole(file, std::numeric_limits<qint64>::max());
 }
 
-PictureMetadata readJpegHeaderMetadata(const PictureFile& file) {
+Result<DecodedJpeg> decodeJpeg(const QString& path, const QByteArray& bytes, QSize atLeast,
+                               JpegMetadataMarkers markers) {
+    if (std::optional<Failure> failure = CheckJpegScanLimit(bytes, path))
+        return std::move(*failure);
     Job job;
-    startAtFileStart(job, file);
-    if (!runHeaderOnly(job)) throwFailure(job, file);
+    startInMemory(job, bytes);
+    if (!run(job, atLeast, markers)) return failureOf(job, path);
+    return DecodedJpeg{std::move(job.image), std::move(job.metadata), damageOf(job)};
+}
+
+Result<PictureMetadata> readJpegHeaderMetadata(const PictureFile& file) {
+    Job job;
+    if (std::optional<Failure> failure = startAtFileStart(job, file)) return std::move(*failure);
+    if (!runHeaderOnly(job)) return failureOf(job, file.path());
     return std::move(job.metadata);
 }
 
-JpegHeader readJpegHeader(const PictureFile& file) {
+Result<JpegHeader> readJpegHeader(const PictureFile& file) {
     Job job;
-    startAtFileStart(job, file);
-    if (!runHeaderOnly(job)) throwFailure(job, file);
-    return {QSize(static_cast<int>(job.width), static_cast<int>(job.height)),
-            std::move(job.metadata)};
+    if (std::optional<Failure> failure = startAtFileStart(job, file)) return std::move(*failure);
+    if (!runHeaderOnly(job)) return failureOf(job, file.path());
+    return JpegHeader{QSize(static_cast<int>(job.width), static_cast<int>(job.height)),
+                      std::move(job.metadata)};
 }
 
-QString checkJpegScans(const PictureFile& file) {
-    RequireJpegScanLimit(file);
+Result<JpegHeader> readJpegHeader(const QString& path, const QByteArray& bytes) {
     Job job;
-    startAtFileStart(job, file);
-    if (!runScansOnly(job)) throwFailure(job, file);
+    startInMemory(job, bytes);
+    if (!runHeaderOnly(job)) return failureOf(job, path);
+    return JpegHeader{QSize(static_cast<int>(job.width), static_cast<int>(job.height)),
+                      std::move(job.metadata)};
+}
+
+Result<QString> checkJpegScans(const QString& path, const QByteArray& bytes) {
+    if (std::optional<Failure> failure = CheckJpegScanLimit(bytes, path))
+        return std::move(*failure);
+    Job job;
+    startInMemory(job, bytes);
+    if (!runScansOnly(job)) return failureOf(job, path);
     return damageOf(job);
 }
 

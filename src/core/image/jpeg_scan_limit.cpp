@@ -178,14 +178,19 @@ JpegScanCensus CountJpegScans(const JpegByteReader& read) {
     return census;
 }
 
-void RequireJpegScanLimit(const PictureFile& file) {
-    const JpegScanCensus census = CountJpegScans([&file](qint64 offset, void* data, qint64 size) {
-        return file.readAt(offset, data, size);
-    });
-    if (census.TooManyScans) throw UserError(scanMessage(file.path(), census));
+std::optional<Failure> CheckJpegScanLimit(const QByteArray& bytes, const QString& name) {
+    const JpegScanCensus census =
+        CountJpegScans([&bytes](qint64 offset, void* data, qint64 size) -> qint64 {
+            if (offset >= bytes.size()) return 0;
+            const qint64 n = std::min<qint64>(size, bytes.size() - offset);
+            std::memcpy(data, bytes.constData() + offset, static_cast<size_t>(n));
+            return n;
+        });
+    if (census.TooManyScans) return Failure{scanMessage(name, census), QString()};
+    return std::nullopt;
 }
 
-void RequireJpegScanLimit(QIODevice& device, const QString& name) {
+std::optional<Failure> CheckJpegScanLimit(QIODevice& device, const QString& name) {
     const qint64 start = device.pos();
     const JpegScanCensus census =
         CountJpegScans([&device](qint64 offset, void* data, qint64 size) -> qint64 {
@@ -193,7 +198,8 @@ void RequireJpegScanLimit(QIODevice& device, const QString& name) {
             return device.read(static_cast<char*>(data), size);
         });
     device.seek(start);
-    if (census.TooManyScans) throw UserError(scanMessage(name, census));
+    if (census.TooManyScans) return Failure{scanMessage(name, census), QString()};
+    return std::nullopt;
 }
 
 }  // namespace marquetta

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
+
+#include "core/errors.h"
 
 class QIODevice;
 
 namespace marquetta {
-
-class PictureFile;
 
 // A progressive JPEG is decoded scan by scan, and every scan walks the whole
 // frame. A file of a few kilobytes that claims a huge frame and holds
@@ -49,10 +51,10 @@ struct JpegScanCensus {
 // an empty census; the decoder reports it.
 JpegScanCensus CountJpegScans(const JpegByteReader& read);
 
-// Throw UserError naming the file (or `name`) when the JPEG holds more scans
-// than its frame may. The device must allow random access; its position is
-// restored.
-void RequireJpegScanLimit(const PictureFile& file);
-void RequireJpegScanLimit(QIODevice& device, const QString& name);
+// The failure naming `name` when the JPEG holds more scans than its frame
+// may; none when it holds no more. The device must allow random access; its
+// position is restored.
+std::optional<Failure> CheckJpegScanLimit(const QByteArray& bytes, const QString& name);
+std::optional<Failure> CheckJpegScanLimit(QIODevice& device, const QString& name);
 
 }  // namespace marquetta

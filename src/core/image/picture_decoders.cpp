@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <new>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -30,59 +31,72 @@ namespace {
 
 enum class Kind { Jpeg, Bmp, Other };
 
-// The first bytes of a file, or an error for an empty one.
-Kind sniff(const PictureFile& file) {
-    uchar head[3] = {};
-    const qint64 got = file.readAtOrThrow(0, head, sizeof head);
-    if (got == 0)
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is empty")
-                            .arg(quotedPath(file.path())));
+Failure emptyFile(const QString& path) {
+    return {QCoreApplication::translate("marquetta::Pictures", "%1 is empty").arg(quotedPath(path)),
+            QString()};
+}
+
+Kind kindOf(const uchar* head, qint64 got) {
     if (got == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Kind::Jpeg;
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
     return Kind::Other;
 }
 
+// The first bytes of a file, or an error for an empty one.
+Result<Kind> sniff(const PictureFile& file) {
+    uchar head[3] = {};
+    const Result<qint64> got = file.readAtChecked(0, head, sizeof head);
+    if (!got) return got.Problem();
+    if (*got == 0) return emptyFile(file.path());
+    return kindOf(head, *got);
+}
+
 // PNG, GIF and the other formats of Qt's plug-ins, with Qt's allocation limit
 // set to our own cap (its default refuses ordinary large photos).
-QImage decodeWithQt(const PictureFile& file) {
-    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) throwCannotRead(file.path(), errno);
+Result<QImage> decodeWithQt(const PictureFile& file) {
+    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) return pictureCannotRead(file.path(), errno);
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                            .arg(quotedPath(file.path()), device.errorString()));
+        return Failure{QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
+                           .arg(quotedPath(file.path()), device.errorString()),
+                       QString()};
     }
     return DecodePictureStream(device, file.path());
 }
 
-// The JPEG's pixels, upright as its EXIF orientation says.
-QImage uprightJpeg(DecodedJpeg& decoded, const QString& path) {
-    const QSize size = decoded.Image.size();
-    try {
-        return TurnedUpright(std::exchange(decoded.Image, QImage()),
-                             ExifOrientation(decoded.Metadata.Exif));
-    } catch (const std::bad_alloc&) {
-        throwNoMemory(path, size.width(), size.height());
-    }
+// The stored pixels turned upright as `exif` says.
+Result<QImage> upright(QImage stored, const QByteArray& exif, const QString& path) {
+    const QSize size = stored.size();
+    QImage turned = TurnedUpright(std::move(stored), ExifOrientation(exif));
+    if (turned.isNull() && !size.isEmpty())
+        return pictureNoMemory(path, size.width(), size.height());
+    return turned;
 }
 
 // A picture of the other formats, upright as its EXIF orientation says.
-DecodedPicture upright(DecodedPicture decoded, const QString& path) {
-    const QSize size = decoded.Pixels.size();
-    try {
-        decoded.Pixels = TurnedUpright(std::exchange(decoded.Pixels, QImage()),
-                                       ExifOrientation(decoded.Metadata.Exif));
-    } catch (const std::bad_alloc&) {
-        throwNoMemory(path, size.width(), size.height());
-    }
+Result<DecodedPicture> upright(Result<DecodedPicture> decoded, const QString& path) {
+    if (!decoded) return decoded;
+    Result<QImage> turned =
+        upright(std::exchange(decoded->Pixels, QImage()), decoded->Metadata.Exif, path);
+    if (!turned) return turned.Problem();
+    decoded->Pixels = std::move(*turned);
     return decoded;
 }
 
-QImage decodeByContent(const QString& path, QSize atLeast) {
-    const PictureFile file(path);
-    switch (sniff(file)) {
+Result<QImage> decodeByContent(const QString& path, QSize atLeast) {
+    const Result<PictureFile> opened = PictureFile::open(path);
+    if (!opened) return opened.Problem();
+    const PictureFile& file = *opened;
+    const Result<Kind> kind = sniff(file);
+    if (!kind) return kind.Problem();
+    switch (*kind) {
         case Kind::Jpeg: {
-            DecodedJpeg decoded = decodeJpeg(file, atLeast, JpegMetadataMarkers::Orientation);
-            return uprightJpeg(decoded, path);
+            const Result<QByteArray> bytes = readJpegFile(file);
+            if (!bytes) return bytes.Problem();
+            Result<DecodedJpeg> decoded =
+                decodeJpeg(path, *bytes, atLeast, JpegMetadataMarkers::Orientation);
+            if (!decoded) return decoded.Problem();
+            return upright(std::move(decoded->Image), decoded->Metadata.Exif, path);
         }
         case Kind::Bmp:
             return decodeBmp(file);
@@ -94,31 +108,34 @@ QImage decodeByContent(const QString& path, QSize atLeast) {
 
 }  // namespace
 
-DecodedPicture LoadDecodedPicture(const QString& path, const PictureInputOptions& options) {
+Result<DecodedPicture> LoadDecodedPicture(const QString& path, const PictureInputOptions& options) {
     if (options.Fit.IsOn()) return LoadFittedPicture(path, options);
     const InputFormat* format = InputFormatOfName(path, options.Inputs);
     if (format == nullptr) {
-        throw UserError(QCoreApplication::translate(
-                            "marquetta::Pictures",
-                            "Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
-                            "can be opened")
-                            .arg(quotedPath(path)));
+        return Failure{QCoreApplication::translate(
+                           "marquetta::Pictures",
+                           "Cannot open %1: only JPEG (.jpg, .jpeg) and BMP (.bmp) pictures "
+                           "can be opened")
+                           .arg(quotedPath(path)),
+                       QString()};
     }
-    const PictureFile file(path);
-    const Kind kind = sniff(file);
+    const Result<PictureFile> opened = PictureFile::open(path);
+    if (!opened) return opened.Problem();
+    const PictureFile& file = *opened;
+    if (const Result<Kind> kind = sniff(file); !kind) return kind.Problem();
     switch (format->Decoder) {
         case InputDecoder::Jpeg: {
-            if (kind != Kind::Jpeg) {
-                throw UserError(
-                    QCoreApplication::translate("marquetta::Pictures", "%1 is not a JPEG picture")
-                        .arg(quotedPath(path)));
-            }
-            DecodedJpeg decoded = decodeJpeg(file, QSize(), JpegMetadataMarkers::All);
-            QImage upright = uprightJpeg(decoded, path);
-            return {std::move(upright), std::move(decoded.Metadata), std::move(decoded.Damage)};
+            Result<QByteArray> bytes = readJpegFile(file);
+            if (!bytes) return bytes.Problem();
+            return DecodeJpegSource(path, std::move(*bytes));
         }
-        case InputDecoder::Bmp:
-            return {decodeBmp(file), PictureMetadata(), QString()};
+        case InputDecoder::Bmp: {
+            Result<QImage> pixels = decodeBmp(file);
+            if (!pixels) return pixels.Problem();
+            DecodedPicture decoded;
+            decoded.Pixels = std::move(*pixels);
+            return decoded;
+        }
         case InputDecoder::Png:
             return upright(decodePng(file, options.Background), path);
         case InputDecoder::Tiff:
@@ -128,45 +145,76 @@ DecodedPicture LoadDecodedPicture(const QString& path, const PictureInputOptions
         case InputDecoder::Heif:
             return decodeHeif(file, options.Background);
     }
-    return {};
+    return DecodedPicture();
 }
 
-QImage LoadPicture(const QString& path) {
-    return LoadDecodedPicture(path).Pixels;
+Result<QByteArray> ReadJpegSource(const QString& path) {
+    const Result<PictureFile> opened = PictureFile::open(path);
+    if (!opened) return opened.Problem();
+    return readJpegFile(*opened);
 }
 
-QImage DecodePictureStream(QIODevice& device, const QString& name) {
+Result<DecodedPicture> DecodeJpegSource(const QString& path, QByteArray bytes) {
+    if (bytes.isEmpty()) return emptyFile(path);
+    if (kindOf(reinterpret_cast<const uchar*>(bytes.constData()),
+               std::min<qint64>(bytes.size(), 3)) != Kind::Jpeg) {
+        return Failure{
+            QCoreApplication::translate("marquetta::Pictures", "%1 is not a JPEG picture")
+                .arg(quotedPath(path)),
+            QString()};
+    }
+    Result<DecodedJpeg> decoded = decodeJpeg(path, bytes, QSize(), JpegMetadataMarkers::All);
+    if (!decoded) return decoded.Problem();
+    Result<QImage> pixels = upright(std::move(decoded->Image), decoded->Metadata.Exif, path);
+    if (!pixels) return pixels.Problem();
+    DecodedPicture picture;
+    picture.Pixels = std::move(*pixels);
+    picture.Metadata = std::move(decoded->Metadata);
+    picture.Damage = std::move(decoded->Damage);
+    picture.JpegBytes = std::move(bytes);
+    return picture;
+}
+
+Result<QImage> LoadPicture(const QString& path) {
+    Result<DecodedPicture> decoded = LoadDecodedPicture(path);
+    if (!decoded) return decoded.Problem();
+    return std::move(decoded->Pixels);
+}
+
+Result<QImage> DecodePictureStream(QIODevice& device, const QString& name) {
     // Qt's JPEG plug-in decodes every scan as libjpeg does.
     if (!device.isSequential() && device.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF")) {
-        RequireJpegScanLimit(device, name);
+        if (std::optional<Failure> failure = CheckJpegScanLimit(device, name))
+            return std::move(*failure);
     }
     QImageReader reader(&device);
     reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
     if (!reader.canRead()) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is not a picture")
-                            .arg(quotedPath(name)));
+        return Failure{QCoreApplication::translate("marquetta::Pictures", "%1 is not a picture")
+                           .arg(quotedPath(name)),
+                       QString()};
     }
     const QSize size = reader.size();
     if (size.isValid() && !fitsPictureLimit(size.width(), qAbs(size.height()))) {
-        throwTooLarge(name, size.width(), qAbs(size.height()));
+        return pictureTooLarge(name, size.width(), qAbs(size.height()));
     }
     QImage image = reader.read();
-    if (image.isNull()) throwDamaged(name, reader.errorString());
+    if (image.isNull()) return pictureDamaged(name, reader.errorString());
     if (!fitsPictureLimit(image.width(), image.height())) {
-        throwTooLarge(name, image.width(), image.height());
+        return pictureTooLarge(name, image.width(), image.height());
     }
     // A texture keeps its transparency, so the fill shows through its clear parts.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
-    if (image.isNull()) throwNoMemory(name, size.width(), size.height());
+    if (image.isNull()) return pictureNoMemory(name, size.width(), size.height());
     return image;
 }
 
-QImage DecodeAnyPicture(const QString& path) {
+Result<QImage> DecodeAnyPicture(const QString& path) {
     return decodeByContent(path, QSize());
 }
 
-QImage DecodeThumbnailSource(const QString& path, QSize atLeast) {
+Result<QImage> DecodeThumbnailSource(const QString& path, QSize atLeast) {
     return decodeByContent(path, atLeast);
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/image/picture_limits.h"
@@ -18,15 +19,15 @@ namespace marquetta {
 
 namespace {
 
-[[noreturn]] void throwCannotOpen(const QString& path, const QString& cause,
-                                  FailureKind kind = FailureKind::Picture) {
-    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot open %1: %2")
-                        .arg(quotedPath(path), cause),
-                    QString(), kind);
+Failure cannotOpen(const QString& path, const QString& cause,
+                   FailureKind kind = FailureKind::Picture) {
+    return {QCoreApplication::translate("marquetta::Pictures", "Cannot open %1: %2")
+                .arg(quotedPath(path), cause),
+            QString(), kind};
 }
 
-[[noreturn]] void throwCannotOpen(const QString& path, int err) {
-    throwCannotOpen(path, causeFromErrno(err), FailureKindOfErrno(err));
+Failure cannotOpen(const QString& path, int err) {
+    return cannotOpen(path, causeFromErrno(err), FailureKindOfErrno(err));
 }
 
 }  // namespace
@@ -55,48 +56,53 @@ QString causeFromErrno(int err) {
     return text;
 }
 
-void throwDamaged(const QString& path, const QString& cause) {
-    throw UserError(QCoreApplication::translate("marquetta::Pictures", "%1 is damaged: %2")
-                        .arg(quotedPath(path), cause));
+Failure pictureDamaged(const QString& path, const QString& cause) {
+    return {QCoreApplication::translate("marquetta::Pictures", "%1 is damaged: %2")
+                .arg(quotedPath(path), cause),
+            QString()};
 }
 
-QByteArray readWholeOrThrow(const PictureFile& file, qint64 limit) {
-    if (file.size() >= limit) throwDamaged(file.path(), QStringLiteral("too large a file"));
+Result<QByteArray> readWhole(const PictureFile& file, qint64 limit) {
+    if (file.size() >= limit)
+        return pictureDamaged(file.path(), QStringLiteral("too large a file"));
     QByteArray bytes;
+    // QByteArray reports a failed allocation by throwing; this is the one
+    // place a whole file is allocated.
     try {
         bytes.resize(file.size());
     } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), 0, 0);
+        return pictureNoMemory(file.path(), 0, 0);
     }
-    if (file.readAtOrThrow(0, bytes.data(), bytes.size()) != bytes.size())
-        throwDamaged(file.path(), QStringLiteral("the file ended early"));
+    const Result<qint64> got = file.readAtChecked(0, bytes.data(), bytes.size());
+    if (!got) return got.Problem();
+    if (*got != bytes.size())
+        return pictureDamaged(file.path(), QStringLiteral("the file ended early"));
     return bytes;
 }
 
-void throwTooLarge(const QString& path, qint64 width, qint64 height) {
-    throw UserError(
-        QCoreApplication::translate("marquetta::Pictures",
-                                    "%1 is too large (%2 × %3 pixels; at most %4 megapixels)")
-            .arg(quotedPath(path))
-            .arg(width)
-            .arg(height)
-            .arg(kMaxPicturePixels / 1'000'000));
+Failure pictureTooLarge(const QString& path, qint64 width, qint64 height) {
+    return {QCoreApplication::translate("marquetta::Pictures",
+                                        "%1 is too large (%2 × %3 pixels; at most %4 megapixels)")
+                .arg(quotedPath(path))
+                .arg(width)
+                .arg(height)
+                .arg(kMaxPicturePixels / 1'000'000),
+            QString()};
 }
 
-void throwNoMemory(const QString& path, qint64 width, qint64 height) {
-    throw UserError(
-        QCoreApplication::translate("marquetta::Pictures",
-                                    "Cannot open %1: not enough memory for %2 × %3 pixels")
-            .arg(quotedPath(path))
-            .arg(width)
-            .arg(height),
-        QString(), FailureKind::Transient);
+Failure pictureNoMemory(const QString& path, qint64 width, qint64 height) {
+    return {QCoreApplication::translate("marquetta::Pictures",
+                                        "Cannot open %1: not enough memory for %2 × %3 pixels")
+                .arg(quotedPath(path))
+                .arg(width)
+                .arg(height),
+            QString(), FailureKind::Transient};
 }
 
-void throwCannotRead(const QString& path, int err) {
-    throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                        .arg(quotedPath(path), causeFromErrno(err)),
-                    QString(), FailureKindOfErrno(err));
+Failure pictureCannotRead(const QString& path, int err) {
+    return {QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
+                .arg(quotedPath(path), causeFromErrno(err)),
+            QString(), FailureKindOfErrno(err)};
 }
 
 bool fitsPictureLimit(qint64 width, qint64 height) {
@@ -104,31 +110,37 @@ bool fitsPictureLimit(qint64 width, qint64 height) {
            height <= kMaxPicturePixels / width;
 }
 
-PictureFile::PictureFile(const QString& path) : path_(path) {
+Result<PictureFile> PictureFile::open(const QString& path) {
     const QByteArray name = EncodeNativePath(path);
     if (name.isEmpty())
-        throwCannotOpen(path, QCoreApplication::translate("marquetta::Pictures", "no file name"));
+        return cannotOpen(path, QCoreApplication::translate("marquetta::Pictures", "no file name"));
     // O_NONBLOCK makes opening a named pipe return at once; fstat then refuses it.
-    fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) throwCannotOpen(path, errno);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return cannotOpen(path, errno);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         const int err = errno;
-        ::close(fd_);
-        throwCannotOpen(path, err);
+        ::close(fd);
+        return cannotOpen(path, err);
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd_);
-        throwCannotOpen(
+        ::close(fd);
+        return cannotOpen(
             path,
             S_ISDIR(info.st_mode)
                 ? QCoreApplication::translate("marquetta::Pictures", "it is a folder")
                 : QCoreApplication::translate("marquetta::Pictures", "it is not a regular file"));
     }
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    size_ = info.st_size;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return PictureFile(path, fd, info.st_size);
 }
+
+PictureFile::PictureFile(const QString& path, int fd, qint64 size)
+    : path_(path), fd_(fd), size_(size) {}
+
+PictureFile::PictureFile(PictureFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
 
 PictureFile::~PictureFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -149,9 +161,9 @@ qint64 PictureFile::readAt(qint64 offset, void* data, qint64 size) const {
     return done;
 }
 
-qint64 PictureFile::readAtOrThrow(qint64 offset, void* data, qint64 size) const {
+Result<qint64> PictureFile::readAtChecked(qint64 offset, void* data, qint64 size) const {
     const qint64 n = readAt(offset, data, size);
-    if (n < 0) throwCannotRead(path_, errno);
+    if (n < 0) return pictureCannotRead(path_, errno);
     return n;
 }
 

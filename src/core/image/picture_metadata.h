@@ -68,6 +68,10 @@ struct DecodedPicture {
     // such as "Premature end of JPEG file". The pixels then hold a best
     // effort (a JPEG cut short is padded with grey).
     QString Damage;
+    // A JPEG source's file as it was read for this decode, so that the
+    // DCT-domain stamp works from the same bytes instead of reading the file
+    // again; empty for the other formats.
+    QByteArray JpegBytes;
 };
 
 // Whether results carry their source's metadata or none at all.

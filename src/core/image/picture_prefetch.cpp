@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <new>
 
-#include "core/errors.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/preview_source.h"
 #include "core/native_path.h"
@@ -14,29 +13,36 @@ namespace {
 
 // The preview's reduced decode runs on a thread of its own beside the full
 // one: together they cost about as much as the render and write of the file
-// before, which they overlap.
-// A picture whose preview is its whole decode is decoded once, for both.
-PicturePrefetch::Decoded DecodeAhead(const QString& path, QSize thumbnailAtLeast,
-                                     const PictureInputOptions& options) {
+// before, which they overlap. A picture whose preview is its whole decode is
+// decoded once, for both. A container that cannot get its memory throws; the
+// file is then decoded again in its turn, when the files before it have let
+// theirs go.
+std::optional<PicturePrefetch::Decoded> DecodeAhead(const QString& path, QSize thumbnailAtLeast,
+                                                    const PictureInputOptions& options) {
     const bool once = PreviewIsFullDecode(path, options);
     std::future<QImage> thumbnail;
     if (!once) {
         thumbnail = std::async(std::launch::async, [&path, thumbnailAtLeast, &options] {
             try {
-                return DecodePreviewSource(path, thumbnailAtLeast, options);
-            } catch (const UserError&) {
+                Result<QImage> decoded = DecodePreviewSource(path, thumbnailAtLeast, options);
+                if (decoded) return std::move(*decoded);
             } catch (const std::bad_alloc&) {
             }
             return QImage();
         });
     }
-    PicturePrefetch::Decoded decoded;
+    std::optional<PicturePrefetch::Decoded> decoded;
     try {
-        decoded.Picture = LoadDecodedPicture(path, options);
-    } catch (...) {
-        decoded.PictureError = std::current_exception();
+        decoded = PicturePrefetch::Decoded{LoadDecodedPicture(path, options), QImage()};
+    } catch (const std::bad_alloc&) {
+        if (thumbnail.valid()) thumbnail.wait();
+        return std::nullopt;
     }
-    decoded.Thumbnail = once ? decoded.Picture.Pixels : thumbnail.get();
+    if (!once) {
+        decoded->Thumbnail = thumbnail.get();
+    } else if (decoded->Picture) {
+        decoded->Thumbnail = decoded->Picture->Pixels;
+    }
     return decoded;
 }
 
@@ -69,7 +75,7 @@ void PicturePrefetch::Start(const QString& path, QSize thumbnailAtLeast,
 std::optional<PicturePrefetch::Decoded> PicturePrefetch::Take(const QString& path) {
     if (!decoded_.valid()) return std::nullopt;
     const bool same = path == path_;
-    Decoded decoded = decoded_.get();
+    std::optional<Decoded> decoded = decoded_.get();
     path_.clear();
     if (!same || !state_.Exists || StateOf(path) != state_) return std::nullopt;
     return decoded;

@@ -3,12 +3,12 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <exception>
 #include <future>
 #include <optional>
 
 #include "core/image/input_formats.h"
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -21,9 +21,8 @@ namespace marquetta {
 class PicturePrefetch {
   public:
     struct Decoded {
-        DecodedPicture Picture;
-        std::exception_ptr PictureError;  // what LoadDecodedPicture threw, if it did
-        QImage Thumbnail;                 // empty when it could not be decoded
+        Result<DecodedPicture> Picture = DecodedPicture();  // what LoadDecodedPicture gave
+        QImage Thumbnail;                                   // empty when it could not be decoded
     };
 
     PicturePrefetch() = default;
@@ -35,8 +34,8 @@ class PicturePrefetch {
     void Start(const QString& path, QSize thumbnailAtLeast,
                const PictureInputOptions& options = PictureInputOptions());
     // The decode of `path` (waiting for it to end), or nothing when another
-    // file was decoded ahead or the file changed since. Either way nothing is
-    // held afterwards.
+    // file was decoded ahead, the file changed since, or memory ran out while
+    // it was decoded ahead. Either way nothing is held afterwards.
     std::optional<Decoded> Take(const QString& path);
     // Drops the decode ahead, waiting for its thread.
     void Discard();
@@ -52,7 +51,7 @@ class PicturePrefetch {
 
     QString path_;
     FileState state_;
-    std::future<Decoded> decoded_;
+    std::future<std::optional<Decoded>> decoded_;
 };
 
 }  // namespace marquetta

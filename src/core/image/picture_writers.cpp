@@ -238,10 +238,11 @@ void setPngMetadata(spng_ctx* ctx, const ResultMetadata& metadata) {
 
 }  // namespace
 
-JpegMetadataToWrite JpegMetadataFor(const PictureMetadata& metadata, QSize size) {
-    if (metadata.IsEmpty()) return {};
-    const ResultMetadata result = PrepareResultMetadata(metadata, size);
-    return {JpegMetadataMarkersFor(result), result.IccProfile};
+Result<JpegMetadataToWrite> JpegMetadataFor(const PictureMetadata& metadata, QSize size) {
+    if (metadata.IsEmpty()) return JpegMetadataToWrite();
+    const Result<ResultMetadata> result = PrepareResultMetadata(metadata, size);
+    if (!result) return result.Problem();
+    return JpegMetadataToWrite{JpegMetadataMarkersFor(*result), result->IccProfile};
 }
 
 void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& metadata) {
@@ -260,12 +261,13 @@ void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& me
 std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path,
                                      const PictureMetadata& metadata, const LinkPolicy& links) {
     if (std::optional<Failure> failure = requirePicture(picture, path)) return failure;
-    const JpegMetadataToWrite toWrite = JpegMetadataFor(metadata, picture.size());
+    const Result<JpegMetadataToWrite> toWrite = JpegMetadataFor(metadata, picture.size());
+    if (!toWrite) return toWrite.Problem();
     Rgb32Rows rows(picture);
     SafeReplace out(EncodeNativePath(path).toStdString(), SafeReplace::InPlace::Allowed, links);
     if (!out.open()) return WriteFailure(path, out);
     JpegJob job(out);
-    if (!encodeJpeg(job, picture, rows, toWrite)) {
+    if (!encodeJpeg(job, picture, rows, *toWrite)) {
         out.cancel();
         if (job.dest.failed) return WriteFailure(path, out);
         return WriteFailure(path, QString::fromLocal8Bit(job.err.message));
@@ -363,9 +365,13 @@ std::optional<Failure> WritePngFile(const QImage& picture, const QString& path,
         status = spng_set_option(png.ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
     if (status == 0) status = spng_set_option(png.ctx, SPNG_FILTER_CHOICE, kPngFilters);
     // libspng keeps pointers to the blocks until the image is encoded.
-    const ResultMetadata pngMetadata =
+    const Result<ResultMetadata> pngMetadata =
         metadata.IsEmpty() ? ResultMetadata() : PrepareResultMetadata(metadata, picture.size());
-    if (status == 0) setPngMetadata(png.ctx, pngMetadata);
+    if (!pngMetadata) {
+        out.cancel();
+        return pngMetadata.Problem();
+    }
+    if (status == 0) setPngMetadata(png.ctx, *pngMetadata);
     if (status == 0) {
         status = spng_encode_image(png.ctx, nullptr, 0, SPNG_FMT_PNG,
                                    SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);

@@ -10,6 +10,7 @@
 #include "core/image/jpeg_metadata_markers.h"
 #include "core/image/picture_metadata.h"
 #include "core/image/safe_replace.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -32,13 +33,13 @@ std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path,
 std::optional<Failure> WriteJpegFile(const QImage& picture, const QString& path);
 
 // The metadata every JPEG result of `size` pixels carries, prepared before an
-// encoder starts (preparing may throw; libjpeg's error handling must not see
-// that), then written by the encoder once its file has begun.
+// encoder starts (preparing may fail), then written by the encoder once its
+// file has begun.
 struct JpegMetadataToWrite {
     std::vector<JpegMarker> markers;
     QByteArray iccProfile;
 };
-JpegMetadataToWrite JpegMetadataFor(const PictureMetadata& metadata, QSize size);
+Result<JpegMetadataToWrite> JpegMetadataFor(const PictureMetadata& metadata, QSize size);
 void WriteJpegResultMetadata(j_compress_ptr cinfo, const JpegMetadataToWrite& metadata);
 
 // 24-bit bottom-up BMP, whatever the picture's pixel format. A BMP carries no

@@ -38,8 +38,8 @@ int readFromFile(spng_ctx*, void* user, void* destination, std::size_t length) {
     return 0;
 }
 
-[[noreturn]] void throwSpng(const PictureFile& file, int error) {
-    throwDamaged(file.path(), QString::fromLatin1(spng_strerror(error)));
+Failure spngFailure(const PictureFile& file, int error) {
+    return pictureDamaged(file.path(), QString::fromLatin1(spng_strerror(error)));
 }
 
 void readMetadata(spng_ctx* context, PictureMetadata& metadata) {
@@ -65,17 +65,17 @@ void readMetadata(spng_ctx* context, PictureMetadata& metadata) {
 
 }  // namespace
 
-DecodedPicture decodePng(const PictureFile& file, QRgb background) {
+Result<DecodedPicture> decodePng(const PictureFile& file, QRgb background) {
     std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
-    if (!context) throwNoMemory(file.path(), 0, 0);
+    if (!context) return pictureNoMemory(file.path(), 0, 0);
     Reader reader{file};
     spng_set_png_stream(context.get(), readFromFile, &reader);
     spng_set_chunk_limits(context.get(), kMaxChunkBytes, kMaxChunkBytes);
 
     spng_ihdr header{};
-    if (const int error = spng_get_ihdr(context.get(), &header)) throwSpng(file, error);
+    if (const int error = spng_get_ihdr(context.get(), &header)) return spngFailure(file, error);
     if (!fitsPictureLimit(header.width, header.height))
-        throwTooLarge(file.path(), header.width, header.height);
+        return pictureTooLarge(file.path(), header.width, header.height);
 
     DecodedPicture decoded;
     QImage& picture = decoded.Pixels;
@@ -83,14 +83,14 @@ DecodedPicture decodePng(const PictureFile& file, QRgb background) {
         picture = QImage(static_cast<int>(header.width), static_cast<int>(header.height),
                          QImage::Format_RGBA8888);
     } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), header.width, header.height);
+        return pictureNoMemory(file.path(), header.width, header.height);
     }
-    if (picture.isNull()) throwNoMemory(file.path(), header.width, header.height);
+    if (picture.isNull()) return pictureNoMemory(file.path(), header.width, header.height);
     // Rows of 4-byte pixels need no padding: the picture is one run of RGBA.
     if (const int error = spng_decode_image(context.get(), picture.bits(),
                                             static_cast<std::size_t>(picture.sizeInBytes()),
                                             SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
-        throwSpng(file, error);
+        return spngFailure(file, error);
 
     LayOverBackground(picture, background);
 

@@ -3,6 +3,7 @@
 #include <QRgb>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -14,8 +15,8 @@ class PictureFile;
 // kMaxPicturePixels before anything is allocated for the picture, and the
 // chunks' sizes are bounded. Brings the eXIf block, the XMP packet (iTXt
 // "XML:com.adobe.xmp") and the iCCP profile along; a grey PNG's colour model
-// is Gray. A damaged or cut-short file is refused: throws UserError naming
+// is Gray. A damaged or cut-short file is refused: the failure names
 // the file and the cause.
-DecodedPicture decodePng(const PictureFile& file, QRgb background);
+Result<DecodedPicture> decodePng(const PictureFile& file, QRgb background);
 
 }  // namespace marquetta

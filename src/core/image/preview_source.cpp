@@ -20,8 +20,13 @@ bool PreviewIsFullDecode(const QString& path, const PictureInputOptions& options
     return false;
 }
 
-QImage DecodePreviewSource(const QString& path, QSize atLeast, const PictureInputOptions& options) {
-    if (PreviewIsFullDecode(path, options)) return LoadDecodedPicture(path, options).Pixels;
+Result<QImage> DecodePreviewSource(const QString& path, QSize atLeast,
+                                   const PictureInputOptions& options) {
+    if (PreviewIsFullDecode(path, options)) {
+        Result<DecodedPicture> decoded = LoadDecodedPicture(path, options);
+        if (!decoded) return decoded.Problem();
+        return std::move(decoded->Pixels);
+    }
     return DecodeThumbnailSource(path, atLeast);
 }
 

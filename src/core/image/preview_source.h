@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/image/input_formats.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -12,8 +13,9 @@ namespace marquetta {
 // beyond JPEG and BMP goes, when `options` takes it, to the decoder a batch
 // run uses (transparent parts over `options.Background`), since Qt reads few
 // of them; everything else as DecodeThumbnailSource reads it: a JPEG at a
-// reduced scale that still covers `atLeast`. Throws UserError as they do.
-QImage DecodePreviewSource(const QString& path, QSize atLeast, const PictureInputOptions& options);
+// reduced scale that still covers `atLeast`. Fails as they do.
+Result<QImage> DecodePreviewSource(const QString& path, QSize atLeast,
+                                   const PictureInputOptions& options);
 
 // Whether DecodePreviewSource of `path` is the whole decode a batch run makes
 // of it, so that a decode made for the run can stand in for it.

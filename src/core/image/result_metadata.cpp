@@ -118,7 +118,7 @@ QStringList MetadataLeftOut(const PictureMetadata& metadata) {
     return leftOut;
 }
 
-ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) {
+Result<ResultMetadata> PrepareResultMetadata(const PictureMetadata& source, QSize size) {
     ResultMetadata result;
     if (!source.Exif.isEmpty()) {
         const std::optional<QByteArray> inPlace = UprightExifInPlace(source.Exif, size);
@@ -128,8 +128,12 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Xmp = CorrectedXmp(XmpAsUtf8(source.Xmp), size);
     FitExtendedXmp(source, size, result);
     if (source.Stamp) {
-        result.Xmp = XmpWithStampRecord(result.Xmp, *source.Stamp);
-        result.StampOnlyXmp = XmpWithStampRecord(QByteArray(), *source.Stamp);
+        Result<QByteArray> stamped = XmpWithStampRecord(result.Xmp, *source.Stamp);
+        if (!stamped) return stamped.Problem();
+        result.Xmp = std::move(*stamped);
+        Result<QByteArray> stampOnly = XmpWithStampRecord(QByteArray(), *source.Stamp);
+        if (!stampOnly) return stampOnly.Problem();
+        result.StampOnlyXmp = std::move(*stampOnly);
     }
     result.Iptc = source.Iptc;
     if (source.ColourModel == SourceColourModel::Rgb && IsRgbProfile(source.IccProfile))
@@ -137,7 +141,10 @@ ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size) 
     result.Ducky = source.Ducky;
     result.PhotoshopResources =
         PhotoshopResourcesForResult(source.PhotoshopResources, result.IccProfile);
-    if (source.Rights) ApplyMetadataRights(result, *source.Rights);
+    if (source.Rights) {
+        if (std::optional<Failure> failure = ApplyMetadataRights(result, *source.Rights))
+            return std::move(*failure);
+    }
     return result;
 }
 

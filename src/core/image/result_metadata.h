@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -46,8 +47,9 @@ struct ResultMetadata {
 // rights (`source.Rights`), they are written and the location left out as
 // ApplyMetadataRights says.
 // A block exiv2 cannot read is left out: carrying it unread could keep a
-// thumbnail or an orientation that no longer fits.
-ResultMetadata PrepareResultMetadata(const PictureMetadata& source, QSize size);
+// thumbnail or an orientation that no longer fits. The failure when the stamp
+// record or the rights cannot be written.
+Result<ResultMetadata> PrepareResultMetadata(const PictureMetadata& source, QSize size);
 
 // What a result written with `metadata` leaves out of it because it is
 // broken, each as a phrase for a warning ("its XMP packet, which cannot be

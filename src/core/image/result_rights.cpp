@@ -59,29 +59,33 @@ MetadataEdit XmpRights(const MetadataRights& rights) {
     return edit;
 }
 
-QByteArray Written(const std::optional<QByteArray>& block, const char* kind) {
-    if (!block) {
-        throw UserError(
-            QCoreApplication::translate("marquetta::Rights", "The rights cannot be written as %1.")
-                .arg(QLatin1String(kind)));
-    }
-    return *block;
+Failure NotWritten(const char* kind) {
+    return {QCoreApplication::translate("marquetta::Rights", "The rights cannot be written as %1.")
+                .arg(QLatin1String(kind)),
+            QString()};
 }
 
 }  // namespace
 
-void ApplyMetadataRights(ResultMetadata& result, const MetadataRights& rights) {
+std::optional<Failure> ApplyMetadataRights(ResultMetadata& result, const MetadataRights& rights) {
     const std::vector<const char*> none;
     MetadataEdit exif{{}, rights.RemoveLocation ? kExifLocation : none};
     AddText(exif, "Exif.Image.Artist", rights.Creator);
     AddText(exif, "Exif.Image.Copyright", rights.Copyright);
-    result.Exif = Written(ExifEdited(result.Exif, exif), "EXIF");
+    const std::optional<QByteArray> exifBlock = ExifEdited(result.Exif, exif);
+    if (!exifBlock) return NotWritten("EXIF");
+    result.Exif = *exifBlock;
 
     MetadataEdit xmp = XmpRights(rights);
-    if (!xmp.Texts.empty())
-        result.StampOnlyXmp = Written(XmpEdited(result.StampOnlyXmp, xmp), "XMP");
+    if (!xmp.Texts.empty()) {
+        const std::optional<QByteArray> stampOnly = XmpEdited(result.StampOnlyXmp, xmp);
+        if (!stampOnly) return NotWritten("XMP");
+        result.StampOnlyXmp = *stampOnly;
+    }
     if (rights.RemoveLocation) xmp.Dropped = kXmpLocation;
-    result.Xmp = Written(XmpEdited(result.Xmp, xmp), "XMP");
+    const std::optional<QByteArray> xmpBlock = XmpEdited(result.Xmp, xmp);
+    if (!xmpBlock) return NotWritten("XMP");
+    result.Xmp = *xmpBlock;
     if (rights.RemoveLocation && !result.ExtendedXmp.isEmpty() &&
         XmpEdited(result.ExtendedXmp, {{}, kXmpLocation}) != result.ExtendedXmp) {
         result.ExtendedXmp.clear();
@@ -91,11 +95,13 @@ void ApplyMetadataRights(ResultMetadata& result, const MetadataRights& rights) {
     MetadataEdit iptc{{}, rights.RemoveLocation ? kIptcLocation : none};
     AddText(iptc, "Iptc.Application2.Byline", CutToBytes(rights.Creator, kIptcBylineBytes));
     AddText(iptc, "Iptc.Application2.Copyright", CutToBytes(rights.Copyright, kIptcCopyrightBytes));
-    const QByteArray records = Written(IptcEdited(result.Iptc, iptc), "IPTC");
-    if (records != result.Iptc) {
-        result.Iptc = records;
-        result.PhotoshopResources = PhotoshopResourcesWithIptc(result.PhotoshopResources, records);
+    const std::optional<QByteArray> records = IptcEdited(result.Iptc, iptc);
+    if (!records) return NotWritten("IPTC");
+    if (*records != result.Iptc) {
+        result.Iptc = *records;
+        result.PhotoshopResources = PhotoshopResourcesWithIptc(result.PhotoshopResources, *records);
     }
+    return std::nullopt;
 }
 
 }  // namespace marquetta

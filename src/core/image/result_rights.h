@@ -23,8 +23,9 @@ namespace marquetta {
 // location records are dropped, and so is an XMP extension that holds any of
 // them. An XMP packet that cannot be parsed gives way to the rights alone
 // (or to nothing): neither its values nor its location can be edited.
-// Blocks the rights leave unchanged keep every byte. Throws UserError when a
-// block cannot be written with them.
-void ApplyMetadataRights(ResultMetadata& result, const MetadataRights& rights);
+// Blocks the rights leave unchanged keep every byte. The failure when a block
+// cannot be written with them.
+[[nodiscard]] std::optional<Failure> ApplyMetadataRights(ResultMetadata& result,
+                                                         const MetadataRights& rights);
 
 }  // namespace marquetta

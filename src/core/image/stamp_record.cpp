@@ -11,12 +11,13 @@
 
 namespace marquetta {
 
-QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) {
+Result<QByteArray> XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record) {
     const std::optional<QByteArray> packet = XmpWithTexts(
         xmp, {{kStampVersionKey, record.Version}, {kStampStyleHashKey, record.StyleHash}});
     if (!packet) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures",
-                                                    "The stamp record cannot be written as XMP."));
+        return Failure{QCoreApplication::translate("marquetta::Pictures",
+                                                   "The stamp record cannot be written as XMP."),
+                       QString()};
     }
     return *packet;
 }
@@ -36,19 +37,19 @@ std::optional<StampRecord> ReadStampRecordOfFile(const QString& path) {
     // does not take is refused by the stamp step, so every format is looked at.
     const InputFormat* format = InputFormatOfName(path, PictureInputs::AllFormats);
     if (format == nullptr || format->Decoder == InputDecoder::Bmp) return std::nullopt;
-    try {
-        if (format->Decoder == InputDecoder::Jpeg) {
-            const PictureFile file(path);
-            return ReadStampRecord(readJpegHeaderMetadata(file).Xmp);
-        }
-        // These decoders read the metadata only with the picture: a skipped
-        // source costs one decode, a stamped one a second.
-        return ReadStampRecord(
-            LoadDecodedPicture(path, {PictureInputs::AllFormats, qRgb(255, 255, 255)})
-                .Metadata.Xmp);
-    } catch (const UserError&) {
-        return std::nullopt;
+    if (format->Decoder == InputDecoder::Jpeg) {
+        const Result<PictureFile> file = PictureFile::open(path);
+        if (!file) return std::nullopt;
+        const Result<PictureMetadata> metadata = readJpegHeaderMetadata(*file);
+        if (!metadata) return std::nullopt;
+        return ReadStampRecord(metadata->Xmp);
     }
+    // These decoders read the metadata only with the picture: a skipped
+    // source costs one decode, a stamped one a second.
+    const Result<DecodedPicture> decoded =
+        LoadDecodedPicture(path, {PictureInputs::AllFormats, qRgb(255, 255, 255)});
+    if (!decoded) return std::nullopt;
+    return ReadStampRecord(decoded->Metadata.Xmp);
 }
 
 }  // namespace marquetta

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -21,8 +22,9 @@ inline constexpr char kStampStyleHashKey[] = "Xmp.marquetta.StyleHash";
 
 // `xmp` (an XMP packet, or empty) with our record set in it, replacing any
 // earlier record of ours; every other property is kept. A packet exiv2
-// cannot read gives the record alone.
-QByteArray XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record);
+// cannot read gives the record alone; the failure when even that cannot be
+// written.
+Result<QByteArray> XmpWithStampRecord(const QByteArray& xmp, const StampRecord& record);
 
 // The record in an XMP packet, if it holds one with both values.
 std::optional<StampRecord> ReadStampRecord(const QByteArray& xmp);

@@ -50,10 +50,9 @@ struct OptionsFreer {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-[[noreturn]] void throwTiff(const PictureFile& file, const Complaints& complaints,
-                            const char* fallback) {
-    throwDamaged(file.path(),
-                 complaints.First.isEmpty() ? QString::fromLatin1(fallback) : complaints.First);
+Failure tiffFailure(const PictureFile& file, const Complaints& complaints, const char* fallback) {
+    return pictureDamaged(
+        file.path(), complaints.First.isEmpty() ? QString::fromLatin1(fallback) : complaints.First);
 }
 
 // A little-endian EXIF block that holds only the orientation.
@@ -83,45 +82,47 @@ void readMetadata(TIFF* tiff, PictureMetadata& metadata) {
 
 }  // namespace
 
-DecodedPicture decodeTiff(const PictureFile& file, QRgb background) {
+Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background) {
     Complaints complaints;
     std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
-    if (!options) throwNoMemory(file.path(), 0, 0);
+    if (!options) return pictureNoMemory(file.path(), 0, 0);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxLibraryAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &complaints);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
     // libtiff closes the descriptor it is given; the file keeps its own.
     const int descriptor = ::dup(file.descriptor());
     if (descriptor == -1) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
-                            .arg(quotedPath(file.path()), causeFromErrno(errno)));
+        return Failure{QCoreApplication::translate("marquetta::Pictures", "Cannot read %1: %2")
+                           .arg(quotedPath(file.path()), causeFromErrno(errno)),
+                       QString()};
     }
     std::unique_ptr<TIFF, TiffCloser> tiff(
         TIFFFdOpenExt(descriptor, "picture.tif", "rm", options.get()));
     if (!tiff) {
         ::close(descriptor);
-        throwTiff(file, complaints, "not a TIFF picture");
+        return tiffFailure(file, complaints, "not a TIFF picture");
     }
 
     std::uint16_t photometric = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric) == 1 &&
         photometric == PHOTOMETRIC_SEPARATED) {
-        throw UserError(QCoreApplication::translate(
-                            "marquetta::Pictures",
-                            "%1 is a CMYK TIFF; only RGB and greyscale TIFF pictures open")
-                            .arg(quotedPath(file.path())));
+        return Failure{QCoreApplication::translate(
+                           "marquetta::Pictures",
+                           "%1 is a CMYK TIFF; only RGB and greyscale TIFF pictures open")
+                           .arg(quotedPath(file.path())),
+                       QString()};
     }
     char refusal[1024] = {};
     if (TIFFRGBAImageOK(tiff.get(), refusal) != 1) {
-        throwDamaged(file.path(), QString::fromLocal8Bit(refusal));
+        return pictureDamaged(file.path(), QString::fromLocal8Bit(refusal));
     }
     TIFFRGBAImage reader{};
     if (TIFFRGBAImageBegin(&reader, tiff.get(), 1, refusal) != 1)
-        throwDamaged(file.path(), QString::fromLocal8Bit(refusal));
+        return pictureDamaged(file.path(), QString::fromLocal8Bit(refusal));
     const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ended(&reader, TIFFRGBAImageEnd);
     const std::uint32_t width = reader.width;
     const std::uint32_t height = reader.height;
-    if (!fitsPictureLimit(width, height)) throwTooLarge(file.path(), width, height);
+    if (!fitsPictureLimit(width, height)) return pictureTooLarge(file.path(), width, height);
     // The rows as stored, top first: the orientation is the caller's turn.
     reader.orientation = ORIENTATION_TOPLEFT;
     reader.req_orientation = ORIENTATION_TOPLEFT;
@@ -131,12 +132,12 @@ DecodedPicture decodeTiff(const PictureFile& file, QRgb background) {
     try {
         picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), width, height);
+        return pictureNoMemory(file.path(), width, height);
     }
-    if (picture.isNull()) throwNoMemory(file.path(), width, height);
+    if (picture.isNull()) return pictureNoMemory(file.path(), width, height);
     auto* raster = reinterpret_cast<std::uint32_t*>(picture.bits());
     if (TIFFRGBAImageGet(&reader, raster, width, height) != 1)
-        throwTiff(file, complaints, "the picture data cannot be read");
+        return tiffFailure(file, complaints, "the picture data cannot be read");
 
     // libtiff hands out premultiplied ABGR (red in the low byte).
     const int backRed = qRed(background);

@@ -3,6 +3,7 @@
 #include <QRgb>
 
 #include "core/image/picture_metadata.h"
+#include "core/result.h"
 
 namespace marquetta {
 
@@ -15,7 +16,7 @@ class PictureFile;
 // against kMaxPicturePixels before the picture is allocated, and libtiff's own
 // allocations are bounded. Brings the ICC profile and the XMP packet along,
 // and the Orientation tag as a small EXIF block (the way the other decoders
-// tell their orientation). Throws UserError naming the file and the cause.
-DecodedPicture decodeTiff(const PictureFile& file, QRgb background);
+// tell their orientation). The failure names the file and the cause.
+Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background);
 
 }  // namespace marquetta

@@ -47,35 +47,38 @@ void readMetadata(const QByteArray& bytes, PictureMetadata& metadata) {
 
 }  // namespace
 
-DecodedPicture decodeWebp(const PictureFile& file, QRgb background) {
-    const QByteArray bytes = readWholeOrThrow(file, kMaxWebpFile);
+Result<DecodedPicture> decodeWebp(const PictureFile& file, QRgb background) {
+    const Result<QByteArray> read = readWhole(file, kMaxWebpFile);
+    if (!read) return read.Problem();
+    const QByteArray& bytes = *read;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
 
     WebPBitstreamFeatures features{};
     if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK)
-        throwDamaged(file.path(), QStringLiteral("not a WebP picture"));
+        return pictureDamaged(file.path(), QStringLiteral("not a WebP picture"));
     if (features.has_animation) {
-        throw UserError(QCoreApplication::translate("marquetta::Pictures",
-                                                    "%1 is an animated WebP; only still "
-                                                    "WebP pictures open")
-                            .arg(quotedPath(file.path())));
+        return Failure{QCoreApplication::translate("marquetta::Pictures",
+                                                   "%1 is an animated WebP; only still "
+                                                   "WebP pictures open")
+                           .arg(quotedPath(file.path())),
+                       QString()};
     }
     if (!fitsPictureLimit(features.width, features.height))
-        throwTooLarge(file.path(), features.width, features.height);
+        return pictureTooLarge(file.path(), features.width, features.height);
 
     DecodedPicture decoded;
     QImage& picture = decoded.Pixels;
     try {
         picture = QImage(features.width, features.height, QImage::Format_RGBA8888);
     } catch (const std::bad_alloc&) {
-        throwNoMemory(file.path(), features.width, features.height);
+        return pictureNoMemory(file.path(), features.width, features.height);
     }
-    if (picture.isNull()) throwNoMemory(file.path(), features.width, features.height);
+    if (picture.isNull()) return pictureNoMemory(file.path(), features.width, features.height);
     if (WebPDecodeRGBAInto(data, size, picture.bits(),
                            static_cast<std::size_t>(picture.sizeInBytes()),
                            static_cast<int>(picture.bytesPerLine())) == nullptr)
-        throwDamaged(file.path(), QStringLiteral("the picture data cannot be decoded"));
+        return pictureDamaged(file.path(), QStringLiteral("the picture data cannot be decoded"));
 
     LayOverBackground(picture, background);
     readMetadata(bytes, decoded.Metadata);

@@ -170,8 +170,10 @@ std::optional<Failure> WriteWebpFile(const QImage& picture, const QString& path,
                             OutOfMemory(error) ? FailureKind::Transient : FailureKind::Picture);
     }
 
-    const ResultMetadata blocks =
+    const Result<ResultMetadata> prepared =
         metadata.IsEmpty() ? ResultMetadata() : PrepareResultMetadata(metadata, picture.size());
+    if (!prepared) return prepared.Problem();
+    const ResultMetadata& blocks = *prepared;
     WebPData file = encoded.data();
     std::optional<Muxer> mux;
     if (!blocks.IccProfile.isEmpty() || !blocks.Exif.isEmpty() || !blocks.Xmp.isEmpty()) {

@@ -16,8 +16,9 @@ PictureInputs ReadPictureInputsSetting(const IniContent& settings) {
                : PictureInputs::JpegAndBmp;
 }
 
-void WritePictureInputsSetting(IniFile& settings, PictureInputs inputs) {
-    settings.WriteBool(kOptionsSection, kAllInputFormatsKey, inputs == PictureInputs::AllFormats);
+std::optional<Failure> WritePictureInputsSetting(IniFile& settings, PictureInputs inputs) {
+    return settings.WriteBool(kOptionsSection, kAllInputFormatsKey,
+                              inputs == PictureInputs::AllFormats);
 }
 
 }  // namespace marquetta

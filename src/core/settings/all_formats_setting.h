@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "core/errors.h"
 #include "core/image/input_formats.h"
 #include "core/settings/ini_file.h"
 
@@ -9,7 +12,8 @@ namespace marquetta {
 // and AVIF pictures, stored as "AllInputFormats" in the "Options" section. A
 // file without the key takes JPEG and BMP only, as runs always did.
 PictureInputs ReadPictureInputsSetting(const IniContent& settings);
-// Throws UserError as IniFile's writes do.
-void WritePictureInputsSetting(IniFile& settings, PictureInputs inputs);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WritePictureInputsSetting(IniFile& settings,
+                                                               PictureInputs inputs);
 
 }  // namespace marquetta

@@ -66,15 +66,15 @@ void IniWrites::WriteString(const QString& section, const QString& key, const QS
     writes_.push_back({section, key, ini::EncodeValue(value)});
 }
 
-void IniWrites::Commit() const {
+std::optional<Failure> IniWrites::Commit() const {
     const auto failure = [this](const QString& cause) {
-        return UserError(
+        return Failure{
             QCoreApplication::translate("marquetta::Settings", "Unable to write to ") + fileName_,
-            cause);
+            cause};
     };
     QByteArray bytes;
     if (ini::LoadFile(fileName_, bytes) == ini::FileState::Unreadable) {
-        throw failure(
+        return failure(
             QCoreApplication::translate("marquetta::Settings", "The file cannot be read"));
     }
     const QByteArray updated = ini::Document(std::move(bytes)).WithWrites(writes_);
@@ -82,8 +82,9 @@ void IniWrites::Commit() const {
     if (!replace.open() ||
         !replace.write(updated.constData(), static_cast<std::size_t>(updated.size())) ||
         !replace.commit()) {
-        throw failure(QString::fromStdString(replace.error()));
+        return failure(QString::fromStdString(replace.error()));
     }
+    return std::nullopt;
 }
 
 IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
@@ -109,22 +110,24 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     return IniContent::FromFile(fileName_).ReadString(section, key, defaultValue);
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+std::optional<Failure> IniFile::WriteInteger(const QString& section, const QString& key,
+                                             int value) {
     IniWrites writes(fileName_);
     writes.WriteInteger(section, key, value);
-    writes.Commit();
+    return writes.Commit();
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
+std::optional<Failure> IniFile::WriteBool(const QString& section, const QString& key, bool value) {
     IniWrites writes(fileName_);
     writes.WriteBool(section, key, value);
-    writes.Commit();
+    return writes.Commit();
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+std::optional<Failure> IniFile::WriteString(const QString& section, const QString& key,
+                                            const QString& value) {
     IniWrites writes(fileName_);
     writes.WriteString(section, key, value);
-    writes.Commit();
+    return writes.Commit();
 }
 
 }  // namespace marquetta

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "core/errors.h"
 
 namespace marquetta {
 
@@ -73,10 +76,10 @@ class IniWrites {
     void WriteString(const QString& section, const QString& key, const QString& value);
 
     // Reads the file as it is now, applies every write in order and replaces
-    // the file once. Throws UserError("Unable to write to <file name>") when
-    // it cannot; the file is then as it was. A file that exists but cannot be
+    // the file once. The failure ("Unable to write to <file name>") when it
+    // cannot; the file is then as it was. A file that exists but cannot be
     // read is not overwritten: its content would be lost.
-    void Commit() const;
+    [[nodiscard]] std::optional<Failure> Commit() const;
 
   private:
     QString fileName_;
@@ -99,10 +102,14 @@ class IniFile {
     QString ReadString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
 
-    // Each write replaces the file at once, as IniWrites::Commit does.
-    void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value);
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // Each write replaces the file at once, as IniWrites::Commit does, and
+    // fails as it does.
+    [[nodiscard]] std::optional<Failure> WriteInteger(const QString& section, const QString& key,
+                                                      int value);
+    [[nodiscard]] std::optional<Failure> WriteBool(const QString& section, const QString& key,
+                                                   bool value);
+    [[nodiscard]] std::optional<Failure> WriteString(const QString& section, const QString& key,
+                                                     const QString& value);
 
   private:
     QString fileName_;

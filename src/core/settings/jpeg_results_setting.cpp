@@ -15,8 +15,8 @@ JpegResults ReadJpegResults(const IniFile& settings) {
     return JpegResultsByName(name.trimmed()).value_or(JpegResults::Reencode);
 }
 
-void WriteJpegResults(IniFile& settings, JpegResults mode) {
-    settings.WriteString(kOptionsSection, kJpegResultsKey, JpegResultsName(mode));
+std::optional<Failure> WriteJpegResults(IniFile& settings, JpegResults mode) {
+    return settings.WriteString(kOptionsSection, kJpegResultsKey, JpegResultsName(mode));
 }
 
 }  // namespace marquetta

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "core/errors.h"
 #include "core/export/jpeg_results.h"
 #include "core/settings/ini_file.h"
 
@@ -9,7 +12,7 @@ namespace marquetta {
 // settings), stored by name as "JpegResults" in the "Options" section. A file
 // without the key, or with a name that is not a mode's, re-encodes.
 JpegResults ReadJpegResults(const IniFile& settings);
-// Throws UserError as IniFile's writes do.
-void WriteJpegResults(IniFile& settings, JpegResults mode);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteJpegResults(IniFile& settings, JpegResults mode);
 
 }  // namespace marquetta

@@ -14,8 +14,8 @@ bool ReadKeepMetadata(const IniFile& settings) {
     return settings.ReadBool(kOptionsSection, kKeepMetadataKey, true);
 }
 
-void WriteKeepMetadata(IniFile& settings, bool keep) {
-    settings.WriteBool(kOptionsSection, kKeepMetadataKey, keep);
+std::optional<Failure> WriteKeepMetadata(IniFile& settings, bool keep) {
+    return settings.WriteBool(kOptionsSection, kKeepMetadataKey, keep);
 }
 
 }  // namespace marquetta

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "core/errors.h"
 #include "core/settings/ini_file.h"
 
 namespace marquetta {
@@ -9,7 +12,7 @@ namespace marquetta {
 // the "Options" section. A file without the key, or without an integer in
 // it, keeps metadata.
 bool ReadKeepMetadata(const IniFile& settings);
-// Throws UserError as IniFile's writes do.
-void WriteKeepMetadata(IniFile& settings, bool keep);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteKeepMetadata(IniFile& settings, bool keep);
 
 }  // namespace marquetta

@@ -18,8 +18,8 @@ int ReadOutputQuality(const IniContent& settings) {
     return quality;
 }
 
-void WriteOutputQuality(IniFile& settings, int quality) {
-    settings.WriteInteger(kOptionsSection, kOutputQualityKey, quality);
+std::optional<Failure> WriteOutputQuality(IniFile& settings, int quality) {
+    return settings.WriteInteger(kOptionsSection, kOutputQualityKey, quality);
 }
 
 }  // namespace marquetta

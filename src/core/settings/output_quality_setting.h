@@ -9,7 +9,7 @@ namespace marquetta {
 // A file without the key, or with a value that is not a whole number from 1
 // to 100, gives kDefaultOutputQuality.
 int ReadOutputQuality(const IniContent& settings);
-// Throws UserError as IniFile's writes do.
-void WriteOutputQuality(IniFile& settings, int quality);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteOutputQuality(IniFile& settings, int quality);
 
 }  // namespace marquetta

@@ -56,11 +56,17 @@ ResizeChoice ReadResizeSetting(const IniContent& settings) {
     return choice;
 }
 
-void WriteResizeSetting(IniFile& settings, const ResizeChoice& choice) {
-    settings.WriteString(kOptionsSection, kResizeKey, ModeName(choice.Mode));
-    settings.WriteInteger(kOptionsSection, kWidthKey, choice.Width);
-    settings.WriteInteger(kOptionsSection, kHeightKey, choice.Height);
-    settings.WriteInteger(kOptionsSection, kLongEdgeKey, choice.LongEdge);
+std::optional<Failure> WriteResizeSetting(IniFile& settings, const ResizeChoice& choice) {
+    if (std::optional<Failure> failure =
+            settings.WriteString(kOptionsSection, kResizeKey, ModeName(choice.Mode)))
+        return failure;
+    if (std::optional<Failure> failure =
+            settings.WriteInteger(kOptionsSection, kWidthKey, choice.Width))
+        return failure;
+    if (std::optional<Failure> failure =
+            settings.WriteInteger(kOptionsSection, kHeightKey, choice.Height))
+        return failure;
+    return settings.WriteInteger(kOptionsSection, kLongEdgeKey, choice.LongEdge);
 }
 
 }  // namespace marquetta

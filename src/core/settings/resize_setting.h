@@ -32,7 +32,8 @@ constexpr int kMaxResizeLength = 100000;
 // as every older one, or with a mode that is not one of those names, reads as
 // off; a length beyond the range is forced into it.
 ResizeChoice ReadResizeSetting(const IniContent& settings);
-// Throws UserError as IniFile's writes do.
-void WriteResizeSetting(IniFile& settings, const ResizeChoice& choice);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteResizeSetting(IniFile& settings,
+                                                        const ResizeChoice& choice);
 
 }  // namespace marquetta

@@ -16,9 +16,12 @@ ResultsFolderChoice ReadResultsFolderChoice(const IniContent& settings) {
             settings.ReadString(kOptionsSection, kFolderKey, QString())};
 }
 
-void WriteResultsFolderChoice(IniFile& settings, const ResultsFolderChoice& choice) {
-    settings.WriteBool(kOptionsSection, kInFolderKey, choice.InFolder);
-    settings.WriteString(kOptionsSection, kFolderKey, choice.Folder);
+std::optional<Failure> WriteResultsFolderChoice(IniFile& settings,
+                                                const ResultsFolderChoice& choice) {
+    if (std::optional<Failure> failure =
+            settings.WriteBool(kOptionsSection, kInFolderKey, choice.InFolder))
+        return failure;
+    return settings.WriteString(kOptionsSection, kFolderKey, choice.Folder);
 }
 
 }  // namespace marquetta

@@ -24,7 +24,8 @@ struct ResultsFolderChoice {
 };
 
 ResultsFolderChoice ReadResultsFolderChoice(const IniContent& settings);
-// Throws UserError as IniFile's writes do.
-void WriteResultsFolderChoice(IniFile& settings, const ResultsFolderChoice& choice);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteResultsFolderChoice(IniFile& settings,
+                                                              const ResultsFolderChoice& choice);
 
 }  // namespace marquetta

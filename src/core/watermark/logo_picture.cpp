@@ -39,9 +39,7 @@ std::shared_ptr<const LogoPicture> LogoPicture::Load(const QString& fileName) {
     std::shared_ptr<LogoPicture> logo(new LogoPicture);
     logo->fileName_ = fileName;
     try {
-        logo->Read();
-    } catch (const UserError& error) {
-        logo->problem_ = error.message();
+        logo->problem_ = logo->Read();
     } catch (const std::bad_alloc&) {
         logo->problem_ = Tr("Not enough memory to read it.");
     }
@@ -56,23 +54,27 @@ std::shared_ptr<const LogoPicture> LogoPicture::Load(const QString& fileName) {
 
 LogoPicture::~LogoPicture() = default;
 
-void LogoPicture::Read() {
-    const PictureFile file(fileName_);
+QString LogoPicture::Read() {
+    const Result<PictureFile> opened = PictureFile::open(fileName_);
+    if (!opened) return opened.Problem().Text();
+    const PictureFile& file = *opened;
     if (file.size() > kLargestLogoFileBytes) {
-        throw UserError(Tr("the file has %1 bytes, more than the %2 MB a logo may have")
-                            .arg(file.size())
-                            .arg(kLargestLogoFileBytes >> 20));
+        return Tr("the file has %1 bytes, more than the %2 MB a logo may have")
+            .arg(file.size())
+            .arg(kLargestLogoFileBytes >> 20);
     }
-    const QByteArray bytes = readWholeOrThrow(file, kLargestLogoFileBytes + 1);
+    const Result<QByteArray> read = readWhole(file, kLargestLogoFileBytes + 1);
+    if (!read) return read.Problem().Text();
+    const QByteArray& bytes = *read;
     contentHash_ = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 
     if (LooksLikeSvg(bytes)) {
         svg_ = std::make_unique<QSvgRenderer>(bytes);
-        if (!svg_->isValid()) throw UserError(Tr("it is not an SVG drawing that can be drawn"));
+        if (!svg_->isValid()) return Tr("it is not an SVG drawing that can be drawn");
         natural_ = svg_->viewBoxF().size();
         if (natural_.isEmpty()) natural_ = svg_->defaultSize();
-        if (natural_.isEmpty()) throw UserError(Tr("the SVG drawing has no size"));
-        return;
+        if (natural_.isEmpty()) return Tr("the SVG drawing has no size");
+        return QString();
     }
 
     QBuffer buffer;
@@ -80,25 +82,26 @@ void LogoPicture::Read() {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(static_cast<int>(kLargestLogoPixels * 4 / (1024 * 1024) + 1));
-    if (!reader.canRead()) throw UserError(Tr("it is neither a picture nor an SVG drawing"));
+    if (!reader.canRead()) return Tr("it is neither a picture nor an SVG drawing");
     const QSize claimed = reader.size();
     if (claimed.isValid() && !FitsTheCap(claimed)) {
-        throw UserError(Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
-                            .arg(claimed.width())
-                            .arg(claimed.height())
-                            .arg(kLargestLogoPixels / 1'000'000));
+        return Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
+            .arg(claimed.width())
+            .arg(claimed.height())
+            .arg(kLargestLogoPixels / 1'000'000);
     }
     QImage image = reader.read();
-    if (image.isNull()) throw UserError(Tr("it cannot be decoded: %1").arg(reader.errorString()));
+    if (image.isNull()) return Tr("it cannot be decoded: %1").arg(reader.errorString());
     if (!FitsTheCap(image.size())) {
-        throw UserError(Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
-                            .arg(image.width())
-                            .arg(image.height())
-                            .arg(kLargestLogoPixels / 1'000'000));
+        return Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(kLargestLogoPixels / 1'000'000);
     }
     bitmap_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (bitmap_.isNull()) throw std::bad_alloc();
     natural_ = QSizeF(bitmap_.size());
+    return QString();
 }
 
 QImage LogoPicture::AtSize(QSize size, double opacity) const {

@@ -46,7 +46,8 @@ class LogoPicture {
 
   private:
     LogoPicture() = default;
-    void Read();
+    // What keeps the file from being used; empty when it was read.
+    QString Read();
     QImage Made(QSize size, double opacity) const;
 
     QString fileName_;

@@ -4,7 +4,7 @@
 
 namespace marquetta {
 
-std::shared_ptr<const QImage> TextureCache::Get(const QString& fileName) {
+Result<std::shared_ptr<const QImage>> TextureCache::Get(const QString& fileName) {
     // The stamp is taken before the file is read: a change while it is being
     // decoded then shows as a new stamp at the next call.
     const std::optional<FileStamp> stamp = FileStampOf(fileName);
@@ -12,8 +12,8 @@ std::shared_ptr<const QImage> TextureCache::Get(const QString& fileName) {
         return kept_->Texture;
     }
     kept_.reset();
-    std::shared_ptr<const QImage> texture = DecodeTextureFile(fileName);
-    if (stamp) kept_ = Kept{fileName, *stamp, texture};
+    Result<std::shared_ptr<const QImage>> texture = DecodeTextureFile(fileName);
+    if (texture && stamp) kept_ = Kept{fileName, *stamp, *texture};
     return texture;
 }
 

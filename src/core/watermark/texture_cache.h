@@ -7,6 +7,8 @@
 
 #include "core/watermark/file_stamp.h"
 
+#include "core/result.h"
+
 namespace marquetta {
 
 // The window's decoded texture. Every render asks for it, and decoding a large
@@ -19,9 +21,9 @@ namespace marquetta {
 // at a time, and a decoded photo can take a hundred megabytes.
 class TextureCache {
   public:
-    // The decoded picture of `fileName`. Throws UserError (file and cause) when
+    // The decoded picture of `fileName`, or the failure (file and cause) when
     // the file cannot be read; the kept picture is then dropped.
-    std::shared_ptr<const QImage> Get(const QString& fileName);
+    Result<std::shared_ptr<const QImage>> Get(const QString& fileName);
 
     // Forgets the kept picture and its memory.
     void Clear() { kept_.reset(); }

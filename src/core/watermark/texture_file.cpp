@@ -2,19 +2,23 @@
 
 #include <QCoreApplication>
 #include <new>
+#include <utility>
 
-#include "core/errors.h"
 #include "core/image/picture_decoders.h"
 
 namespace marquetta {
 
-std::shared_ptr<const QImage> DecodeTextureFile(const QString& fileName) {
+Result<std::shared_ptr<const QImage>> DecodeTextureFile(const QString& fileName) {
+    // Qt's containers report a failed allocation by throwing.
     try {
-        return std::make_shared<const QImage>(DecodeAnyPicture(fileName));
+        Result<QImage> picture = DecodeAnyPicture(fileName);
+        if (!picture) return picture.Problem();
+        return std::make_shared<const QImage>(std::move(*picture));
     } catch (const std::bad_alloc&) {
-        throw UserError(
+        return Failure{
             QCoreApplication::translate("marquetta::Render", "Not enough memory to decode \"%1\"")
-                .arg(fileName));
+                .arg(fileName),
+            QString()};
     }
 }
 

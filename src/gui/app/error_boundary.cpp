@@ -9,12 +9,12 @@
 
 namespace marquetta {
 
-bool ShowingErrors(Dialogs& dialogs, QWidget* parent, const std::function<void()>& step) {
+bool ShowingErrors(Dialogs& dialogs, QWidget* parent,
+                   const std::function<std::optional<Failure>()>& step) {
     try {
-        step();
-        return true;
-    } catch (const UserError& error) {
-        dialogs.Message(parent, MessageKind::Error, error.message(), error.detail());
+        const std::optional<Failure> failure = step();
+        if (!failure) return true;
+        dialogs.Message(parent, MessageKind::Error, failure->Message, failure->Detail);
     } catch (const std::bad_alloc&) {
         dialogs.Message(
             parent, MessageKind::Error,

@@ -66,16 +66,16 @@ class TFrmMain : public QMainWindow {
     ~TFrmMain() override;
 
     // Decodes a picture file, upright, into SourceBitmap and keeps its
-    // metadata and damage. Throws UserError (file and cause) and then leaves
-    // the working picture as it was.
-    void LoadWorkingPicture(const QString& fileName);
+    // metadata and damage. On a failure (file and cause) the working picture
+    // is left as it was.
+    std::optional<Failure> LoadWorkingPicture(const QString& fileName);
     // The same with a picture already decoded from the file.
     void UseWorkingPicture(DecodedPicture picture, const QString& fileName);
     // LoadWorkingPicture, then the title names the file and its size, the
     // blank canvas gives way to the picture and the watermark is drawn; a
-    // damaged picture is then named in a warning. Throws as
+    // damaged picture is then named in a warning. Fails as
     // LoadWorkingPicture does, before anything of the window changes.
-    void OpenWorkingPicture(const QString& fileName);
+    std::optional<Failure> OpenWorkingPicture(const QString& fileName);
 
     // Reads the controls into the style (not the render quality and smoothing).
     void CaptureStyle();

@@ -43,7 +43,7 @@ void TFrmMain::InstallDropTargets() {
         },
         [this, page](const QStringList& pictures) {
             if (page->BatchRunning()) return;
-            ShowingErrors(*dialogs_, this, [&] { OpenWorkingPicture(pictures.first()); });
+            ShowingErrors(*dialogs_, this, [&] { return OpenWorkingPicture(pictures.first()); });
         });
 
     new DropTarget(

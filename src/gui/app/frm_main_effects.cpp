@@ -82,7 +82,7 @@ void TFrmMain::SaveStyleClick() {
     ShowingErrors(*dialogs_, this, [&] {
         IniWrites ini(fileName);
         WriteStyleKeys(ini);
-        ini.Commit();
+        return ini.Commit();
     });
     StyleDialog.InitialDir = QFileInfo(fileName).absolutePath();
     StyleDialog.FileName = fileName;
@@ -96,20 +96,24 @@ void TFrmMain::LoadStyleClick() {
     if (files.isEmpty()) return;
     const QString& fileName = files.first();
     StyleDialog.InitialDir = QFileInfo(fileName).absolutePath();
-    ShowingErrors(*dialogs_, this, [&] {
+    ShowingErrors(*dialogs_, this, [&]() -> std::optional<Failure> {
         if (!IsRegularFile(fileName)) {
-            throw UserError(tr("The style file %1 does not exist.").arg(quotedPath(fileName)));
+            return Failure{tr("The style file %1 does not exist.").arg(quotedPath(fileName)),
+                           QString()};
         }
         if (!QFileInfo(fileName).isReadable()) {
-            throw UserError(tr("The style file %1 cannot be read.").arg(quotedPath(fileName)));
+            return Failure{tr("The style file %1 cannot be read.").arg(quotedPath(fileName)),
+                           QString()};
         }
         const IniContent ini = IniContent::FromFile(fileName);
         if (!HoldsStyleKeys(ini)) {
-            throw UserError(tr("%1 is not a Marquetta style: it holds none of the style's "
-                               "settings (section [Options]).")
-                                .arg(quotedPath(fileName)));
+            return Failure{tr("%1 is not a Marquetta style: it holds none of the style's "
+                              "settings (section [Options]).")
+                               .arg(quotedPath(fileName)),
+                           QString()};
         }
         ReadStyleKeys(ini);
+        return std::nullopt;
     });
 }
 

@@ -25,7 +25,7 @@ MetadataChoice TFrmMain::SaveMetadataChoice() const {
 void TFrmMain::Button1Click() {
     const QStringList files = dialogs_->OpenFiles(this, OpenDialog1);
     if (files.isEmpty()) return;
-    ShowingErrors(*dialogs_, this, [&] { OpenWorkingPicture(files.first()); });
+    ShowingErrors(*dialogs_, this, [&] { return OpenWorkingPicture(files.first()); });
 }
 
 void TFrmMain::Button2Click() {
@@ -56,7 +56,7 @@ void TFrmMain::Button2Click() {
     // and AVIF take the quality the batch settings show.
     const int quality = findChild<PicturesPage*>()->BatchSettings()->OutputQuality();
     QString written;
-    ShowingErrors(*dialogs_, this, [&] {
+    ShowingErrors(*dialogs_, this, [&]() -> std::optional<Failure> {
         const WriteOutcome outcome = format->Write(picture, fileName, false, QString(),
                                                    SaveMetadata(), LinkPolicy(), quality);
         if (outcome.Problem)
@@ -66,6 +66,7 @@ void TFrmMain::Button2Click() {
             dialogs_->Message(this, outcome.Note->Kind, outcome.Note->Text, QString());
         else if (format->Format != BatchFormat::Pdf)
             written = ChangeFileExt(fileName, QLatin1String(format->Extension));
+        return std::nullopt;
     });
     if (!written.isEmpty()) ShowSavedNote(written);
 }

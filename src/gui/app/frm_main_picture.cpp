@@ -11,17 +11,20 @@
 
 namespace marquetta {
 
-void TFrmMain::LoadWorkingPicture(const QString& fileName) {
+std::optional<Failure> TFrmMain::LoadWorkingPicture(const QString& fileName) {
     // The render that follows every load copies SourceBitmap into the view, so
     // the view is not given a copy of its own here.
     // The further formats open when the settings ask for them; a picture's
     // transparent parts are laid over the background colour of the controls.
     const QRgb background = qRgb(SpinEdit2->Value(), SpinEdit3->Value(), SpinEdit4->Value());
-    DecodedPicture decoded = LoadDecodedPicture(fileName, {PictureInputsSetting(), background});
-    SourceBitmap = std::move(decoded.Pixels);
-    SourcePictureMetadata = std::move(decoded.Metadata);
-    SourcePictureDamage = std::move(decoded.Damage);
+    Result<DecodedPicture> decoded =
+        LoadDecodedPicture(fileName, {PictureInputsSetting(), background});
+    if (!decoded) return decoded.Problem();
+    SourceBitmap = std::move(decoded->Pixels);
+    SourcePictureMetadata = std::move(decoded->Metadata);
+    SourcePictureDamage = std::move(decoded->Damage);
     SourceFileName = fileName;
+    return std::nullopt;
 }
 
 void TFrmMain::UseWorkingPicture(DecodedPicture picture, const QString& fileName) {
@@ -31,8 +34,8 @@ void TFrmMain::UseWorkingPicture(DecodedPicture picture, const QString& fileName
     SourcePictureDamage = std::move(picture.Damage);
 }
 
-void TFrmMain::OpenWorkingPicture(const QString& fileName) {
-    LoadWorkingPicture(fileName);
+std::optional<Failure> TFrmMain::OpenWorkingPicture(const QString& fileName) {
+    if (std::optional<Failure> failure = LoadWorkingPicture(fileName)) return failure;
     // One pass over the placeholders: a "%" in the file name stays as it is.
     setWindowTitle(tr("Marquetta (%1 - %2x%3)")
                        .arg(ExtractFileName(fileName), QString::number(SourceBitmap.width()),
@@ -51,6 +54,7 @@ void TFrmMain::OpenWorkingPicture(const QString& fileName) {
                              "read; the rest of the picture may be grey or garbled.")
                               .arg(quotedPath(fileName), SourcePictureDamage));
     }
+    return std::nullopt;
 }
 
 }  // namespace marquetta

@@ -60,7 +60,7 @@ void TFrmMain::RecentPictureClick(const QString& fileName) {
                      .arg(quotedPath(fileName)));
         return;
     }
-    ShowingErrors(*dialogs_, this, [&] { OpenWorkingPicture(fileName); });
+    ShowingErrors(*dialogs_, this, [&] { return OpenWorkingPicture(fileName); });
 }
 
 }  // namespace marquetta

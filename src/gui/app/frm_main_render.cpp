@@ -56,11 +56,13 @@ TFrmMain::Drawing TFrmMain::ReadDrawing() {
     if (TextureFileName.isEmpty()) {
         textureCache_.Clear();
     } else {
-        try {
-            settings.Texture = textureCache_.Get(TextureFileName);
-        } catch (const UserError& error) {
+        Result<std::shared_ptr<const QImage>> texture = textureCache_.Get(TextureFileName);
+        if (texture) {
+            settings.Texture = std::move(*texture);
+        } else {
             drawing.TextureFailure =
-                Failure{tr("The texture cannot be used: %1").arg(error.message()), error.detail()};
+                Failure{tr("The texture cannot be used: %1").arg(texture.Problem().Message),
+                        texture.Problem().Detail};
         }
     }
     settings.Effects = CurrentEffects();

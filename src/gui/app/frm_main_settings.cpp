@@ -135,7 +135,7 @@ void TFrmMain::FormClose() {
     for (const auto& writer : settingsWriters_) writer(ini);
     // A window never shown has no place of its own yet.
     if (shown_) WriteWindowGeometry(ini, {normalGeometry(), isMaximized()});
-    ShowingErrors(*dialogs_, this, [&] { ini.Commit(); });
+    ShowingErrors(*dialogs_, this, [&] { return ini.Commit(); });
 }
 
 // A style file loaded later holds all of the style, so a key it lacks takes

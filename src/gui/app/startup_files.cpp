@@ -77,7 +77,7 @@ void OpenStartupFiles(TFrmMain& window, const QStringList& paths) {
     if (auto* page = window.findChild<PicturesPage*>()) page->AppendListRows(pictures);
     if (!pictures.isEmpty()) {
         ShowingErrors(window.DialogsSeam(), &window,
-                      [&] { window.OpenWorkingPicture(pictures.first()); });
+                      [&] { return window.OpenWorkingPicture(pictures.first()); });
     }
     if (!notOpened.isEmpty()) {
         window.DialogsSeam().Message(&window, MessageKind::Warning,

@@ -15,8 +15,8 @@ void ConnectAllFormatsOption(TFrmMain& window, TForm1& dialog) {
     QObject::connect(dialog.CheckBox4, &QCheckBox::toggled, &dialog, [&window, &dialog](bool all) {
         IniFile settings(window.SettingsFileName());
         ShowingErrors(window.DialogsSeam(), &dialog, [&] {
-            WritePictureInputsSetting(settings,
-                                      all ? PictureInputs::AllFormats : PictureInputs::JpegAndBmp);
+            return WritePictureInputsSetting(
+                settings, all ? PictureInputs::AllFormats : PictureInputs::JpegAndBmp);
         });
     });
 }

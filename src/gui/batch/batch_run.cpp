@@ -57,8 +57,8 @@ class BatchPositionScope {
 
 BatchRun::BatchRun(TFrmMain& window, PicturesPage& page) : window_(window), page_(page) {}
 
-void BatchRun::Run() {
-    if (!HasResultsFolder() || !ConfirmUnknownVariables()) return;
+std::optional<Failure> BatchRun::Run() {
+    if (!HasResultsFolder() || !ConfirmUnknownVariables()) return std::nullopt;
     const RunningScope scope(running_, stopRequested_);
     const BatchPositionScope positionScope(window_);
     window_.SetBatchMode(true);
@@ -70,10 +70,11 @@ void BatchRun::Run() {
         if (row == nullptr || !row->isSelected()) continue;
         if (refused_.contains(PicturesPage::FullPath(row))) continue;
         ++processed;
-        ProcessRow(index, processed);
+        if (std::optional<Failure> failure = ProcessRow(index, processed)) return failure;
         QCoreApplication::processEvents();
     }
     prefetch_.Discard();
+    return std::nullopt;
 }
 
 // A variable is unknown by its name alone, so it is told once for the run,
@@ -182,7 +183,7 @@ class BatchRun::WindowWatch : public StampObserver {
 
 // The job of one file, as the window's controls and the batch settings say
 // now: both may change between files while the run goes on.
-StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
+Result<StampJob> BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     const TForm1& options = *page_.BatchSettings();
     StampJob job;
     job.Style = window_.Style();
@@ -198,7 +199,9 @@ StampJob BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const {
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(stored);
-    job.Rights = ReadRightsSetting(stored, window_.SettingsFileName());
+    Result<MetadataRights> rights = ReadRightsSetting(stored, window_.SettingsFileName());
+    if (!rights) return rights.Problem();
+    job.Rights = std::move(*rights);
     return job;
 }
 
@@ -213,10 +216,12 @@ BatchRun::PreviewJob BatchRun::JobForPreview() const {
     drawing.Settings.ClearBackground = false;
     drawing.AtRandomPlace =
         !drawing.Settings.MousePlacement && page_.BatchSettings()->RandomPlacement();
-    return {JobFromWindow(drawing), drawing.TextureFailure};
+    Result<StampJob> job = JobFromWindow(drawing);
+    if (!job) return {StampJob(), job.Problem()};
+    return {std::move(*job), drawing.TextureFailure};
 }
 
-void BatchRun::ProcessRow(int index, int processed) {
+std::optional<Failure> BatchRun::ProcessRow(int index, int processed) {
     QTreeWidgetItem* row = page_.ListView1->topLevelItem(index);
     const QString fileName = PicturesPage::FullPath(row);
     StampWatch watch;
@@ -225,8 +230,8 @@ void BatchRun::ProcessRow(int index, int processed) {
     if (ahead) {
         page_.ShowPreview(row, ahead->Thumbnail);
         ahead->Thumbnail = QImage();
-        if (ahead->PictureError) std::rethrow_exception(ahead->PictureError);
-        watch.Prefetched = std::move(ahead->Picture);
+        if (!ahead->Picture) return ahead->Picture.Problem();
+        watch.Prefetched = std::move(*ahead->Picture);
     } else {
         page_.ShowPreview(row);
     }
@@ -236,10 +241,12 @@ void BatchRun::ProcessRow(int index, int processed) {
     window_.CaptureStyle();
     const TFrmMain::Drawing drawing = window_.ReadDrawing();
     if (drawing.TextureFailure) {
-        throw UserError(CannotStamp(fileName, drawing.TextureFailure->Message),
-                        drawing.TextureFailure->Detail);
+        return Failure{CannotStamp(fileName, drawing.TextureFailure->Message),
+                       drawing.TextureFailure->Detail};
     }
-    const StampJob job = JobFromWindow(drawing);
+    const Result<StampJob> made = JobFromWindow(drawing);
+    if (!made) return made.Problem();
+    const StampJob& job = *made;
     // Planned again with the settings of this moment; the run's plan decided
     // which rows take part and their places.
     PlannedFile file = MakeBatchPlan({BatchSource{fileName, PicturesPage::BaseFolder(row)}},
@@ -256,7 +263,7 @@ void BatchRun::ProcessRow(int index, int processed) {
                                     : outcome.Problem->Message;
         switch (outcome.Effect) {
             case FailureEffect::EndsRun:
-                throw UserError(message, outcome.Problem->Detail);
+                return Failure{message, outcome.Problem->Detail};
             case FailureEffect::ShownAndRunGoesOn:
                 window_.DialogsSeam().Message(&window_, MessageKind::Error, message,
                                               outcome.Problem->Detail);
@@ -270,6 +277,7 @@ void BatchRun::ProcessRow(int index, int processed) {
         QCoreApplication::translate("marquetta::BatchRun", "Marquetta (%1 of %2 processed)")
             .arg(QString::number(processed), QString::number(selected)));
     page_.ShowProgress(processed, selected);
+    return std::nullopt;
 }
 
 QString BatchRun::CannotStamp(const QString& fileName, const QString& cause) {

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 #include "core/batch/stamp_file.h"
+#include "core/errors.h"
 #include "core/image/picture_prefetch.h"
 #include "gui/app/frm_main.h"
 
@@ -21,9 +23,9 @@ class BatchRun {
 
     // Stamps every row that is selected when the loop reaches it, bounded by
     // the row count at the start. Each file is stamped by the core's per-file
-    // step; a failure that ends the run comes out as a UserError (the results
-    // written before it stay), one that lets it go on is shown.
-    void Run();
+    // step; a failure that ends the run is returned (the results written
+    // before it stay), one that lets it go on is shown.
+    std::optional<Failure> Run();
 
     bool Running() const { return running_; }
     // Ends the run once the file in hand is written.
@@ -35,7 +37,8 @@ class BatchRun {
     // one for each file instead), and why the texture cannot be used.
     struct PreviewJob {
         StampJob Job;
-        std::optional<Failure> TextureFailure;
+        // The texture or the stored rights cannot be used: the job is none.
+        std::optional<Failure> Problem;
     };
     PreviewJob JobForPreview() const;
 
@@ -43,10 +46,10 @@ class BatchRun {
     bool HasResultsFolder();
     PlanOptions PlanOfWindow(int formatIndex, bool makeBackup) const;
     QSet<QString> RefuseCollidingRows();
-    void ProcessRow(int index, int processed);
+    std::optional<Failure> ProcessRow(int index, int processed);
     void PrefetchRowAfter(int index);
     bool ConfirmUnknownVariables();
-    StampJob JobFromWindow(const TFrmMain::Drawing& drawing) const;
+    Result<StampJob> JobFromWindow(const TFrmMain::Drawing& drawing) const;
     static QString CannotStamp(const QString& fileName, const QString& cause);
     class WindowWatch;
 

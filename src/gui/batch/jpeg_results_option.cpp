@@ -12,13 +12,14 @@ namespace marquetta {
 void ConnectJpegResultsOption(TFrmMain& window, TForm1& dialog) {
     dialog.ComboBox2->setCurrentIndex(
         static_cast<int>(ReadJpegResults(IniFile(window.SettingsFileName()))));
-    QObject::connect(
-        dialog.ComboBox2, &QComboBox::currentIndexChanged, &dialog, [&window, &dialog](int index) {
-            if (index < 0) return;
-            IniFile settings(window.SettingsFileName());
-            ShowingErrors(window.DialogsSeam(), &dialog,
-                          [&] { WriteJpegResults(settings, static_cast<JpegResults>(index)); });
-        });
+    QObject::connect(dialog.ComboBox2, &QComboBox::currentIndexChanged, &dialog,
+                     [&window, &dialog](int index) {
+                         if (index < 0) return;
+                         IniFile settings(window.SettingsFileName());
+                         ShowingErrors(window.DialogsSeam(), &dialog, [&] {
+                             return WriteJpegResults(settings, static_cast<JpegResults>(index));
+                         });
+                     });
 }
 
 }  // namespace marquetta

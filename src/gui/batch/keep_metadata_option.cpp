@@ -13,7 +13,8 @@ void ConnectKeepMetadataOption(TFrmMain& window, TForm1& dialog) {
     dialog.CheckBox3->setChecked(ReadKeepMetadata(IniFile(window.SettingsFileName())));
     QObject::connect(dialog.CheckBox3, &QCheckBox::toggled, &dialog, [&window, &dialog](bool keep) {
         IniFile settings(window.SettingsFileName());
-        ShowingErrors(window.DialogsSeam(), &dialog, [&] { WriteKeepMetadata(settings, keep); });
+        ShowingErrors(window.DialogsSeam(), &dialog,
+                      [&] { return WriteKeepMetadata(settings, keep); });
     });
     window.KeepMetadataRequested = [form = &dialog] { return form->KeepMetadata(); };
 }

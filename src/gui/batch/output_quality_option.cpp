@@ -15,7 +15,7 @@ void ConnectOutputQualityOption(TFrmMain& window, TForm1& dialog) {
                      [&window, &dialog](int quality) {
                          IniFile settings(window.SettingsFileName());
                          ShowingErrors(window.DialogsSeam(), &dialog,
-                                       [&] { WriteOutputQuality(settings, quality); });
+                                       [&] { return WriteOutputQuality(settings, quality); });
                      });
 }
 

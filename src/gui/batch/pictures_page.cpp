@@ -320,12 +320,14 @@ void PicturesPage::ShowPreview(QTreeWidgetItem* row) {
     }
     // A JPEG is decoded at a reduced scale that still covers the preview,
     // never at its full size.
+    // A preview that cannot be made is left empty; Qt's containers report a
+    // failed allocation by throwing.
     QImage decoded;
     try {
-        decoded = DecodePreviewSource(
+        Result<QImage> thumbnail = DecodePreviewSource(
             FullPath(row), PreviewSize(),
             {window_.PictureInputsSetting(), window_.Style().BackgroundColor | 0xFF000000u});
-    } catch (const UserError&) {
+        if (thumbnail) decoded = std::move(*thumbnail);
     } catch (const std::bad_alloc&) {
     }
     ShowPreview(row, decoded);
@@ -414,7 +416,7 @@ void PicturesPage::SpeedButton8Click() {
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(static_cast<int>(ListView1->selectedItems().size()));
     SetRunning(true);
-    ShowingErrors(window_.DialogsSeam(), &window_, [this] { run_.Run(); });
+    ShowingErrors(window_.DialogsSeam(), &window_, [this] { return run_.Run(); });
     SetRunning(false);
     if (closeAfterRun_) {
         closeAfterRun_ = false;
@@ -459,7 +461,7 @@ void PicturesPage::Loadimageaspicture1Click() {
     if (row == nullptr) return;
     const QString fileName = FullPath(row);
     ShowingErrors(window_.DialogsSeam(), &window_,
-                  [this, &fileName] { window_.OpenWorkingPicture(fileName); });
+                  [this, &fileName] { return window_.OpenWorkingPicture(fileName); });
 }
 
 void PicturesPage::Loadimageastextfon1Click() {

@@ -100,21 +100,24 @@ void PicturesPage::ShowMarkedPreview(QTreeWidgetItem* row) {
     try {
         if (!markedSource_ || markedSourcePath_ != file.Source) {
             markedSource_.reset();
-            markedSource_ = LoadDecodedPicture(file.Source, InputOptionsOfJob(preview.Job));
+            Result<DecodedPicture> loaded =
+                LoadDecodedPicture(file.Source, InputOptionsOfJob(preview.Job));
+            if (!loaded) {
+                ShowPreview(row, QImage());
+                LblPreviewNote->setText(loaded.Problem().Message);
+                return;
+            }
+            markedSource_ = std::move(*loaded);
             markedSourcePath_ = file.Source;
         }
         stamped = PreviewStamp(*markedSource_, file, preview.Job);
-    } catch (const UserError& error) {
-        ShowPreview(row, QImage());
-        LblPreviewNote->setText(error.message());
-        return;
     } catch (const std::bad_alloc&) {
         ShowPreview(row, QImage());
         return;
     }
     ShowPreview(row, stamped.Picture);
-    if (preview.TextureFailure) {
-        LblPreviewNote->setText(preview.TextureFailure->Message);
+    if (preview.Problem) {
+        LblPreviewNote->setText(preview.Problem->Message);
     } else if (stamped.Problem) {
         LblPreviewNote->setText(stamped.Problem->Message);
     } else if (preview.Job.RandomPlacement) {

@@ -13,7 +13,7 @@ void ConnectResizeOption(TFrmMain& window, TForm1& dialog) {
     QObject::connect(dialog.Resize, &ResizeControls::Changed, &dialog, [&window, &dialog] {
         IniFile settings(window.SettingsFileName());
         ShowingErrors(window.DialogsSeam(), &dialog,
-                      [&] { WriteResizeSetting(settings, dialog.Resize->Choice()); });
+                      [&] { return WriteResizeSetting(settings, dialog.Resize->Choice()); });
     });
     window.SaveResizeBox = [form = &dialog] { return form->Resize->Choice().Box(); };
 }

@@ -22,7 +22,7 @@ void ConnectResultsFolderOption(TFrmMain& window, TForm1& dialog) {
     const auto store = [&window, &dialog, &box] {
         IniFile settings(window.SettingsFileName());
         ShowingErrors(window.DialogsSeam(), &dialog, [&] {
-            WriteResultsFolderChoice(settings, {box.InFolder(), box.Folder->text()});
+            return WriteResultsFolderChoice(settings, {box.InFolder(), box.Folder->text()});
         });
     };
     QObject::connect(box.InThisFolder, &QRadioButton::toggled, &dialog, store);

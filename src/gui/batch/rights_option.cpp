@@ -16,28 +16,27 @@ namespace marquetta {
 namespace {
 
 MetadataRights StoredRights(const QString& fileName) {
-    try {
-        return ReadRightsSetting(IniContent::FromFile(fileName), fileName);
-    } catch (const UserError&) {
-        return {};
-    }
+    Result<MetadataRights> rights = ReadRightsSetting(IniContent::FromFile(fileName), fileName);
+    return rights ? std::move(*rights) : MetadataRights();
 }
 
 void StoreRights(TFrmMain& window, TForm1& dialog) {
     RightsGroup& group = *dialog.GroupBox1;
     const MetadataRights rights = group.Rights();
-    const bool stored = ShowingErrors(window.DialogsSeam(), &dialog, [&] {
-        for (const RightsText& text : kRightsTexts) {
-            const QString problem = RightsTextProblem(rights.*text.Field);
-            if (!problem.isEmpty()) {
-                throw UserError(QCoreApplication::translate("marquetta::Rights",
-                                                            "The rights are not stored: %1.")
-                                    .arg(problem));
+    const bool stored =
+        ShowingErrors(window.DialogsSeam(), &dialog, [&]() -> std::optional<Failure> {
+            for (const RightsText& text : kRightsTexts) {
+                const QString problem = RightsTextProblem(rights.*text.Field);
+                if (!problem.isEmpty()) {
+                    return Failure{QCoreApplication::translate("marquetta::Rights",
+                                                               "The rights are not stored: %1.")
+                                       .arg(problem),
+                                   QString()};
+                }
             }
-        }
-        IniFile settings(window.SettingsFileName());
-        WriteRightsSetting(settings, rights);
-    });
+            IniFile settings(window.SettingsFileName());
+            return WriteRightsSetting(settings, rights);
+        });
     if (!stored) group.ShowRights(StoredRights(window.SettingsFileName()));
 }
 
