@@ -8,6 +8,8 @@
 #include "core/batch/output_folder.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/shards.h"
+#include "core/image/picture_writers.h"
+#include "core/image/safe_replace.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -259,9 +261,9 @@ class TestOutputFolder : public QObject {
         testutils::Sandbox box;
         const ResultPlace deep{box.path("new/out"), QStringLiteral("a/b/c.jpg"),
                                box.path("new/out/a/b/c.jpg")};
-        QCOMPARE(MakeResultFolders(deep), std::nullopt);
+        QVERIFY(MakeResultFolders(deep));
         QVERIFY(QFileInfo(box.path("new/out/a/b")).isDir());
-        QCOMPARE(MakeResultFolders(deep), std::nullopt);
+        QVERIFY(MakeResultFolders(deep));
 
         QVERIFY(QDir(box.path()).mkpath(QStringLiteral("target")));
         QCOMPARE(::symlink(QFile::encodeName(box.path("target")).constData(),
@@ -269,17 +271,50 @@ class TestOutputFolder : public QObject {
                  0);
         const ResultPlace linked{box.path("new/out"), QStringLiteral("link/x/c.jpg"),
                                  box.path("new/out/link/x/c.jpg")};
-        const std::optional<Failure> failure = MakeResultFolders(linked);
-        QVERIFY(failure);
-        QVERIFY2(failure->Message.contains(box.path("new/out/link")), qPrintable(failure->Message));
+        const auto failure = MakeResultFolders(linked);
+        QVERIFY(!failure);
+        QVERIFY2(failure.Problem().Message.contains(box.path("new/out/link")),
+                 qPrintable(failure.Problem().Message));
         QVERIFY(!QFileInfo::exists(box.path("target/x")));
 
         Touch(box, QStringLiteral("new/out/file"));
         const ResultPlace blocked{box.path("new/out"), QStringLiteral("file/c.jpg"),
                                   box.path("new/out/file/c.jpg")};
-        const std::optional<Failure> notFolder = MakeResultFolders(blocked);
-        QVERIFY(notFolder);
-        QVERIFY(notFolder->Message.contains(box.path("new/out/file")));
+        const auto notFolder = MakeResultFolders(blocked);
+        QVERIFY(!notFolder);
+        QVERIFY(notFolder.Problem().Message.contains(box.path("new/out/file")));
+    }
+
+    // A folder of the result's path swapped for a link to a folder elsewhere
+    // after it was made: the result goes into the folder that was made and
+    // held, nothing through the link; a name outside the held folder is
+    // refused with a message naming it.
+    void aLinkSwappedInLaterIsNotFollowed() {
+        testutils::Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
+        const ResultPlace place{box.path("out"), QStringLiteral("trip/a.jpg"),
+                                box.path("out/trip/a_wtm")};
+        const auto folder = MakeResultFolders(place);
+        QVERIFY(folder);
+        QCOMPARE(::rename(QFile::encodeName(box.path("out/trip")).constData(),
+                          QFile::encodeName(box.path("out/moved")).constData()),
+                 0);
+        QCOMPARE(::symlink(QFile::encodeName(box.path("elsewhere")).constData(),
+                           QFile::encodeName(box.path("out/trip")).constData()),
+                 0);
+        const LinkPolicy held = LinkPolicy::ResultIn(*folder);
+        const QImage photo = testutils::photoLike(16, 12);
+        QCOMPARE(WriteJpegFile(photo, box.path("out/trip/a_wtm.jpg"), PictureMetadata(), held),
+                 std::nullopt);
+        QVERIFY(QFileInfo(box.path("out/moved/a_wtm.jpg")).isFile());
+        QVERIFY(QDir(box.path("elsewhere")).isEmpty());
+
+        const std::optional<Failure> outside =
+            WriteJpegFile(photo, box.path("elsewhere/b.jpg"), PictureMetadata(), held);
+        QVERIFY(outside);
+        QVERIFY2(outside->Message.contains(box.path("elsewhere/b.jpg")),
+                 qPrintable(outside->Message));
+        QVERIFY(QDir(box.path("elsewhere")).isEmpty());
     }
 
     // Under an output folder a source's shard follows its relative name, so

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/batch/batch_output_names.h"
 #include "core/native_path.h"
@@ -59,6 +60,7 @@ class FolderHandle {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
+    int Release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;
@@ -96,7 +98,7 @@ Result<ResultPlace> PlaceUnder(const QString& outputFolder, const BatchSource& s
     return ResultPlace{outputFolder, relative, BatchBaseName(under, makeBackup)};
 }
 
-std::optional<Failure> MakeResultFolders(const ResultPlace& place) {
+Result<std::shared_ptr<const HeldFolder>> MakeResultFolders(const ResultPlace& place) {
     // The output folder is the user's own choice: its links are followed.
     const QString root = WithoutTrailingSlashes(place.Folder);
     if (!MakeFolderPath(EncodeNativePath(root))) return FolderFailure(root, errno);
@@ -128,7 +130,10 @@ std::optional<Failure> MakeResultFolders(const ResultPlace& place) {
         }
         folder.Reset(next);
     }
-    return std::nullopt;
+    const QByteArray base = EncodeNativePath(place.Base);
+    const qsizetype slash = base.lastIndexOf('/');
+    const QByteArray path = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : base.left(slash);
+    return std::make_shared<const HeldFolder>(folder.Release(), path.toStdString());
 }
 
 }  // namespace marquetta
