@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/batch_sources.h"
 #include "core/batch/folder_tree_scan.h"

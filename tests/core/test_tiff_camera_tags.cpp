@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/stamp_file.h"
@@ -105,11 +106,13 @@ class TestTiffCameraTags : public QObject {
         job.Style = testutils::designedStyle(QStringLiteral("Mark"));
         job.FormatIndex = format;
         job.Inputs = PictureInputs::AllFormats;
+        job.MakeBackup = true;
         const BatchPlan plan = MakeBatchPlan({source}, job.FormatIndex, true, nullptr);
         const StampOutcome outcome = StampFile(plan.Files[0], job);
         QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Problem->Text()));
 
         const QString written = box.path(result);
+        QVERIFY(QFileInfo::exists(written));
         QCOMPARE(Tag(written, QStringLiteral("EXIF:Make")),
                  QStringLiteral("Marquetta Test Camera"));
         QCOMPARE(Tag(written, QStringLiteral("EXIF:Model")), QStringLiteral("TC-24"));
