@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -50,15 +51,21 @@ struct Photo {
     QByteArray Bytes;
 };
 
+metadatafixtures::ExifContent CameraExif() {
+    metadatafixtures::ExifContent content;
+    content.orientation = 6;
+    return content;
+}
+
 // A camera's JPEG stored turned a quarter (EXIF orientation 6), a PNG
 // screenshot and a phone's HEIC with its own quarter turn, in a tree.
 std::vector<Photo> PhotoTree() {
     using namespace metadatafixtures;
     std::vector<Photo> photos;
     const QImage camera = Smooth(3000, 2000, 1);
-    photos.push_back({QStringLiteral("camera/a.jpg"), camera.transformed(QTransform().rotate(90)),
-                      WithSegments(testutils::libjpegBytes(camera),
-                                   {ExifSegment(ExifBlock({.orientation = 6}))})});
+    photos.push_back(
+        {QStringLiteral("camera/a.jpg"), camera.transformed(QTransform().rotate(90)),
+         WithSegments(testutils::libjpegBytes(camera), {ExifSegment(ExifBlock(CameraExif()))})});
     const QImage screen = Smooth(2400, 1600, 2);
     photos.push_back({QStringLiteral("b.png"), screen, moreinputs::QtPng(screen)});
     const QImage phone = Smooth(2200, 1600, 3);
@@ -108,15 +115,16 @@ void CheckResults(const QString& out, const std::vector<Photo>& photos) {
         const QImage pixels = marquetta::LoadDecodedPicture(
                                   result, {marquetta::PictureInputs::AllFormats, qRgb(0, 0, 0)})
                                   ->Pixels;
-        const QSize expected = photo.Upright.size().scaled(kLongEdge, kLongEdge, Qt::KeepAspectRatio);
+        const QSize expected =
+            photo.Upright.size().scaled(kLongEdge, kLongEdge, Qt::KeepAspectRatio);
         QVERIFY2(std::abs(pixels.width() - expected.width()) <= 1 &&
                      std::abs(pixels.height() - expected.height()) <= 1,
                  qPrintable(QStringLiteral("%1: %2 x %3")
                                 .arg(result)
                                 .arg(pixels.width())
                                 .arg(pixels.height())));
-        const QImage clean = photo.Upright.scaled(pixels.size(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+        const QImage clean =
+            photo.Upright.scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         std::vector<double> blocks = BlockDifferences(pixels, clean);
         std::sort(blocks.begin(), blocks.end());
         const double median = blocks[blocks.size() / 2];
@@ -162,8 +170,8 @@ class PublishingRunTest : public QObject {
         if (photos.back().Bytes.isEmpty()) QSKIP("this libheif has no HEIC encoder");
         testutils::Sandbox box;
         for (const Photo& photo : photos) {
-            QVERIFY(QDir(box.path()).mkpath(QStringLiteral("photos/") +
-                                            QFileInfo(photo.Name).path()));
+            QVERIFY(
+                QDir(box.path()).mkpath(QStringLiteral("photos/") + QFileInfo(photo.Name).path()));
             QVERIFY(!box.write(QStringLiteral("photos/") + photo.Name, photo.Bytes).isEmpty());
         }
 
@@ -198,15 +206,14 @@ class PublishingRunTest : public QObject {
         const QString fromCommand = box.path(QStringLiteral("server"));
         QProcess command;
         command.setWorkingDirectory(box.path());
-        command.start(kCommand, {QStringLiteral("--settings"),
-                                 f_.sandbox.path(QStringLiteral("marquetta.ini")),
-                                 QStringLiteral("--all-formats"), QStringLiteral("--recursive"),
-                                 QStringLiteral("--output-dir"), fromCommand,
-                                 QStringLiteral("--format"), QStringLiteral("webp"),
-                                 QStringLiteral("--long-edge"), QString::number(kLongEdge),
-                                 QStringLiteral("--rights-creator"), kCreator,
-                                 QStringLiteral("--rights-copyright"), kCopyright,
-                                 QStringLiteral("photos")});
+        command.start(
+            kCommand,
+            {QStringLiteral("--settings"), f_.sandbox.path(QStringLiteral("marquetta.ini")),
+             QStringLiteral("--all-formats"), QStringLiteral("--recursive"),
+             QStringLiteral("--output-dir"), fromCommand, QStringLiteral("--format"),
+             QStringLiteral("webp"), QStringLiteral("--long-edge"), QString::number(kLongEdge),
+             QStringLiteral("--rights-creator"), kCreator, QStringLiteral("--rights-copyright"),
+             kCopyright, QStringLiteral("photos")});
         QVERIFY(command.waitForFinished(120000));
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
         CheckResults(fromCommand, photos);

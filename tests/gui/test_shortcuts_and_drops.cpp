@@ -313,7 +313,11 @@ class ShortcutsAndDropsTest : public QObject {
     }
     void addedFormatsComeWithADropOnlyWhenTaken() {
         QFETCH(bool, allFormats);
-        Page()->BatchSettings()->CheckBox4->setChecked(allFormats);
+        QCheckBox* choice = Page()->BatchSettings()->CheckBox4;
+        // The settings file outlives the window: the next test finds the
+        // choice off, as every test starts.
+        const auto off = qScopeGuard([choice] { choice->setChecked(false); });
+        choice->setChecked(allFormats);
         const QString jpeg = Picture(QStringLiteral("album/a.jpg"));
         QStringList added;
         for (const char* name :
