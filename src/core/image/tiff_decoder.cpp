@@ -145,6 +145,9 @@ Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background) {
     reader.req_orientation = ORIENTATION_TOPLEFT;
 
     DecodedPicture decoded;
+    // Before the picture is allocated: the file read for its tags is gone
+    // by then, and the two never take memory at the same time.
+    readMetadata(file, tiff.get(), decoded.Metadata);
     QImage& picture = decoded.Pixels;
     try {
         picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
@@ -171,7 +174,6 @@ Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background) {
                          over(TIFFGetB(abgr), backBlue));
     }
 
-    readMetadata(file, tiff.get(), decoded.Metadata);
     if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
         decoded.Metadata.ColourModel = SourceColourModel::Gray;
     return decoded;
