@@ -11,6 +11,7 @@
 #include "core/batch/shards.h"
 #include "core/image/picture_writers.h"
 #include "core/image/safe_replace.h"
+#include "core/image/temporary_files.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -316,6 +317,35 @@ class TestOutputFolder : public QObject {
         QVERIFY2(outside->Message.contains(box.path("elsewhere/b.jpg")),
                  qPrintable(outside->Message));
         QVERIFY(QDir(box.path("elsewhere")).isEmpty());
+    }
+
+    // Leftovers of killed runs are cleared from the result folders under an
+    // output folder as the results reach them: a folder below it that is a
+    // link is not entered, so nothing outside the output folder is removed.
+    void leftoversAreClearedWithoutFollowingLinks() {
+        testutils::Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("out/real")));
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
+        QCOMPARE(::symlink(QFile::encodeName(box.path("elsewhere")).constData(),
+                           QFile::encodeName(box.path("out/linked")).constData()),
+                 0);
+        const QString inside = box.path(QStringLiteral("out/real/") +
+                                        QString::fromStdString(TemporaryFileName("a.jpg")));
+        const QString outside = box.path(QStringLiteral("elsewhere/") +
+                                         QString::fromStdString(TemporaryFileName("b.jpg")));
+        Touch(box, inside.mid(box.path().size() + 1));
+        Touch(box, outside.mid(box.path().size() + 1));
+        BatchPlan plan;
+        for (const char* relative : {"real/a.jpg", "linked/b.jpg"}) {
+            PlannedFile file;
+            file.Source = box.path(QStringLiteral("in/") + QLatin1String(relative));
+            file.Place = *PlaceUnder(box.path("out"), {file.Source, box.path("in")}, false);
+            file.Writes << file.Place.Base + QStringLiteral(".jpg");
+            plan.Files << file;
+        }
+        RemoveStaleTemporaryFiles(plan);
+        QVERIFY(!QFileInfo::exists(inside));
+        QVERIFY(QFileInfo::exists(outside));
     }
 
     // Under an output folder a source's shard follows its relative name, so

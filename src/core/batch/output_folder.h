@@ -52,4 +52,9 @@ Result<ResultPlace> PlaceUnder(const QString& outputFolder, const BatchSource& s
 // refused with a message naming it.
 Result<std::shared_ptr<const HeldFolder>> MakeResultFolders(const ResultPlace& place);
 
+// The folder of `place`'s result as it stands, reached as MakeResultFolders
+// reaches it but making nothing; null when it does not exist or a link or
+// anything else is in the way.
+std::shared_ptr<const HeldFolder> ExistingResultFolder(const ResultPlace& place);
+
 }  // namespace marquetta
