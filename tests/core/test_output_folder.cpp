@@ -2,12 +2,16 @@
 #include <unistd.h>
 #include <QtTest>
 
+#include "block_stamp_checks.h"
 #include "core/batch/batch_plan.h"
 #include "core/batch/batch_sources.h"
 #include "core/batch/folder_tree_scan.h"
 #include "core/batch/output_folder.h"
 #include "core/batch/output_formats.h"
 #include "core/batch/shards.h"
+#include "core/image/picture_writers.h"
+#include "core/image/safe_replace.h"
+#include "core/image/temporary_files.h"
 #include "testutils.h"
 
 using namespace marquetta;
@@ -259,9 +263,9 @@ class TestOutputFolder : public QObject {
         testutils::Sandbox box;
         const ResultPlace deep{box.path("new/out"), QStringLiteral("a/b/c.jpg"),
                                box.path("new/out/a/b/c.jpg")};
-        QCOMPARE(MakeResultFolders(deep), std::nullopt);
+        QVERIFY(MakeResultFolders(deep));
         QVERIFY(QFileInfo(box.path("new/out/a/b")).isDir());
-        QCOMPARE(MakeResultFolders(deep), std::nullopt);
+        QVERIFY(MakeResultFolders(deep));
 
         QVERIFY(QDir(box.path()).mkpath(QStringLiteral("target")));
         QCOMPARE(::symlink(QFile::encodeName(box.path("target")).constData(),
@@ -269,17 +273,79 @@ class TestOutputFolder : public QObject {
                  0);
         const ResultPlace linked{box.path("new/out"), QStringLiteral("link/x/c.jpg"),
                                  box.path("new/out/link/x/c.jpg")};
-        const std::optional<Failure> failure = MakeResultFolders(linked);
-        QVERIFY(failure);
-        QVERIFY2(failure->Message.contains(box.path("new/out/link")), qPrintable(failure->Message));
+        const auto failure = MakeResultFolders(linked);
+        QVERIFY(!failure);
+        QVERIFY2(failure.Problem().Message.contains(box.path("new/out/link")),
+                 qPrintable(failure.Problem().Message));
         QVERIFY(!QFileInfo::exists(box.path("target/x")));
 
         Touch(box, QStringLiteral("new/out/file"));
         const ResultPlace blocked{box.path("new/out"), QStringLiteral("file/c.jpg"),
                                   box.path("new/out/file/c.jpg")};
-        const std::optional<Failure> notFolder = MakeResultFolders(blocked);
-        QVERIFY(notFolder);
-        QVERIFY(notFolder->Message.contains(box.path("new/out/file")));
+        const auto notFolder = MakeResultFolders(blocked);
+        QVERIFY(!notFolder);
+        QVERIFY(notFolder.Problem().Message.contains(box.path("new/out/file")));
+    }
+
+    // A folder of the result's path swapped for a link to a folder elsewhere
+    // after it was made: the result goes into the folder that was made and
+    // held, nothing through the link; a name outside the held folder is
+    // refused with a message naming it.
+    void aLinkSwappedInLaterIsNotFollowed() {
+        testutils::Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
+        const ResultPlace place{box.path("out"), QStringLiteral("trip/a.jpg"),
+                                box.path("out/trip/a_wtm")};
+        const auto folder = MakeResultFolders(place);
+        QVERIFY(folder);
+        QCOMPARE(::rename(QFile::encodeName(box.path("out/trip")).constData(),
+                          QFile::encodeName(box.path("out/moved")).constData()),
+                 0);
+        QCOMPARE(::symlink(QFile::encodeName(box.path("elsewhere")).constData(),
+                           QFile::encodeName(box.path("out/trip")).constData()),
+                 0);
+        const LinkPolicy held = LinkPolicy::ResultIn(*folder);
+        const QImage photo = testutils::photoLike(16, 12);
+        QCOMPARE(WriteJpegFile(photo, box.path("out/trip/a_wtm.jpg"), PictureMetadata(), held),
+                 std::nullopt);
+        QVERIFY(QFileInfo(box.path("out/moved/a_wtm.jpg")).isFile());
+        QVERIFY(QDir(box.path("elsewhere")).isEmpty());
+
+        const std::optional<Failure> outside =
+            WriteJpegFile(photo, box.path("elsewhere/b.jpg"), PictureMetadata(), held);
+        QVERIFY(outside);
+        QVERIFY2(outside->Message.contains(box.path("elsewhere/b.jpg")),
+                 qPrintable(outside->Message));
+        QVERIFY(QDir(box.path("elsewhere")).isEmpty());
+    }
+
+    // Leftovers of killed runs are cleared from the result folders under an
+    // output folder as the results reach them: a folder below it that is a
+    // link is not entered, so nothing outside the output folder is removed.
+    void leftoversAreClearedWithoutFollowingLinks() {
+        testutils::Sandbox box;
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("out/real")));
+        QVERIFY(QDir(box.path()).mkpath(QStringLiteral("elsewhere")));
+        QCOMPARE(::symlink(QFile::encodeName(box.path("elsewhere")).constData(),
+                           QFile::encodeName(box.path("out/linked")).constData()),
+                 0);
+        const QString inside = box.path(QStringLiteral("out/real/") +
+                                        QString::fromStdString(TemporaryFileName("a.jpg")));
+        const QString outside = box.path(QStringLiteral("elsewhere/") +
+                                         QString::fromStdString(TemporaryFileName("b.jpg")));
+        Touch(box, inside.mid(box.path().size() + 1));
+        Touch(box, outside.mid(box.path().size() + 1));
+        BatchPlan plan;
+        for (const char* relative : {"real/a.jpg", "linked/b.jpg"}) {
+            PlannedFile file;
+            file.Source = box.path(QStringLiteral("in/") + QLatin1String(relative));
+            file.Place = *PlaceUnder(box.path("out"), {file.Source, box.path("in")}, false);
+            file.Writes << file.Place.Base + QStringLiteral(".jpg");
+            plan.Files << file;
+        }
+        RemoveStaleTemporaryFiles(plan);
+        QVERIFY(!QFileInfo::exists(inside));
+        QVERIFY(QFileInfo::exists(outside));
     }
 
     // Under an output folder a source's shard follows its relative name, so

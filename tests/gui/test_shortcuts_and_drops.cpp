@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 
 #include "gui/about/about.h"
 #include "gui/app/image_view.h"
+#include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
 #include "main_window_fixture.h"
 
@@ -297,6 +299,43 @@ class ShortcutsAndDropsTest : public QObject {
         QCOMPARE(List()->topLevelItem(1)->text(0), QStringLiteral("a.jpg"));
         QVERIFY(!List()->topLevelItem(1)->text(1).isEmpty());
         QCOMPARE(f_.window->CurrentLastPath(), files_->path(QStringLiteral("album")));
+        QCOMPARE(f_.dialogs->messages.size(), 0);
+    }
+
+    // The added formats come with a drop on the list only when "Also take
+    // PNG, TIFF, WebP, HEIC and AVIF pictures" is on, in a dropped folder and
+    // as files dropped on their own. A folder still gives only its own
+    // pictures, not its subfolders', as "Add folder ..." does.
+    void addedFormatsComeWithADropOnlyWhenTaken_data() {
+        QTest::addColumn<bool>("allFormats");
+        QTest::newRow("choice off") << false;
+        QTest::newRow("choice on") << true;
+    }
+    void addedFormatsComeWithADropOnlyWhenTaken() {
+        QFETCH(bool, allFormats);
+        QCheckBox* choice = Page()->BatchSettings()->CheckBox4;
+        // The settings file outlives the window: the next test finds the
+        // choice off, as every test starts.
+        const auto off = qScopeGuard([choice] { choice->setChecked(false); });
+        choice->setChecked(allFormats);
+        const QString jpeg = Picture(QStringLiteral("album/a.jpg"));
+        QStringList added;
+        for (const char* name :
+             {"album/b.png", "album/c.tif", "album/d.webp", "album/e.heic", "album/f.avif"})
+            added << files_->write(QString::fromLatin1(name), "picture");
+        Picture(QStringLiteral("album/deeper/g.jpg"));
+        const QString loose = files_->write(QStringLiteral("h.tiff"), "picture");
+        ShowPicturesPage();
+
+        const auto data = Files({files_->path(QStringLiteral("album")), loose});
+        QVERIFY(Drop(List()->viewport(), data.get()).enterAccepted);
+        QStringList expected{jpeg};
+        if (allFormats) expected << added << loose;
+        expected.sort();
+        QTRY_COMPARE(List()->topLevelItemCount(), expected.size());
+        QStringList rows = Rows();
+        rows.sort();
+        QCOMPARE(rows, expected);
         QCOMPARE(f_.dialogs->messages.size(), 0);
     }
 

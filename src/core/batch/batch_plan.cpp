@@ -245,8 +245,24 @@ QStringList FoldersWritten(const BatchPlan& plan) {
     return folders;
 }
 
+// Under an output folder the folders are reached as the results reach
+// them, through no link below it; the others by their paths.
 void RemoveStaleTemporaryFiles(const BatchPlan& plan) {
-    for (const QString& folder : FoldersWritten(plan)) {
+    BatchPlan beside;
+    QStringList underOutput;
+    for (const PlannedFile& file : plan.Files) {
+        if (file.Place.Folder.isEmpty()) {
+            beside.Files << file;
+            continue;
+        }
+        const std::shared_ptr<const HeldFolder> folder = ExistingResultFolder(file.Place);
+        if (!folder) continue;
+        const QString path = QString::fromStdString(folder->Path());
+        if (underOutput.contains(path)) continue;
+        underOutput << path;
+        RemoveStaleTemporaryFilesIn(folder->Descriptor());
+    }
+    for (const QString& folder : FoldersWritten(beside)) {
         RemoveStaleTemporaryFiles(EncodeNativePath(folder).toStdString());
     }
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/batch/batch_output_names.h"
 #include "core/native_path.h"
@@ -59,6 +60,7 @@ class FolderHandle {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
+    int Release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;
@@ -96,10 +98,14 @@ Result<ResultPlace> PlaceUnder(const QString& outputFolder, const BatchSource& s
     return ResultPlace{outputFolder, relative, BatchBaseName(under, makeBackup)};
 }
 
-std::optional<Failure> MakeResultFolders(const ResultPlace& place) {
+namespace {
+
+// The folder of `place`'s result, reached from the output folder without
+// following a link below it; the missing folders made when `make` says so.
+Result<std::shared_ptr<const HeldFolder>> ReachResultFolder(const ResultPlace& place, bool make) {
     // The output folder is the user's own choice: its links are followed.
     const QString root = WithoutTrailingSlashes(place.Folder);
-    if (!MakeFolderPath(EncodeNativePath(root))) return FolderFailure(root, errno);
+    if (make && !MakeFolderPath(EncodeNativePath(root))) return FolderFailure(root, errno);
     FolderHandle folder(
         ::open(EncodeNativePath(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0) return FolderFailure(root, errno);
@@ -108,7 +114,7 @@ std::optional<Failure> MakeResultFolders(const ResultPlace& place) {
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QByteArray name = EncodeNativePath(parts[i]);
         walked += QLatin1Char('/') + parts[i];
-        if (::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST)
+        if (make && ::mkdirat(folder.Get(), name.constData(), 0777) != 0 && errno != EEXIST)
             return FolderFailure(walked, errno);
         const int next = ::openat(folder.Get(), name.constData(),
                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -128,7 +134,21 @@ std::optional<Failure> MakeResultFolders(const ResultPlace& place) {
         }
         folder.Reset(next);
     }
-    return std::nullopt;
+    const QByteArray base = EncodeNativePath(place.Base);
+    const qsizetype slash = base.lastIndexOf('/');
+    const QByteArray path = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : base.left(slash);
+    return std::make_shared<const HeldFolder>(folder.Release(), path.toStdString());
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const HeldFolder>> MakeResultFolders(const ResultPlace& place) {
+    return ReachResultFolder(place, true);
+}
+
+std::shared_ptr<const HeldFolder> ExistingResultFolder(const ResultPlace& place) {
+    Result<std::shared_ptr<const HeldFolder>> folder = ReachResultFolder(place, false);
+    return folder ? std::move(*folder) : nullptr;
 }
 
 }  // namespace marquetta

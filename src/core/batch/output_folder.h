@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/errors.h"
+#include "core/image/held_folder.h"
 #include "core/result.h"
 
 namespace marquetta {
@@ -42,9 +44,17 @@ Result<ResultPlace> PlaceUnder(const QString& outputFolder, const BatchSource& s
                                bool makeBackup);
 
 // Makes the folders `place` needs under its output folder (and the output
-// folder itself when it does not exist). A symbolic link met below the
-// output folder is not followed: a link planted there could send the result
-// anywhere on the disk, so the result is refused with a message naming it.
-std::optional<Failure> MakeResultFolders(const ResultPlace& place);
+// folder itself when it does not exist), and holds the result's own folder
+// open: the result is written through that descriptor (LinkPolicy::ResultIn),
+// so a link swapped in for a folder of the path afterwards is not followed
+// either. A symbolic link met below the output folder is not followed: a link
+// planted there could send the result anywhere on the disk, so the result is
+// refused with a message naming it.
+Result<std::shared_ptr<const HeldFolder>> MakeResultFolders(const ResultPlace& place);
+
+// The folder of `place`'s result as it stands, reached as MakeResultFolders
+// reaches it but making nothing; null when it does not exist or a link or
+// anything else is in the way.
+std::shared_ptr<const HeldFolder> ExistingResultFolder(const ResultPlace& place);
 
 }  // namespace marquetta

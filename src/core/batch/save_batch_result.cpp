@@ -9,18 +9,23 @@ namespace marquetta {
 
 namespace {
 
-// A link at a result name is replaced itself; only the source is followed.
-LinkPolicy linksOfResult(const QString& source) {
-    return LinkPolicy::ResultOf(EncodeNativePath(source).toStdString());
-}
+// The name the results are based on and the links their writers follow.
+struct ResultTarget {
+    QString Base;
+    LinkPolicy Links;
+};
 
-// The name the results are based on, its folders made first when it lies
-// under an output folder.
-Result<QString> ResultBase(const QString& source, const BatchOptions& options) {
-    if (options.Place.Folder.isEmpty()) return BatchBaseName(source, options.MakeBackup);
-    if (std::optional<Failure> failure = MakeResultFolders(options.Place))
-        return std::move(*failure);
-    return options.Place.Base;
+// Beside the source, a link at a result name is replaced itself and only
+// the source is followed. Under an output folder, the folders are made first
+// and the results written only into the one held open for them.
+Result<ResultTarget> TargetOf(const QString& source, const BatchOptions& options) {
+    if (options.Place.Folder.isEmpty()) {
+        return ResultTarget{BatchBaseName(source, options.MakeBackup),
+                            LinkPolicy::ResultOf(EncodeNativePath(source).toStdString())};
+    }
+    Result<std::shared_ptr<const HeldFolder>> folder = MakeResultFolders(options.Place);
+    if (!folder) return folder.Problem();
+    return ResultTarget{options.Place.Base, LinkPolicy::ResultIn(std::move(*folder))};
 }
 
 BatchSaveOutcome outcomeOf(WriteOutcome written, const OutputFormat& format) {
@@ -34,10 +39,10 @@ BatchSaveOutcome SaveBatchResult(const QImage& picture, const QString& source,
                                  const BatchOptions& options, const PictureMetadata& metadata) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr) return {};
-    const Result<QString> base = ResultBase(source, options);
-    if (!base) return {base.Problem()};
-    WriteOutcome written = format->Write(picture, *base, true, source, metadata,
-                                         linksOfResult(source), options.OutputQuality);
+    const Result<ResultTarget> target = TargetOf(source, options);
+    if (!target) return {target.Problem()};
+    WriteOutcome written = format->Write(picture, target->Base, true, source, metadata,
+                                         target->Links, options.OutputQuality);
     return outcomeOf(std::move(written), *format);
 }
 
@@ -45,10 +50,10 @@ BatchSaveOutcome SaveBatchResultFrom(const JpegFileWriter& writeJpeg, const QStr
                                      const BatchOptions& options) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) return {};
-    const Result<QString> base = ResultBase(source, options);
-    if (!base) return {base.Problem()};
+    const Result<ResultTarget> target = TargetOf(source, options);
+    if (!target) return {target.Problem()};
     WriteOutcome written =
-        format->WriteFromJpeg(writeJpeg, *base, true, source, linksOfResult(source));
+        format->WriteFromJpeg(writeJpeg, target->Base, true, source, target->Links);
     return outcomeOf(std::move(written), *format);
 }
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/image/held_folder.h"
 #include "core/image/temporary_files.h"
 
 namespace marquetta {
@@ -127,10 +128,13 @@ SafeReplace::SafeReplace(std::string target, InPlace inPlace, Links links)
     : target_(std::move(target)), inPlace_(inPlace), links_(links) {}
 
 SafeReplace::SafeReplace(std::string target, InPlace inPlace, const LinkPolicy& policy)
-    : SafeReplace(target, inPlace, policy.For(target)) {}
+    : SafeReplace(target, inPlace, policy.For(target)) {
+    held_ = policy.Folder();
+}
 
 SafeReplace::~SafeReplace() {
     if (state_ == State::Open) cancel();
+    if (ownsFolderFd_) closeRetry(folderFd_);
 }
 
 bool SafeReplace::fail(const std::string& cause, int err) {
@@ -147,9 +151,9 @@ bool SafeReplace::failErrno(int err) {
 
 void SafeReplace::discardTemporary() {
     // Removed while still held, so that the name never stands unlocked.
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+    if (!tempName_.empty()) {
+        ::unlinkat(folderFd_, tempName_.c_str(), 0);
+        tempName_.clear();
     }
     if (fd_ != -1) {
         closeRetry(fd_);
@@ -166,28 +170,16 @@ bool SafeReplace::open() {
     if (target_.empty()) return fail("No file name given");
     if (target_.back() == '/') return failErrno(EISDIR);
     if (isUnnamedFile(target_)) return openUnnamedFile();
-
-    std::string path = target_;
-    if (links_ == Links::Follow) {
-        if (const int err = resolveLinks(path)) return failErrno(err);
-        if (path.back() == '/') return failErrno(EISDIR);
-    }
-
-    // The folder, made absolute and free of links, so that target() is exact.
-    char* realFolder = ::realpath(folderOf(path).c_str(), nullptr);
-    if (!realFolder) return failErrno(errno);
-    folder_ = realFolder;
-    std::free(realFolder);
-    const std::string name = nameOf(path);
-    if (name.empty() || name == "." || name == "..") return failErrno(EISDIR);
-    target_ = (folder_ == "/" ? "/" : folder_ + "/") + name;
+    if (!(held_ ? enterHeldFolder() : enterFolder())) return false;
+    const std::string& name = name_;
 
     // A link to be replaced is no file of ours: the new file starts afresh.
     struct stat st {};
-    const bool linkToReplace =
-        links_ == Links::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const bool linkToReplace = links_ == Links::Replace &&
+                               ::fstatat(folderFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISLNK(st.st_mode);
     if (!linkToReplace) {
-        if (::stat(target_.c_str(), &st) == 0) {
+        if (::fstatat(folderFd_, name.c_str(), &st, 0) == 0) {
             if (S_ISDIR(st.st_mode)) return failErrno(EISDIR);
             if (!S_ISREG(st.st_mode)) return fail("Not a regular file");
             targetExisted_ = true;
@@ -202,9 +194,8 @@ bool SafeReplace::open() {
     // A new file gets 0666 & ~umask from the kernel; a replacement starts
     // private and gets the old file's bits at commit.
     const mode_t createMode = targetExisted_ ? 0600 : 0666;
-    name_ = name;
     if (unnamedFilesUsable()) {
-        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+        fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
         if (fd_ != -1) {
             // Held before the file gets its hidden name at commit, so that no
             // other run takes it for a killed writer's leftover.
@@ -219,15 +210,16 @@ bool SafeReplace::open() {
     // No unnamed file here: a hidden, unique name, exclusively created.
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder_ + "/" + TemporaryFileName(name);
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        const std::string candidate = TemporaryFileName(name);
+        fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       createMode);
         if (fd_ != -1 && !holdsNamedTemporary(candidate)) {
             closeRetry(fd_);
             fd_ = -1;
             continue;
         }
         if (fd_ != -1) {
-            tempPath_ = candidate;
+            tempName_ = candidate;
             state_ = State::Open;
             error_.clear();
             return true;
@@ -239,8 +231,8 @@ bool SafeReplace::open() {
     if (refusesNewFile(err) && targetExisted_ && inPlace_ == InPlace::Allowed) {
         // The folder refuses a new file: check that the file itself takes
         // writes (opening without O_TRUNC changes nothing), then buffer.
-        const int probe =
-            ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        const int probe = ::openat(folderFd_, name.c_str(),
+                                   O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (probe != -1) {
             closeRetry(probe);
             buffered_ = true;
@@ -309,17 +301,17 @@ bool SafeReplace::commit() {
         if (held != -1) fd_ = held;
         return failErrno(err);
     }
-    if (::rename(tempPath_.c_str(), target_.c_str()) == -1) {
+    if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) == -1) {
         const int err = errno;
         fd_ = held;
         return failErrno(err);
     }
     if (held != -1) closeRetry(held);
-    tempPath_.clear();
+    tempName_.clear();
 
     // Make the rename itself durable. A folder that cannot be synced (some
     // file systems answer EINVAL) does not undo a replacement already made.
-    const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd != -1) {
         fsyncRetry(dirFd);
         closeRetry(dirFd);
@@ -339,8 +331,42 @@ bool SafeReplace::holdsNamedTemporary(const std::string& candidate) {
     if (locked == -1) return true;  // no locks here: leftovers go by age
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd_, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 &&
+    return ::fstat(fd_, &opened) == 0 &&
+           ::fstatat(folderFd_, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The target's folder made absolute and free of links, so that target() is
+// exact, and held for the rest of the replacement. O_PATH: a folder that may
+// be written in but not listed is still one to replace a file in.
+bool SafeReplace::enterFolder() {
+    std::string path = target_;
+    if (links_ == Links::Follow) {
+        if (const int err = resolveLinks(path)) return failErrno(err);
+        if (path.back() == '/') return failErrno(EISDIR);
+    }
+    char* realFolder = ::realpath(folderOf(path).c_str(), nullptr);
+    if (!realFolder) return failErrno(errno);
+    const std::string folder = realFolder;
+    std::free(realFolder);
+    name_ = nameOf(path);
+    if (name_.empty() || name_ == "." || name_ == "..") return failErrno(EISDIR);
+    target_ = (folder == "/" ? "/" : folder + "/") + name_;
+    folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ == -1) return failErrno(errno);
+    ownsFolderFd_ = true;
+    return true;
+}
+
+// A folder held by the caller: the target must be named in it, and is
+// reached only through its descriptor, never through the path again.
+bool SafeReplace::enterHeldFolder() {
+    if (folderOf(target_) != held_->Path())
+        return fail("Not in the folder the file is to be written in");
+    name_ = nameOf(target_);
+    if (name_.empty() || name_ == "." || name_ == "..") return failErrno(EISDIR);
+    folderFd_ = held_->Descriptor();
+    return true;
 }
 
 // An UnnamedFile has nothing to rename over: it is truncated and written
@@ -360,9 +386,10 @@ bool SafeReplace::linkUnnamedFile() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder_ + "/" + TemporaryFileName(name_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            tempPath_ = candidate;
+        const std::string candidate = TemporaryFileName(name_);
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd_, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            tempName_ = candidate;
             return true;
         }
         err = errno;
@@ -373,8 +400,8 @@ bool SafeReplace::linkUnnamedFile() {
 
 bool SafeReplace::commitInPlace() {
     // The file found at open(); a link put in its place since is not written through.
-    const int fd =
-        ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::openat(folderFd_, name_.c_str(),
+                            O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd == -1) return failErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) == -1) {
@@ -431,7 +458,14 @@ LinkPolicy LinkPolicy::ResultOf(const std::string& source) {
     return policy;
 }
 
+LinkPolicy LinkPolicy::ResultIn(std::shared_ptr<const HeldFolder> folder) {
+    LinkPolicy policy;
+    policy.folder_ = std::move(folder);
+    return policy;
+}
+
 SafeReplace::Links LinkPolicy::For(const std::string& target) const {
+    if (folder_) return SafeReplace::Links::Replace;
     if (!source_ || withRealFolder(target) == *source_) return SafeReplace::Links::Follow;
     return SafeReplace::Links::Replace;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace marquetta {
 
+class HeldFolder;
 class LinkPolicy;
 
 // Replaces a file only once its new content is completely on disk.
@@ -30,6 +32,13 @@ class LinkPolicy;
 // A symbolic link at the target's name is either followed (its final target
 // is replaced and the link stays a link) or replaced itself, as Links says.
 //
+// The target's folder is opened once at open(), and every later step works
+// by names relative to it (openat, linkat, renameat, unlinkat). A LinkPolicy
+// that holds a folder (LinkPolicy::ResultIn) confines the replacement to
+// that folder's descriptor: the target must be named in its path, which is
+// never resolved again, so a link swapped in for a folder on that path
+// after the folder was opened sends nothing elsewhere.
+//
 // When the folder refuses a new file (EACCES, EPERM, EROFS) but the existing
 // target itself is writable and InPlace::Allowed, the object switches to
 // buffered mode: writes go to memory and commit() writes the complete bytes
@@ -51,7 +60,8 @@ class SafeReplace {
     // Links are followed.
     explicit SafeReplace(std::string target, InPlace inPlace = InPlace::Allowed);
     SafeReplace(std::string target, InPlace inPlace, Links links);
-    // Links are followed or replaced as `policy` says for this target.
+    // Links are followed or replaced as `policy` says for this target, in
+    // the folder the policy holds, if any.
     SafeReplace(std::string target, InPlace inPlace, const LinkPolicy& policy);
     ~SafeReplace();  // cancels unless committed
 
@@ -77,7 +87,7 @@ class SafeReplace {
     int errorNumber() const { return errorNumber_; }
     // The file finally replaced (folder made absolute and free of links once
     // open() has succeeded, the final link resolved when followed; the given
-    // name before that).
+    // name before that, and in a held folder).
     const std::string& target() const { return target_; }
     // True when open() chose buffered in-place mode.
     bool isInPlace() const { return buffered_; }
@@ -88,6 +98,8 @@ class SafeReplace {
     bool fail(const std::string& cause, int err = 0);
     bool failErrno(int err);
     bool commitInPlace();
+    bool enterFolder();
+    bool enterHeldFolder();
     bool openUnnamedFile();
     bool linkUnnamedFile();
     bool holdsNamedTemporary(const std::string& candidate);
@@ -99,9 +111,12 @@ class SafeReplace {
     State state_ = State::Idle;
     std::string error_;
     int errorNumber_ = 0;
-    std::string tempPath_;
-    std::string folder_;
+    // The hidden name of the temporary, in the target's folder.
+    std::string tempName_;
     std::string name_;
+    std::shared_ptr<const HeldFolder> held_;
+    int folderFd_ = -1;
+    bool ownsFolderFd_ = false;
     int fd_ = -1;
     bool unnamed_ = false;
     bool buffered_ = false;
@@ -124,14 +139,20 @@ class LinkPolicy {
   public:
     LinkPolicy() = default;
     static LinkPolicy ResultOf(const std::string& source);
+    // The rule of a result under an output folder: written in `folder` only,
+    // through its descriptor; a link at the result's name is replaced itself.
+    static LinkPolicy ResultIn(std::shared_ptr<const HeldFolder> folder);
 
     // The rule for a replacement of `target`.
     SafeReplace::Links For(const std::string& target) const;
+    // The folder replacements are confined to; null when they are not.
+    const std::shared_ptr<const HeldFolder>& Folder() const { return folder_; }
 
   private:
     // The source with its folder made absolute and free of links; none when
     // every link is followed.
     std::optional<std::string> source_;
+    std::shared_ptr<const HeldFolder> folder_;
 };
 
 }  // namespace marquetta

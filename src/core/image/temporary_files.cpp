@@ -83,6 +83,15 @@ bool removeIfStale(int dirFd, const std::string& name, std::time_t limit) {
 int RemoveStaleTemporaryFiles(const std::string& folder, std::chrono::seconds olderThan) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd == -1) return 0;
+    const int removed = RemoveStaleTemporaryFilesIn(dirFd, olderThan);
+    ::close(dirFd);
+    return removed;
+}
+
+int RemoveStaleTemporaryFilesIn(int folder, std::chrono::seconds olderThan) {
+    // The listing takes a descriptor of its own: the caller's stays open.
+    const int dirFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd == -1) return 0;
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);

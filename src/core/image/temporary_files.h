@@ -25,5 +25,9 @@ bool IsTemporaryFileName(const std::string& name);
 // nothing.
 int RemoveStaleTemporaryFiles(const std::string& folder,
                               std::chrono::seconds olderThan = std::chrono::hours(24));
+// The same in the folder open as `folder` (a descriptor the caller keeps and
+// closes), which is not reached through its path again.
+int RemoveStaleTemporaryFilesIn(int folder,
+                                std::chrono::seconds olderThan = std::chrono::hours(24));
 
 }  // namespace marquetta

@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/image/picture_file.h"
 #include "core/image/picture_limits.h"
+#include "core/metadata/exiv2_door.h"
 
 namespace marquetta {
 
@@ -22,6 +23,10 @@ namespace {
 // libtiff's largest single allocation (a strip, a tile, a tag's values); the
 // picture itself is ours and checked against the picture limit.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{256} << 20;
+
+// The largest file read whole for its EXIF; a larger one keeps only its
+// orientation.
+constexpr qint64 kMaxTagsReadFile = qint64{512} << 20;
 
 // The first error libtiff reports; warnings are not shown.
 struct Complaints {
@@ -67,13 +72,25 @@ QByteArray orientationExif(std::uint16_t orientation) {
     return block;
 }
 
-void readMetadata(TIFF* tiff, PictureMetadata& metadata) {
+// The camera's or scanner's tags as exiv2 reads them from the whole file.
+// The file is read rather than mapped (a file cut short while mapped would
+// end the process), so only files below the bound are read for them.
+QByteArray cameraExif(const PictureFile& file) {
+    const Result<QByteArray> bytes = readWhole(file, kMaxTagsReadFile);
+    if (!bytes) return {};
+    return ExifOfTiffFile(reinterpret_cast<const unsigned char*>(bytes->constData()),
+                          static_cast<std::size_t>(bytes->size()));
+}
+
+void readMetadata(const PictureFile& file, TIFF* tiff, PictureMetadata& metadata) {
     std::uint32_t count = 0;
     void* data = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &count, &data) == 1 && data != nullptr)
         metadata.IccProfile = QByteArray(static_cast<const char*>(data), count);
     if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &count, &data) == 1 && data != nullptr)
         metadata.Xmp = QByteArray(static_cast<const char*>(data), count);
+    metadata.Exif = cameraExif(file);
+    if (!metadata.Exif.isEmpty()) return;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) == 1 &&
         orientation != ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT)
@@ -128,6 +145,9 @@ Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background) {
     reader.req_orientation = ORIENTATION_TOPLEFT;
 
     DecodedPicture decoded;
+    // Before the picture is allocated: the file read for its tags is gone
+    // by then, and the two never take memory at the same time.
+    readMetadata(file, tiff.get(), decoded.Metadata);
     QImage& picture = decoded.Pixels;
     try {
         picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
@@ -154,7 +174,6 @@ Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background) {
                          over(TIFFGetB(abgr), backBlue));
     }
 
-    readMetadata(tiff.get(), decoded.Metadata);
     if (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)
         decoded.Metadata.ColourModel = SourceColourModel::Gray;
     return decoded;

@@ -15,8 +15,11 @@ class PictureFile;
 // laid over `background`. A CMYK TIFF is refused. The claimed size is checked
 // against kMaxPicturePixels before the picture is allocated, and libtiff's own
 // allocations are bounded. Brings the ICC profile and the XMP packet along,
-// and the Orientation tag as a small EXIF block (the way the other decoders
-// tell their orientation). The failure names the file and the cause.
+// and the camera's or scanner's tags as an EXIF block with the stored
+// Orientation (the way the other decoders tell their orientation; a result
+// written upright says 1). A file too large to be read for its tags, or one
+// exiv2 cannot read, brings the Orientation tag alone. The failure names the
+// file and the cause.
 Result<DecodedPicture> decodeTiff(const PictureFile& file, QRgb background);
 
 }  // namespace marquetta

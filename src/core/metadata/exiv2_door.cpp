@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exiv2/exiv2.hpp>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <ostream>
@@ -98,6 +100,48 @@ QByteArray UprightExif(const QByteArray& exif, QSize size) {
         return Bytes(bytes.data(), bytes.size());
     }
     return Bytes(rebuilt.data(), rebuilt.size());
+}
+
+// Tags of a TIFF file's first directory that say how its pixels are stored
+// (strips, tiles, samples, compression), or hold a block that a picture
+// carries on its own (XMP, IPTC, Photoshop's resources, the ICC profile).
+constexpr uint16_t kTiffStorageTags[] = {
+    0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A, 0x0111,
+    0x0115, 0x0116, 0x0117, 0x0118, 0x0119, 0x011C, 0x0122, 0x0123, 0x0124, 0x0125, 0x013D, 0x0140,
+    0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x014D, 0x014E, 0x0150, 0x0152, 0x0153, 0x0154,
+    0x0155, 0x015B, 0x0200, 0x0201, 0x0202, 0x0212, 0x0214, 0x02BC, 0x83BB, 0x8649, 0x8773};
+
+bool IsTiffStorageTag(const Exiv2::Exifdatum& datum) {
+    return datum.groupName() == "Image" &&
+           std::find(std::begin(kTiffStorageTags), std::end(kTiffStorageTags), datum.tag()) !=
+               std::end(kTiffStorageTags);
+}
+
+// The directories of a TIFF file's later pages and sub-images; exiv2 reads
+// the second page as if it were a thumbnail.
+bool IsLaterPage(const std::string& group) {
+    return group == "Thumbnail" || group == "Image2" || group == "Image3" ||
+           group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0;
+}
+
+// Decodes under the XMP lock: exiv2 parses the file's XMP packet too.
+QByteArray TiffFileExif(const unsigned char* tiff, std::size_t size) {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    const Exiv2::ByteOrder order =
+        Exiv2::TiffParser::decode(exif, iptc, xmp, tiff, static_cast<uint32_t>(size));
+    for (auto datum = exif.begin(); datum != exif.end();) {
+        if (IsTiffStorageTag(*datum) || IsLaterPage(datum->groupName())) {
+            datum = exif.erase(datum);
+        } else {
+            ++datum;
+        }
+    }
+    if (exif.empty()) return {};
+    Exiv2::Blob block;
+    Exiv2::ExifParser::encode(block, nullptr, 0, order, exif);
+    return Bytes(block.data(), block.size());
 }
 
 // Properties that hold a picture, which would still show the unstamped one:
@@ -247,6 +291,13 @@ QByteArray ExifForUprightResult(const QByteArray& exif, QSize size) {
     if (exif.isEmpty()) return {};
     PrepareExiv2();
     return Mapped(Tolerated::AllButMemory, QByteArray(), [&] { return UprightExif(exif, size); });
+}
+
+QByteArray ExifOfTiffFile(const unsigned char* tiff, std::size_t size) {
+    if (tiff == nullptr || size == 0 || size > std::numeric_limits<uint32_t>::max()) return {};
+    PrepareExiv2();
+    const auto lock = LockXmpCoding();
+    return Mapped(Tolerated::AllButMemory, QByteArray(), [&] { return TiffFileExif(tiff, size); });
 }
 
 bool XmpParses(const QByteArray& xmp) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,15 @@ std::optional<long> ExifInteger(const QByteArray& exif, const char* key);
 // (maker notes too) only where that cannot be. Empty when exiv2 cannot read
 // the block.
 QByteArray ExifForUprightResult(const QByteArray& exif, QSize size);
+
+// The EXIF of a TIFF file whose bytes are `tiff`, as a block a result can
+// carry: the descriptive tags of its first directory (Make, Model, DateTime,
+// Artist, Copyright, Orientation ...), its EXIF, GPS and interoperability
+// directories and its maker note. Left out: the tags that say how the file
+// stores its pixels (a result stores its own), its later pages, and the XMP
+// packet, ICC profile and IPTC records, which travel on their own. Empty when
+// exiv2 cannot read the file or finds nothing to carry.
+QByteArray ExifOfTiffFile(const unsigned char* tiff, std::size_t size);
 
 // --- XMP, as a UTF-8 packet ---
 
