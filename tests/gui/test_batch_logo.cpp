@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -118,6 +119,19 @@ class BatchLogoTest : public QObject {
         QCOMPARE(FilesInSandbox(), before);
         QCOMPARE(f_.dialogs->unexpected, 0);
         QVERIFY(f_.Child<QToolButton>("SpeedButton8")->isEnabled());
+    }
+
+    // The list's preview of the result says why the result would not be
+    // written rather than passing a picture without the logo for it.
+    void thePreviewOfTheResultTellsTheLogoProblem() {
+        const QString source = WriteSource(QStringLiteral("one.jpg"), 20);
+        const QString logo = ChooseGoodLogo();
+        QVERIFY(QFile::remove(logo));
+        Page()->AppendListRows({source});
+        f_.Child<QCheckBox>("CheckBoxPreviewMark")->setChecked(true);
+        f_.Child<QTreeWidget>("ListView1")->topLevelItem(0)->setSelected(true);
+        auto* note = f_.Child<QLabel>("LblPreviewNote");
+        QTRY_VERIFY2(note->text().contains(logo), qPrintable(note->text()));
     }
 
     // The logo that goes between two files fails the second file only; the
