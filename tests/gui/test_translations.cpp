@@ -1,6 +1,9 @@
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -136,6 +139,41 @@ class TranslationsTest : public QObject {
             QVERIFY2(control->width() >= control->minimumSizeHint().width(),
                      qPrintable(control->objectName() + QLatin1Char(' ') +
                                 control->property("text").toString()));
+        }
+    }
+
+    // The batch settings dialog grows for its texts in any language: every
+    // caption, list item and field hint is shown whole inside the dialog.
+    void textsFitTheBatchDialog_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale::c();
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+    void textsFitTheBatchDialog() {
+        QFETCH(QLocale, locale);
+        marquetta::InstallTranslations(locale, kBuiltTranslations);
+        marquetta::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (QWidget* control : form.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&form)) continue;
+            const QString name =
+                control->objectName() + QLatin1Char(' ') + control->property("text").toString();
+            QVERIFY2(form.rect().contains(QRect(control->mapTo(&form, QPoint()), control->size())),
+                     qPrintable(name));
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                qobject_cast<QComboBox*>(control)) {
+                QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(name));
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(control);
+                edit != nullptr && !edit->placeholderText().isEmpty() &&
+                !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
+                const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                const int room = edit->width() - 2 * frame - 2 * 2;
+                QVERIFY2(
+                    edit->fontMetrics().horizontalAdvance(edit->placeholderText()) <= room,
+                    qPrintable(edit->objectName() + QLatin1Char(' ') + edit->placeholderText()));
+            }
         }
     }
 
