@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include "core/batch/output_formats.h"
@@ -108,11 +109,11 @@ class TranslationsTest : public QObject {
 
     // The watermark page is as wide as designed in any language: no text is
     // cut and the page needs no sideways scrolling. Nor is any text of the
-    // layout and effects page cut.
+    // picture list or of the layout and effects page cut.
     void textsFitTheirPages_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("pageName");
-        for (const char* page : {"TabSheet1", "TabSheet3"}) {
+        for (const char* page : {"TabSheet1", "TabSheet2", "TabSheet3"}) {
             QTest::addRow("English, %s", page) << QLocale::c() << QString::fromLatin1(page);
             QTest::addRow("German, %s", page)
                 << QLocale(QLocale::German, QLocale::Germany) << QString::fromLatin1(page);
@@ -136,6 +137,14 @@ class TranslationsTest : public QObject {
         for (QWidget* control : page->findChildren<QWidget*>()) {
             if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control))
                 continue;
+            // The list's commands are icons of the designed size, without text:
+            // the icon is what must fit.
+            if (auto* icon = qobject_cast<QToolButton*>(control);
+                icon != nullptr && icon->text().isEmpty()) {
+                QVERIFY2(icon->contentsRect().width() >= icon->iconSize().width(),
+                         qPrintable(icon->objectName()));
+                continue;
+            }
             QVERIFY2(control->width() >= control->minimumSizeHint().width(),
                      qPrintable(control->objectName() + QLatin1Char(' ') +
                                 control->property("text").toString()));
