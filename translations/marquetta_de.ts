@@ -107,6 +107,10 @@
         <source>&quot;%1&quot; is a symbolic link: results are not written through links inside the output folder.</source>
         <translation>„%1“ ist eine symbolische Verknüpfung: Ergebnisse werden nicht durch Verknüpfungen im Ausgabeordner geschrieben.</translation>
     </message>
+    <message>
+        <source>*.webp (lossless)</source>
+        <translation>*.webp (verlustfrei)</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
