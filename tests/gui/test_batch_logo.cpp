@@ -13,9 +13,9 @@
 #include "gui/batch/pictures_page.h"
 #include "main_window_fixture.h"
 
-// The window's batch with a logo that cannot be drawn: each file it meets
-// fails, naming the file and the logo; no result is written without the
-// mark and no source is changed.
+// The window's batch with a logo that cannot be drawn: the file it meets
+// fails, naming the file and the logo, and the run ends there; no result is
+// written without the mark and no source is changed.
 class BatchLogoTest : public QObject {
     Q_OBJECT
 
@@ -105,16 +105,13 @@ class BatchLogoTest : public QObject {
 
         f_.Child<QToolButton>("SpeedButton8")->click();
 
-        QVERIFY(!f_.dialogs->messages.isEmpty());
-        for (const ScriptedDialogs::ShownMessage& shown : f_.dialogs->messages) {
-            QCOMPARE(shown.kind, marquetta::MessageKind::Error);
-            QVERIFY2(shown.text.contains(logo), qPrintable(shown.text));
-            QVERIFY2(shown.text.contains(QStringLiteral("one.jpg")) ||
-                         shown.text.contains(QStringLiteral("two.jpg")),
-                     qPrintable(shown.text));
-        }
-        QVERIFY2(f_.dialogs->messages.first().text.contains(sources[0]),
-                 qPrintable(f_.dialogs->messages.first().text));
+        // A mark that cannot be drawn ends the run at the first file, in
+        // every format, as a texture that cannot be read does.
+        QCOMPARE(f_.dialogs->messages.size(), 1);
+        const ScriptedDialogs::ShownMessage& shown = f_.dialogs->messages.first();
+        QCOMPARE(shown.kind, marquetta::MessageKind::Error);
+        QVERIFY2(shown.text.contains(logo) && shown.text.contains(sources[0]),
+                 qPrintable(shown.text));
         // Nothing written, nothing replaced: the sandbox is as it was.
         QCOMPARE(FilesInSandbox(), before);
         QCOMPARE(f_.dialogs->unexpected, 0);
