@@ -107,6 +107,10 @@
         <source>&quot;%1&quot; is a symbolic link: results are not written through links inside the output folder.</source>
         <translation>„%1“ ist eine symbolische Verknüpfung: Ergebnisse werden nicht durch Verknüpfungen im Ausgabeordner geschrieben.</translation>
     </message>
+    <message>
+        <source>*.webp (lossless)</source>
+        <translation>*.webp (verlustfrei)</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::BatchRun</name>
@@ -125,6 +129,10 @@
     <message>
         <source>Choose the folder for the results in the batch settings, or write them beside the sources.</source>
         <translation>Wählen Sie in den Einstellungen der Stapelverarbeitung den Ordner für die Ergebnisse, oder schreiben Sie sie neben die Quellen.</translation>
+    </message>
+    <message>
+        <source>The text holds names in braces that are no variable; they are drawn as written: %1</source>
+        <translation>Der Text enthält Namen in geschweiften Klammern, die keine Variablen sind; sie werden so gezeichnet, wie sie geschrieben sind: %1</translation>
     </message>
 </context>
 <context>
@@ -377,7 +385,7 @@
     </message>
     <message>
         <source>A picture (PNG with transparency, SVG, ...) drawn with the text as one mark; empty: no logo</source>
-        <translation>Ein Bild (PNG mit Transparenz, SVG, ...), das mit dem Text als ein Zeichen gezeichnet wird; leer: kein Logo</translation>
+        <translation>Ein Bild (PNG mit Transparenz, SVG, ...), das mit dem Text zusammen als ein Wasserzeichen gezeichnet wird; leer: kein Logo</translation>
     </message>
     <message>
         <source>Where the logo goes: alone in the text&apos;s place, or on a side of the text</source>
@@ -449,7 +457,7 @@
     </message>
     <message>
         <source>Place:</source>
-        <translation>Stelle:</translation>
+        <translation>Position:</translation>
     </message>
     <message>
         <source>Size:</source>
@@ -603,7 +611,7 @@
         <translation>Der Stempelvermerk kann nicht als XMP geschrieben werden.</translation>
     </message>
     <message>
-        <source>the picture's size does not fit a WebP picture</source>
+        <source>the picture&apos;s size does not fit a WebP picture</source>
         <translation>die Größe des Bildes passt nicht in ein WebP-Bild</translation>
     </message>
     <message>
@@ -627,8 +635,40 @@
         <translation>die Metadaten können nicht in den WebP-Container gelegt werden</translation>
     </message>
     <message>
-        <source>this system's libheif has no AV1 encoder to write AVIF</source>
+        <source>this system&apos;s libheif has no AV1 encoder to write AVIF</source>
         <translation>die libheif dieses Systems hat keinen AV1-Kodierer, um AVIF zu schreiben</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation>WebP</translation>
+    </message>
+    <message>
+        <source>HEIC</source>
+        <translation>HEIC</translation>
+    </message>
+    <message>
+        <source>AVIF</source>
+        <translation>AVIF</translation>
+    </message>
+    <message>
+        <source>%1 is a kind of JPEG that is not supported: %2</source>
+        <translation>%1 ist eine JPEG-Art, die nicht unterstützt wird: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a CMYK TIFF; only RGB and greyscale TIFF pictures open</source>
+        <translation>%1 ist ein CMYK-TIFF; nur RGB- und Graustufen-TIFF-Bilder lassen sich öffnen</translation>
+    </message>
+    <message>
+        <source>%1 is an animated WebP; only still WebP pictures open</source>
+        <translation>%1 ist ein animiertes WebP; nur unbewegte WebP-Bilder lassen sich öffnen</translation>
     </message>
 </context>
 <context>
@@ -703,7 +743,7 @@
     </message>
     <message>
         <source>Show the mark</source>
-        <translation>Mit Wasserzeichen</translation>
+        <translation>Wasserzeichen zeigen</translation>
     </message>
     <message>
         <source>Show the selected picture with the watermark as the batch will write it</source>
@@ -716,29 +756,6 @@
     <message>
         <source>Add folder with subfolders ...</source>
         <translation>Ordner mit Unterordnern hinzufügen ...</translation>
-    </message>
-</context>
-<context>
-    <name>marquetta::StartupFiles</name>
-    <message>
-        <source>there is no such file</source>
-        <translation>es gibt keine solche Datei</translation>
-    </message>
-    <message>
-        <source>it is not a file</source>
-        <translation>es ist keine Datei</translation>
-    </message>
-    <message>
-        <source>PNG, TIFF, WebP, HEIC and AVIF pictures open once &quot;Also take PNG, TIFF, WebP, HEIC and AVIF pictures&quot; is checked in the batch settings</source>
-        <translation>PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder öffnen sich, sobald „Auch PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder aufnehmen“ in den Einstellungen der Stapelverarbeitung angekreuzt ist</translation>
-    </message>
-    <message>
-        <source>it is not a picture Marquetta opens</source>
-        <translation>es ist kein Bild, das Marquetta öffnet</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not opened: %2.</source>
-        <translation>„%1“ wird nicht geöffnet: %2.</translation>
     </message>
 </context>
 <context>
@@ -879,6 +896,18 @@
         <translation>Der Schatten kann nicht gezeichnet werden.</translation>
     </message>
     <message>
+        <source>The logo &quot;%1&quot; has not been loaded.</source>
+        <translation>Das Logo „%1“ wurde nicht geladen.</translation>
+    </message>
+    <message>
+        <source>The logo would be %1 × %2 pixels, more than %3 megapixels.</source>
+        <translation>Das Logo hätte %1 × %2 Pixel, mehr als %3 Megapixel.</translation>
+    </message>
+    <message>
+        <source>Cannot draw the logo.</source>
+        <translation>Das Logo kann nicht gezeichnet werden.</translation>
+    </message>
+    <message>
         <source>Not enough memory to read it.</source>
         <translation>Nicht genug Speicher, um es zu lesen.</translation>
     </message>
@@ -910,17 +939,28 @@
         <source>it cannot be decoded: %1</source>
         <translation>es lässt sich nicht dekodieren: %1</translation>
     </message>
+</context>
+<context>
+    <name>marquetta::ResizeControls</name>
     <message>
-        <source>The logo &quot;%1&quot; has not been loaded.</source>
-        <translation>Das Logo „%1“ wurde nicht geladen.</translation>
+        <source>Resize:</source>
+        <translation>Größe ändern:</translation>
     </message>
     <message>
-        <source>The logo would be %1 × %2 pixels, more than %3 megapixels.</source>
-        <translation>Das Logo hätte %1 × %2 Pixel, mehr als %3 Megapixel.</translation>
+        <source>Original size</source>
+        <translation>Originalgröße</translation>
     </message>
     <message>
-        <source>Cannot draw the logo.</source>
-        <translation>Das Logo kann nicht gezeichnet werden.</translation>
+        <source>Fit within</source>
+        <translation>Einpassen in</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Lange Kante</translation>
+    </message>
+    <message>
+        <source> px</source>
+        <translation> px</translation>
     </message>
 </context>
 <context>
@@ -939,7 +979,7 @@
     </message>
     <message>
         <source>Choose ...</source>
-        <translation>Wählen ...</translation>
+        <translation>Auswählen ...</translation>
     </message>
     <message>
         <source>Folder for the results</source>
@@ -1017,6 +1057,29 @@
     <message>
         <source>The file cannot be read</source>
         <translation>Die Datei kann nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>marquetta::StartupFiles</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>es gibt keine solche Datei</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>PNG, TIFF, WebP, HEIC and AVIF pictures open once &quot;Also take PNG, TIFF, WebP, HEIC and AVIF pictures&quot; is checked in the batch settings</source>
+        <translation>PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder öffnen sich, sobald „Auch PNG-, TIFF-, WebP-, HEIC- und AVIF-Bilder aufnehmen“ in den Einstellungen der Stapelverarbeitung angekreuzt ist</translation>
+    </message>
+    <message>
+        <source>it is not a picture Marquetta opens</source>
+        <translation>es ist kein Bild, das Marquetta öffnet</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not opened: %2.</source>
+        <translation>„%1“ wird nicht geöffnet: %2.</translation>
     </message>
 </context>
 <context>
@@ -1355,7 +1418,7 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation>Ganz</translation>
+        <translation>Einpassen</translation>
     </message>
     <message>
         <source>Show the whole picture, its shape kept</source>
@@ -1363,7 +1426,7 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     </message>
     <message>
         <source>Show the picture at 100 %</source>
-        <translation>Das Bild in 100 % zeigen</translation>
+        <translation>Das Bild mit 100 % zeigen</translation>
     </message>
     <message>
         <source>Choose the logo</source>
@@ -1372,6 +1435,18 @@ gefüllten Vektorpfad auf Bilder: einzeln oder als ganzen Stapel.</translation>
     <message>
         <source>Logos (*.png, *.svg)|*.png;*.svg;*.svgz|All files (*)|*</source>
         <translation>Logos (*.png, *.svg)|*.png;*.svg;*.svgz|Alle Dateien (*)|*</translation>
+    </message>
+    <message>
+        <source>Resized</source>
+        <translation>Verkleinert</translation>
+    </message>
+    <message>
+        <source>Saves the picture shrunk as &quot;Resize&quot; of the batch settings says, with the mark drawn at that size</source>
+        <translation>Speichert das Bild so verkleinert, wie „Größe ändern“ in den Einstellungen der Stapelverarbeitung es angibt, mit dem Wasserzeichen in dieser Größe gezeichnet</translation>
+    </message>
+    <message>
+        <source>Marquetta style (*.ini)|*.ini</source>
+        <translation>Marquetta-Stil (*.ini)|*.ini</translation>
     </message>
 </context>
 <context>

@@ -3,12 +3,17 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/watermark/relative_size.h"
 #include "core/watermark/render_watermark.h"
+#include "gui/app/edge_scroll.h"
 #include "gui/app/image_view.h"
+#include "gui/app/mark_drag.h"
 #include "main_window_fixture.h"
 
+using marquetta::KeptInside;
 using marquetta::TImage;
 
 // Dragging the mark over the view while "Use mouse to set watermark
@@ -122,6 +127,78 @@ class MarkDragTest : public QObject {
         Release({200, 150});
         QCOMPARE(Offsets(), QPoint(0, 0));
         QCOMPARE(f_.window->ViewPicture(), before);
+    }
+
+    // A picture larger than the view, zoomed in: a drag held at an edge of
+    // the view scrolls towards it, the mark following the pointer over the
+    // picture; back inside the view, or released, the view stays.
+    void dragAtTheViewsEdgeScrollsTheView_data() {
+        QTest::addColumn<QPoint>("edge");  // -1, 0 or 1 on each axis
+        QTest::newRow("right") << QPoint(1, 0);
+        QTest::newRow("left") << QPoint(-1, 0);
+        QTest::newRow("bottom") << QPoint(0, 1);
+        QTest::newRow("top") << QPoint(0, -1);
+        QTest::newRow("beyond the bottom right corner") << QPoint(1, 1);
+    }
+    void dragAtTheViewsEdgeScrollsTheView() {
+        QFETCH(QPoint, edge);
+        QImage big(2400, 1600, QImage::Format_RGB32);
+        big.fill(qRgb(30, 90, 160));
+        const QString file = f_.sandbox.path(QStringLiteral("big.bmp"));
+        QVERIFY(big.save(file, "BMP"));
+        f_.window->OpenWorkingPicture(file);
+        QTest::keyClick(f_.window.get(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(View()->size(), QSize(2400, 1600));
+        auto* box = f_.Child<QScrollArea>("ScrollBox1");
+        QWidget* viewport = box->viewport();
+        QScrollBar* across = box->horizontalScrollBar();
+        QScrollBar* down = box->verticalScrollBar();
+        across->setValue(across->maximum() / 2);
+        down->setValue(down->maximum() / 2);
+        const QPoint start(across->value(), down->value());
+        const QPoint viewSize(viewport->width(), viewport->height());
+        // On the edge, or well beyond it where the row says so.
+        const QPoint outside = edge.x() != 0 && edge.y() != 0 ? QPoint(40, 40) : QPoint(-2, -2);
+        const auto onView = [&](QPoint viewportAt) {
+            return View()->mapFrom(viewport, viewportAt);
+        };
+        const QPoint centre = viewSize / 2;
+        const QPoint pointer(edge.x() == 0  ? centre.x()
+                             : edge.x() < 0 ? -outside.x() - 1
+                                            : viewSize.x() + outside.x(),
+                             edge.y() == 0  ? centre.y()
+                             : edge.y() < 0 ? -outside.y() - 1
+                                            : viewSize.y() + outside.y());
+
+        Press(onView(centre));
+        MoveTo(onView(pointer));
+        const auto moved = [&] { return QPoint(across->value(), down->value()) - start; };
+        const auto farEnough = [&] {
+            const QPoint step = moved();
+            return (edge.x() == 0 || step.x() * edge.x() >= 60) &&
+                   (edge.y() == 0 || step.y() * edge.y() >= 60);
+        };
+        QTRY_VERIFY2(farEnough(),
+                     qPrintable(QStringLiteral("%1, %2").arg(moved().x()).arg(moved().y())));
+        // Only towards the edge.
+        if (edge.x() == 0) QCOMPARE(moved().x(), 0);
+        if (edge.y() == 0) QCOMPARE(moved().y(), 0);
+        QCOMPARE(Offsets(), View()->MapToPicture(KeptInside(onView(pointer), View()->rect())));
+        QCOMPARE(f_.window->ViewPicture(), CoreRender(Offsets()));
+
+        // Back inside the view the scrolling stops.
+        MoveTo(onView(centre));
+        const QPoint held(across->value(), down->value());
+        QTest::qWait(6 * marquetta::EdgeScroll::kStepMs);
+        QCOMPARE(QPoint(across->value(), down->value()), held);
+
+        // At the edge again it goes on until the release.
+        MoveTo(onView(pointer));
+        QTRY_VERIFY(QPoint(across->value(), down->value()) != held);
+        Release(onView(pointer));
+        const QPoint released(across->value(), down->value());
+        QTest::qWait(6 * marquetta::EdgeScroll::kStepMs);
+        QCOMPARE(QPoint(across->value(), down->value()), released);
     }
 
     // Press, drag and release are one step: one undo goes back to where the

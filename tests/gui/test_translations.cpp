@@ -1,10 +1,14 @@
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include "core/batch/output_formats.h"
@@ -105,11 +109,11 @@ class TranslationsTest : public QObject {
 
     // The watermark page is as wide as designed in any language: no text is
     // cut and the page needs no sideways scrolling. Nor is any text of the
-    // layout and effects page cut.
+    // picture list or of the layout and effects page cut.
     void textsFitTheirPages_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("pageName");
-        for (const char* page : {"TabSheet1", "TabSheet3"}) {
+        for (const char* page : {"TabSheet1", "TabSheet2", "TabSheet3"}) {
             QTest::addRow("English, %s", page) << QLocale::c() << QString::fromLatin1(page);
             QTest::addRow("German, %s", page)
                 << QLocale(QLocale::German, QLocale::Germany) << QString::fromLatin1(page);
@@ -133,9 +137,52 @@ class TranslationsTest : public QObject {
         for (QWidget* control : page->findChildren<QWidget*>()) {
             if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control))
                 continue;
+            // The list's commands are icons of the designed size, without text:
+            // the icon is what must fit.
+            if (auto* icon = qobject_cast<QToolButton*>(control);
+                icon != nullptr && icon->text().isEmpty()) {
+                QVERIFY2(icon->contentsRect().width() >= icon->iconSize().width(),
+                         qPrintable(icon->objectName()));
+                continue;
+            }
             QVERIFY2(control->width() >= control->minimumSizeHint().width(),
                      qPrintable(control->objectName() + QLatin1Char(' ') +
                                 control->property("text").toString()));
+        }
+    }
+
+    // The batch settings dialog grows for its texts in any language: every
+    // caption, list item and field hint is shown whole inside the dialog.
+    void textsFitTheBatchDialog_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale::c();
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+    void textsFitTheBatchDialog() {
+        QFETCH(QLocale, locale);
+        marquetta::InstallTranslations(locale, kBuiltTranslations);
+        marquetta::TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (QWidget* control : form.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&form)) continue;
+            const QString name =
+                control->objectName() + QLatin1Char(' ') + control->property("text").toString();
+            QVERIFY2(form.rect().contains(QRect(control->mapTo(&form, QPoint()), control->size())),
+                     qPrintable(name));
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                qobject_cast<QComboBox*>(control)) {
+                QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(name));
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(control);
+                edit != nullptr && !edit->placeholderText().isEmpty() &&
+                !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
+                const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                const int room = edit->width() - 2 * frame - 2 * 2;
+                QVERIFY2(
+                    edit->fontMetrics().horizontalAdvance(edit->placeholderText()) <= room,
+                    qPrintable(edit->objectName() + QLatin1Char(' ') + edit->placeholderText()));
+            }
         }
     }
 

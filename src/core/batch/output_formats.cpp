@@ -104,7 +104,7 @@ constexpr OutputFormat kFormats[] = {
     // WebP holds the very pixels a PNG result holds.
     {BatchFormat::Webp, "*.webp", QT_TRANSLATE_NOOP("marquetta::Batch", "WebP (*.webp)|*.webp"),
      "webp", ".webp", false, FailureEffect::EndsRun, true, "webp", true, WriteWebp, nullptr},
-    {BatchFormat::WebpLossless, "*.webp (lossless)",
+    {BatchFormat::WebpLossless, QT_TRANSLATE_NOOP("marquetta::Batch", "*.webp (lossless)"),
      QT_TRANSLATE_NOOP("marquetta::Batch", "WebP lossless (*.webp)|*.webp"), "webp-lossless",
      ".webp", false, FailureEffect::EndsRun, true, "png", false, WriteWebpLossless, nullptr},
     {BatchFormat::Avif, "*.avif", QT_TRANSLATE_NOOP("marquetta::Batch", "AVIF (*.avif)|*.avif"),
@@ -145,7 +145,10 @@ const OutputFormat* FindOutputFormatByOption(const QString& name) {
 
 QStringList BatchDialogItems() {
     QStringList items;
-    for (const OutputFormat& format : kFormats) items << QLatin1String(format.DialogItem);
+    // Only an item with words in it is in the translations; the others come
+    // back as they are.
+    for (const OutputFormat& format : kFormats)
+        items << QCoreApplication::translate("marquetta::Batch", format.DialogItem);
     return items;
 }
 

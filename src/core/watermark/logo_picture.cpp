@@ -15,10 +15,6 @@ namespace marquetta {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("marquetta::Render", text);
-}
-
 // An SVG drawing, compressed or not, by its first bytes: a gzip stream, or
 // markup that opens an <svg> element near its start.
 bool LooksLikeSvg(const QByteArray& bytes) {
@@ -41,11 +37,13 @@ std::shared_ptr<const LogoPicture> LogoPicture::Load(const QString& fileName) {
     try {
         logo->problem_ = logo->Read();
     } catch (const std::bad_alloc&) {
-        logo->problem_ = Tr("Not enough memory to read it.");
+        logo->problem_ =
+            QCoreApplication::translate("marquetta::Render", "Not enough memory to read it.");
     }
     if (!logo->problem_.isEmpty()) {
         logo->problem_ =
-            Tr("The logo %1 cannot be used: %2").arg(quotedPath(fileName), logo->problem_);
+            QCoreApplication::translate("marquetta::Render", "The logo %1 cannot be used: %2")
+                .arg(quotedPath(fileName), logo->problem_);
         logo->bitmap_ = QImage();
         logo->svg_.reset();
     }
@@ -59,7 +57,9 @@ QString LogoPicture::Read() {
     if (!opened) return opened.Problem().Text();
     const PictureFile& file = *opened;
     if (file.size() > kLargestLogoFileBytes) {
-        return Tr("the file has %1 bytes, more than the %2 MB a logo may have")
+        return QCoreApplication::translate(
+                   "marquetta::Render",
+                   "the file has %1 bytes, more than the %2 MB a logo may have")
             .arg(file.size())
             .arg(kLargestLogoFileBytes >> 20);
     }
@@ -70,10 +70,13 @@ QString LogoPicture::Read() {
 
     if (LooksLikeSvg(bytes)) {
         svg_ = std::make_unique<QSvgRenderer>(bytes);
-        if (!svg_->isValid()) return Tr("it is not an SVG drawing that can be drawn");
+        if (!svg_->isValid())
+            return QCoreApplication::translate("marquetta::Render",
+                                               "it is not an SVG drawing that can be drawn");
         natural_ = svg_->viewBoxF().size();
         if (natural_.isEmpty()) natural_ = svg_->defaultSize();
-        if (natural_.isEmpty()) return Tr("the SVG drawing has no size");
+        if (natural_.isEmpty())
+            return QCoreApplication::translate("marquetta::Render", "the SVG drawing has no size");
         return QString();
     }
 
@@ -82,18 +85,26 @@ QString LogoPicture::Read() {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(static_cast<int>(kLargestLogoPixels * 4 / (1024 * 1024) + 1));
-    if (!reader.canRead()) return Tr("it is neither a picture nor an SVG drawing");
+    if (!reader.canRead())
+        return QCoreApplication::translate("marquetta::Render",
+                                           "it is neither a picture nor an SVG drawing");
     const QSize claimed = reader.size();
     if (claimed.isValid() && !FitsTheCap(claimed)) {
-        return Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
+        return QCoreApplication::translate(
+                   "marquetta::Render",
+                   "it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
             .arg(claimed.width())
             .arg(claimed.height())
             .arg(kLargestLogoPixels / 1'000'000);
     }
     QImage image = reader.read();
-    if (image.isNull()) return Tr("it cannot be decoded: %1").arg(reader.errorString());
+    if (image.isNull())
+        return QCoreApplication::translate("marquetta::Render", "it cannot be decoded: %1")
+            .arg(reader.errorString());
     if (!FitsTheCap(image.size())) {
-        return Tr("it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
+        return QCoreApplication::translate(
+                   "marquetta::Render",
+                   "it is %1 × %2 pixels, more than the %3 megapixels a logo may have")
             .arg(image.width())
             .arg(image.height())
             .arg(kLargestLogoPixels / 1'000'000);

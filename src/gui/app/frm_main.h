@@ -39,6 +39,7 @@ class QToolButton;
 
 namespace marquetta {
 
+class EdgeScroll;
 class LayoutEffectsPage;
 class TForm34;
 class TImage;
@@ -329,6 +330,8 @@ class TFrmMain : public QMainWindow {
     bool styleChangePending_ = false;
     // While the mark is dragged its changes wait to become one step.
     bool holdStyleSteps_ = false;
+    // Scrolls a zoomed-in view while the mark is dragged at its edge.
+    EdgeScroll* markEdgeScroll_ = nullptr;
     // Newest first; and what the settings file held of them when read.
     QStringList recentPictures_;
     QStringList storedRecentPictures_;

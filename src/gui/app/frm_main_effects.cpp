@@ -16,7 +16,6 @@ namespace marquetta {
 
 namespace {
 
-const QString kStyleFilter = QStringLiteral("Marquetta style (*.ini)|*.ini");
 const QString kStyleSuffix = QStringLiteral("ini");
 
 // True when the file holds at least one key of the style: anything else is
@@ -32,7 +31,7 @@ bool HoldsStyleKeys(const IniContent& ini) {
 
 QWidget* TFrmMain::BuildEffectsPage() {
     TabSheet3 = new LayoutEffectsPage;
-    StyleDialog.Filter = kStyleFilter;
+    StyleDialog.Filter = tr("Marquetta style (*.ini)|*.ini");
     connect(TabSheet3, &LayoutEffectsPage::Changed, this, &TFrmMain::EffectsChange);
     connect(TabSheet3->SaveStyleButton(), &QPushButton::clicked, this, &TFrmMain::SaveStyleClick);
     connect(TabSheet3->LoadStyleButton(), &QPushButton::clicked, this, &TFrmMain::LoadStyleClick);

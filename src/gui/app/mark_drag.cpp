@@ -7,6 +7,11 @@
 
 namespace marquetta {
 
+QPoint KeptInside(QPoint at, const QRect& rect) {
+    return {std::clamp(at.x(), rect.left(), rect.right()),
+            std::clamp(at.y(), rect.top(), rect.bottom())};
+}
+
 MarkDrag::MarkDrag(QWidget* control, Handlers handlers)
     : QObject(control), control_(control), handlers_(std::move(handlers)) {
     control_->installEventFilter(this);
@@ -31,9 +36,8 @@ bool MarkDrag::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             dragging_ = true;
             // Beyond the control the mark would leave the picture.
-            const QRect inside = control_->rect();
-            handlers_.Dragged({std::clamp(at.x(), inside.left(), inside.right()),
-                               std::clamp(at.y(), inside.top(), inside.bottom())});
+            handlers_.Dragged(KeptInside(at, control_->rect()));
+            if (handlers_.Moved) handlers_.Moved(at);
             return true;
         }
         case QEvent::MouseButtonRelease: {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <functional>
 
 class QWidget;
@@ -14,12 +15,17 @@ namespace marquetta {
 // ends the press either way. A press and release that stay within the
 // distance are a plain click: no step is reported for them. The control's own
 // press handling runs as ever, after Pressed.
+// The point of `rect` nearest to `at`.
+QPoint KeptInside(QPoint at, const QRect& rect);
+
 class MarkDrag : public QObject {
   public:
     struct Handlers {
         // Whether this press is followed; called before the control sees it.
         std::function<bool()> Pressed;
         std::function<void(QPoint position)> Dragged;
+        // Each drag step's pointer as it is, beyond the control too; optional.
+        std::function<void(QPoint position)> Moved;
         // After the release of a followed press, a drag or a click.
         std::function<void()> Released;
     };

@@ -86,8 +86,9 @@ bool BatchRun::ConfirmUnknownVariables() {
     if (unknown.isEmpty()) return true;
     return window_.DialogsSeam().Confirm(
         &window_, MessageKind::Warning,
-        QStringLiteral("The text holds names in braces that are no variable; they are drawn as "
-                       "written: %1")
+        QCoreApplication::translate("marquetta::BatchRun",
+                                    "The text holds names in braces that are no variable; they "
+                                    "are drawn as written: %1")
             .arg(unknown.join(QLatin1Char(' '))));
 }
 

@@ -4,16 +4,35 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace marquetta {
 
 namespace {
+
+// QLineEdit's own space between its frame and its text, on each side.
+constexpr int kLineEditTextMargin = 2;
+
+// The hint says what an empty field does ("not written"), so it is shown
+// whole in every language: the field is at least as wide as the hint.
+int WidthForHint(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    const QSize text(edit.fontMetrics().horizontalAdvance(edit.placeholderText()) +
+                         2 * kLineEditTextMargin + margins.left() + margins.right(),
+                     edit.fontMetrics().height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
+}
 
 QLineEdit* RightsEdit(const char* name, const QString& hint) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(static_cast<int>(kMaxRightsLength));
     edit->setPlaceholderText(hint);
+    edit->setMinimumWidth(WidthForHint(*edit));
     return edit;
 }
 
