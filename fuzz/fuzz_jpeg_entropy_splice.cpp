@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QByteArray out = source.left(scan.HeaderEnd);
-    if (!marquetta::SpliceEntropyScan(source, scan, replaced, out, why)) return 0;
+    if (!marquetta::SpliceEntropyScan(source, scan, rows, replaced, out, why)) return 0;
 
     marquetta::JpegEntropyScan again;
     require(marquetta::ReadEntropyScan(out, again, why), "a splice's headers do not read");

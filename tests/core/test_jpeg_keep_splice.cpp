@@ -95,6 +95,17 @@ class TestJpegKeepSplice : public QObject {
             return settings;
         };
         const RenderSettings corner = at(StringAlignmentFar, StringAlignmentFar);
+        // The text's box put by its top left corner at (x, y).
+        const auto put = [](int x, int y) {
+            RenderSettings settings;
+            settings.MousePlacement = true;
+            settings.OffsetX = x;
+            settings.OffsetY = y;
+            return settings;
+        };
+        const RenderSettings firstMcu = put(0, 0);
+        // The box runs past the picture's bottom right corner.
+        const RenderSettings lastMcu = put(310, 205);
         QTest::newRow("4:2:0") << source(2, 2) << corner << true;
         QTest::newRow("4:2:2") << source(2, 1) << corner << true;
         QTest::newRow("4:4:4") << source(1, 1) << corner << true;
@@ -129,6 +140,20 @@ class TestJpegKeepSplice : public QObject {
         greyRestarts.Encoding.restartMcus = 5;
         QTest::newRow("restart every 5 MCUs, grey")
             << greyRestarts << at(StringAlignmentNear, StringAlignmentFar) << true;
+        QTest::newRow("first MCU") << source(2, 2) << firstMcu << true;
+        QTest::newRow("last MCU") << source(2, 2) << lastMcu << true;
+        QTest::newRow("odd size, last MCU") << odd << put(290, 190) << true;
+        QTest::newRow("restart every row, first MCU") << everyRow << firstMcu << true;
+        QTest::newRow("restart every row, last MCU") << everyRow << lastMcu << true;
+        Source oddInterval422 = source(2, 1);
+        oddInterval422.Encoding.restartMcus = 3;
+        QTest::newRow("restart every 3 MCUs, 4:2:2, last MCU") << oddInterval422 << lastMcu << true;
+        // Where the splice cannot apply the result is coded from the
+        // coefficients, as without it: progressive, with tables fitted as
+        // libjpeg fitted the source's.
+        Source progressive = source(2, 2);
+        progressive.Encoding.progressive = true;
+        QTest::newRow("progressive") << progressive << corner << true;
         Source fitted = source(2, 2);
         fitted.Encoding.optimize = true;
         QTest::newRow("fitted tables, 4:2:0") << fitted << corner << false;

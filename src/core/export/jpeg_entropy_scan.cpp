@@ -279,7 +279,9 @@ bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHu
     std::uint32_t bits = 0;
     if (!reader.decode(dc, size) || size > 11 || !reader.read(size, bits)) return false;
     predictor += extend(bits, size);
-    if (predictor < -32768 || predictor > 32767) return false;
+    // An 8-bit sample's block has its DC value within [-1024, 1023]; a file
+    // with others is not one to splice (its coefficient path refuses it too).
+    if (predictor < -1024 || predictor > 1023) return false;
     std::fill(block, block + 64, std::int16_t{0});
     block[0] = static_cast<std::int16_t>(predictor);
     for (int k = 1; k < 64; ++k) {
@@ -314,6 +316,28 @@ bool DecodeMcu(ScanBitReader& reader, const JpegEntropyScan& scan, int (&predict
                 return false;
             }
         }
+    }
+    return true;
+}
+
+bool DecodeMcuRow(const QByteArray& file, const JpegEntropyScan& scan, const McuRowStart& start,
+                  int row, int first, int last, std::vector<std::int16_t>& blocks) {
+    ScanBitReader reader(file, start.At.Byte);
+    reader.moveTo(start.At);
+    int predictors[4];
+    std::copy(std::begin(start.Predictors), std::end(start.Predictors), std::begin(predictors));
+    McuBlocks mcuBlocks;
+    const qint64 interval = scan.RestartInterval;
+    for (int column = 0; column <= last; ++column) {
+        const qint64 mcu = static_cast<qint64>(row) * scan.McuColumns + column;
+        if (interval > 0 && column > 0 && mcu % interval == 0) {
+            // The row's start is past its own marker; this one is the
+            // (mcu / interval)-th of the scan.
+            if (!reader.restart(static_cast<int>((mcu / interval - 1) % 8))) return false;
+            std::fill(std::begin(predictors), std::end(predictors), 0);
+        }
+        if (!DecodeMcu(reader, scan, predictors, mcuBlocks)) return false;
+        if (column >= first) blocks.insert(blocks.end(), mcuBlocks.begin(), mcuBlocks.end());
     }
     return true;
 }

@@ -120,6 +120,12 @@ struct McuRowStart {
     int Predictors[4] = {};
 };
 
+// Decodes MCU row `row`, which starts at `start`, up to its column `last`,
+// and appends the blocks of columns [first, last] to `blocks`, MCU by MCU.
+// False on bad data.
+bool DecodeMcuRow(const QByteArray& file, const JpegEntropyScan& scan, const McuRowStart& start,
+                  int row, int first, int last, std::vector<std::int16_t>& blocks);
+
 // Walks the whole scan: every MCU decoded, restart markers checked in order,
 // EOI at the end. Fills `rows` (one per MCU row, the predictors those in
 // effect for the row's first MCU, after a restart's reset) and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/export/jpeg_zigzag.h"
@@ -15,15 +16,24 @@ class ScanBitWriter {
   public:
     explicit ScanBitWriter(QByteArray& out) : out_(out) {}
 
+    // Appends the low `count` bits of `bits` (at most 24).
     void put(std::uint32_t bits, int count) {
-        for (int i = count - 1; i >= 0; --i) {
-            byte_ = byte_ << 1 | ((bits >> i) & 1u);
-            if (++filled_ == 8) emit();
+        buffer_ = buffer_ << count | (bits & ((1u << count) - 1u));
+        filled_ += count;
+        while (filled_ >= 8) {
+            filled_ -= 8;
+            const char byte = static_cast<char>(buffer_ >> filled_);
+            out_.append(byte);
+            if (byte == '\xFF') out_.append('\0');
         }
     }
+    // Appends bytes of entropy-coded data as they stand (stuffing and
+    // markers included); the writer must be at a byte boundary.
+    void raw(const char* bytes, qsizetype count) { out_.append(bytes, count); }
+    bool aligned() const { return filled_ == 0; }
     // Pads the last byte with 1 bits, as encoders do before a marker.
     void align() {
-        while (filled_ != 0) put(1, 1);
+        if (filled_ != 0) put((1u << (8 - filled_)) - 1u, 8 - filled_);
     }
     void marker(int code) {
         align();
@@ -33,15 +43,8 @@ class ScanBitWriter {
     ScanBitPosition position() const { return {out_.size(), filled_}; }
 
   private:
-    void emit() {
-        out_.append(static_cast<char>(byte_));
-        if (byte_ == 0xFF) out_.append('\0');
-        byte_ = 0;
-        filled_ = 0;
-    }
-
     QByteArray& out_;
-    std::uint32_t byte_ = 0;
+    std::uint64_t buffer_ = 0;
     int filled_ = 0;
 };
 
@@ -106,20 +109,54 @@ bool encodeMcu(ScanBitWriter& writer, const JpegEntropyScan& scan, int (&predict
     return true;
 }
 
-// Copies the source's bits [from, to) to the writer.
+// Copies the source's bits [from, to) to the writer. Where the writer stands
+// at the same bit of its byte as `from`, the bytes are copied as they stand,
+// restart markers included; otherwise each byte is shifted into place and
+// stuffed anew, which the caller keeps to data without markers.
 void copyBits(const QByteArray& source, ScanBitPosition from, ScanBitPosition to,
               ScanBitWriter& writer) {
-    ScanBitReader reader(source, from.Byte);
-    reader.moveTo(from);
-    std::uint32_t bits = 0;
-    while (reader.position().Byte + 2 < to.Byte) {
-        reader.read(8, bits);
-        writer.put(bits, 8);
+    const auto* data = reinterpret_cast<const unsigned char*>(source.constData());
+    if (from.Byte == to.Byte) {
+        if (to.Bit > from.Bit) writer.put(data[to.Byte] >> (8 - to.Bit), to.Bit - from.Bit);
+        return;
     }
-    while (reader.position().Byte != to.Byte || reader.position().Bit != to.Bit) {
-        reader.read(1, bits);
-        writer.put(bits, 1);
+    qsizetype at = from.Byte;
+    if (from.Bit != 0) {
+        writer.put(data[at], 8 - from.Bit);
+        at += data[at] == 0xFF ? 2 : 1;
     }
+    if (writer.aligned()) {
+        writer.raw(source.constData() + at, to.Byte - at);
+    } else {
+        while (at < to.Byte) {
+            writer.put(data[at], 8);
+            at += data[at] == 0xFF ? 2 : 1;
+        }
+    }
+    if (to.Bit != 0) writer.put(data[to.Byte] >> (8 - to.Bit), to.Bit);
+}
+
+// True when the entropy-coded data from `start` holds only stuffed bytes and
+// the restart markers `scan` needs, in order, and ends with EOI at the end of
+// `out`.
+bool structureHolds(const QByteArray& out, qsizetype start, const JpegEntropyScan& scan) {
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    const qint64 expected = scan.RestartInterval > 0 ? (total - 1) / scan.RestartInterval : 0;
+    qint64 restarts = 0;
+    const char* data = out.constData();
+    const char* const end = data + out.size();
+    for (const char* at = data + start; at < end;) {
+        const auto* ff = static_cast<const char*>(std::memchr(at, 0xFF, end - at));
+        if (ff == nullptr || ff + 1 >= end) return false;
+        const int code = static_cast<unsigned char>(ff[1]);
+        if (code == 0xD9) return ff + 2 == end && restarts == expected;
+        if (code != 0x00) {
+            if (code != 0xD0 + restarts % 8) return false;
+            ++restarts;
+        }
+        at = ff + 2;
+    }
+    return false;
 }
 
 // An MCU the splice coded anew or placed after one: where it lies in the
@@ -146,7 +183,14 @@ bool checkMcus(const QByteArray& out, const JpegEntropyScan& scan,
 }  // namespace
 
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
-                       const ReplacedMcus& replaced, QByteArray& out, QString& why) {
+                       const std::vector<McuRowStart>& rows, const ReplacedMcus& replaced,
+                       QByteArray& out, QString& why) {
+    if (static_cast<int>(rows.size()) != scan.McuRows) {
+        why = QStringLiteral("the scan was not walked");
+        return false;
+    }
+    out.reserve(out.size() + (source.size() - scan.HeaderEnd) + (source.size() >> 6) + 64);
+    const qsizetype dataStart = out.size();
     ScanBitReader reader(source, scan.HeaderEnd);
     ScanBitWriter writer(out);
     int sourcePredictors[4] = {};
@@ -161,17 +205,21 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         if (inRun) copyBits(source, runStart, reader.position(), writer);
         inRun = false;
     };
-    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    const qint64 columns = scan.McuColumns;
+    const qint64 total = columns * scan.McuRows;
+    const qint64 interval = scan.RestartInterval;
     auto next = replaced.begin();
-    int restarts = 0;
+    qint64 restarts = 0;
+    // The MCU whose restart marker a jump to its row's start took along.
+    qint64 restartTaken = -1;
     for (qint64 mcu = 0; mcu < total; ++mcu) {
-        if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
+        if (interval > 0 && mcu > 0 && mcu % interval == 0 && mcu != restartTaken) {
             endRun();
-            if (!reader.restart(restarts % 8)) {
+            if (!reader.restart(static_cast<int>(restarts % 8))) {
                 why = QStringLiteral("a restart marker is missing or out of order");
                 return false;
             }
-            writer.marker(0xD0 + restarts % 8);
+            writer.marker(0xD0 + static_cast<int>(restarts % 8));
             ++restarts;
             std::fill(std::begin(sourcePredictors), std::end(sourcePredictors), 0);
             std::fill(std::begin(outPredictors), std::end(outPredictors), 0);
@@ -201,6 +249,26 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
             }
             inRun = true;
             afterCoded = false;
+            // Rows ahead without a replaced MCU join the run whole, from
+            // where the walk found the row of the next replaced MCU (or the
+            // last row) to start. Shifted bits cannot cross a restart
+            // marker, whose padding would move; copied as they stand they
+            // can.
+            const qint64 until = next != replaced.end() ? next->first : total - 1;
+            const qint64 target = until / columns * columns;
+            if (target > mcu + 1 && (interval == 0 || writer.position().Bit == runStart.Bit)) {
+                const McuRowStart& row = rows[static_cast<size_t>(target / columns)];
+                reader.moveTo(row.At);
+                std::copy(std::begin(row.Predictors), std::end(row.Predictors),
+                          std::begin(sourcePredictors));
+                std::copy(std::begin(row.Predictors), std::end(row.Predictors),
+                          std::begin(outPredictors));
+                if (interval > 0) {
+                    restarts = target / interval;
+                    restartTaken = target;
+                }
+                mcu = target - 1;
+            }
             continue;
         }
         endRun();
@@ -229,6 +297,10 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
     writer.marker(0xD9);
     if (!checkMcus(out, scan, checked)) {
         why = QStringLiteral("the spliced data does not decode to the intended blocks");
+        return false;
+    }
+    if (!structureHolds(out, dataStart, scan)) {
+        why = QStringLiteral("the spliced data's markers do not hold together");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
 
@@ -19,14 +20,20 @@ using ReplacedMcus = std::map<qint64, McuBlocks>;
 // position, its 0xFF bytes stuffed again), except the one after a replaced
 // run, which is coded again for its changed DC predictors; replaced MCUs are
 // coded with the source's own Huffman tables; restart markers stay where the
-// source has them. Appends the data and EOI to `out`.
+// source has them. Appends the data and EOI to `out`. `rows` are the scan's
+// MCU row starts as WalkEntropyScan found them: whole rows without a
+// replaced MCU are copied from there without being decoded again, and
+// untouched restart intervals byte for byte.
 //
 // The result is checked before it is given: each MCU coded anew, and the MCU
 // after each, is decoded back from `out` and compared with what it must hold.
 // False, with `why`, when a replaced block needs a symbol the source's tables
 // have no code for, when the source's data does not decode, or when the check
-// fails; `out` then holds nothing to use.
+// fails; `out` then holds nothing to use. The check also reads the data's
+// markers: only stuffed bytes, the restart markers in order and as many as
+// the frame's MCUs need, EOI at the end.
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
-                       const ReplacedMcus& replaced, QByteArray& out, QString& why);
+                       const std::vector<McuRowStart>& rows, const ReplacedMcus& replaced,
+                       QByteArray& out, QString& why);
 
 }  // namespace marquetta
