@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,31 @@ void putReplaced(testutils::JpegCoefficients& coefficients, const marquetta::Jpe
     }
 }
 
+// True when `rows` are where decoding the scan MCU by MCU finds its rows to
+// start, with the same predictors: the walk reads the data its own faster way.
+bool rowsAsDecoded(const QByteArray& source, const marquetta::JpegEntropyScan& scan,
+                   const std::vector<marquetta::McuRowStart>& rows) {
+    marquetta::ScanBitReader reader(source, scan.HeaderEnd);
+    int predictors[4] = {};
+    marquetta::McuBlocks blocks;
+    int restarts = 0;
+    for (std::int64_t mcu = 0; mcu < std::int64_t{scan.McuColumns} * scan.McuRows; ++mcu) {
+        if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
+            if (!reader.restart(restarts++ % 8)) return false;
+            std::fill(std::begin(predictors), std::end(predictors), 0);
+        }
+        if (mcu % scan.McuColumns == 0) {
+            const marquetta::McuRowStart& row = rows[static_cast<size_t>(mcu / scan.McuColumns)];
+            if (row.At.Byte != reader.position().Byte || row.At.Bit != reader.position().Bit ||
+                !std::equal(std::begin(predictors), std::end(predictors), row.Predictors)) {
+                return false;
+            }
+        }
+        if (!marquetta::DecodeMcu(reader, scan, predictors, blocks)) return false;
+    }
+    return reader.atEnd();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<marquetta::McuRowStart> rows;
     if (!marquetta::WalkEntropyScan(source, scan, rows, why)) return 0;
     require(static_cast<int>(rows.size()) == scan.McuRows, "a walk missed an MCU row");
+    require(rowsAsDecoded(source, scan, rows), "a walk's rows are not where decoding finds them");
 
     // Which MCUs to replace, and with what, from the input's last bytes.
     std::uint32_t seed = 2166136261u;

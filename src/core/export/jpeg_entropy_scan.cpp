@@ -342,17 +342,172 @@ bool DecodeMcuRow(const QByteArray& file, const JpegEntropyScan& scan, const Mcu
     return true;
 }
 
+namespace {
+
+// The bits of a scan as the walk reads them: 64 at a time, left-aligned, the
+// stuffed bytes taken out as they are loaded, zeros past a marker or the
+// file's end. Faster than ScanBitReader; it keeps no coefficient.
+class WalkBits {
+  public:
+    WalkBits(const QByteArray& file, qsizetype start)
+        : data_(reinterpret_cast<const unsigned char*>(file.constData())),
+          size_(file.size()),
+          next_(start) {
+        fill();
+    }
+
+    // Loads bytes until at least 57 bits are there.
+    void fill() {
+        while (count_ <= 56) {
+            std::uint64_t byte = 0;
+            bool real = false;
+            if (!stopped_ && next_ < size_) {
+                byte = data_[next_];
+                if (byte != 0xFF) {
+                    ++next_;
+                    real = true;
+                } else if (next_ + 1 < size_ && data_[next_ + 1] == 0x00) {
+                    next_ += 2;
+                    real = true;
+                } else {
+                    stopped_ = true;
+                    byte = 0;
+                }
+            }
+            if (!real) padded_ += 8;
+            buffer_ |= byte << (56 - count_);
+            count_ += 8;
+        }
+    }
+    bool decode(const JpegHuffmanTable& table, int& symbol) {
+        const int entry = table.Lookup[buffer_ >> (64 - JpegHuffmanTable::kLookupBits)];
+        if (entry != 0) {
+            symbol = entry & 0xFF;
+            drop(entry >> 8);
+            return true;
+        }
+        for (int length = JpegHuffmanTable::kLookupBits + 1; length <= 16; ++length) {
+            const auto code = static_cast<std::int32_t>(buffer_ >> (64 - length));
+            if (code <= table.MaxCode[length]) {
+                const int index = table.FirstIndex[length] + (code - table.FirstCode[length]);
+                if (index < 0 || index >= table.SymbolCount) return false;
+                symbol = table.Symbols[index];
+                drop(length);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::uint32_t get(int count) {
+        if (count == 0) return 0;
+        const auto value = static_cast<std::uint32_t>(buffer_ >> (64 - count));
+        drop(count);
+        return value;
+    }
+    void drop(int count) {
+        buffer_ <<= count;
+        count_ -= count;
+    }
+    int count() const { return count_; }
+    // True when the bits read ran past the data into the zeros after it.
+    bool overrun() const { return count_ < padded_; }
+
+    // Where the next bit lies in the file.
+    ScanBitPosition position() const {
+        int back = count_ - padded_;
+        qsizetype at = next_;
+        const auto stepBack = [&] {
+            at -= at >= 2 && data_[at - 1] == 0x00 && data_[at - 2] == 0xFF ? 2 : 1;
+        };
+        for (; back >= 8; back -= 8) stepBack();
+        if (back == 0) return {at, 0};
+        stepBack();
+        return {at, 8 - back};
+    }
+    // Skips the padding bits to the byte boundary; true when the marker
+    // `code` follows there, and then moves past it.
+    bool marker(int code) {
+        drop((count_ - padded_) % 8);
+        if (count_ != padded_ || !stopped_ || next_ + 1 >= size_ || data_[next_ + 1] != code) {
+            return false;
+        }
+        marker_ = next_;
+        next_ += 2;
+        buffer_ = 0;
+        count_ = 0;
+        padded_ = 0;
+        stopped_ = false;
+        fill();
+        return true;
+    }
+    // Where the last marker that marker() passed begins.
+    qsizetype lastMarker() const { return marker_; }
+
+  private:
+    const unsigned char* data_;
+    qsizetype size_;
+    qsizetype next_;
+    std::uint64_t buffer_ = 0;
+    int count_ = 0;
+    int padded_ = 0;
+    bool stopped_ = false;
+    qsizetype marker_ = 0;
+};
+
+// Reads one block's symbols, keeping only its DC value in `predictor`; takes
+// what decodeBlock takes.
+bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
+               int& predictor) {
+    if (bits.count() < 32) bits.fill();
+    int size = 0;
+    if (!bits.decode(dc, size) || size > 11) return false;
+    predictor += extend(bits.get(size), size);
+    if (predictor < -1024 || predictor > 1023) return false;
+    for (int k = 1; k < 64; ++k) {
+        if (bits.count() < 32) bits.fill();
+        int symbol = 0;
+        if (!bits.decode(ac, symbol)) return false;
+        const int run = symbol >> 4;
+        size = symbol & 0x0F;
+        if (size == 0) {
+            if (run != 15) break;
+            k += 15;
+            if (k >= 63) return false;
+            continue;
+        }
+        k += run;
+        if (k > 63 || size > 10) return false;
+        bits.drop(size);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<McuRowStart>& rows,
                      QString& why) {
     rows.clear();
-    ScanBitReader reader(file, scan.HeaderEnd);
+    rows.reserve(static_cast<size_t>(scan.McuRows));
+    WalkBits bits(file, scan.HeaderEnd);
     int predictors[4] = {};
-    McuBlocks blocks;
     const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    // Each block's tables and component, in the order of an MCU's blocks.
+    struct BlockCoding {
+        const JpegHuffmanTable* Dc;
+        const JpegHuffmanTable* Ac;
+        int Component;
+    };
+    std::vector<BlockCoding> coding;
+    for (size_t c = 0; c < scan.Components.size(); ++c) {
+        const JpegScanComponent& comp = scan.Components[c];
+        for (int b = 0; b < comp.H * comp.V; ++b) {
+            coding.push_back({&scan.Dc[comp.DcTable], &scan.Ac[comp.AcTable], static_cast<int>(c)});
+        }
+    }
     int restarts = 0;
     for (qint64 mcu = 0; mcu < total; ++mcu) {
         if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
-            if (!reader.restart(restarts % 8)) {
+            if (!bits.marker(0xD0 + restarts % 8)) {
                 why = QStringLiteral("a restart marker is missing or out of order");
                 return false;
             }
@@ -361,21 +516,26 @@ bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<
         }
         if (mcu % scan.McuColumns == 0) {
             McuRowStart start;
-            start.At = reader.position();
+            start.At = bits.position();
             std::copy(std::begin(predictors), std::end(predictors), std::begin(start.Predictors));
             rows.push_back(start);
         }
-        if (!DecodeMcu(reader, scan, predictors, blocks)) {
+        for (const BlockCoding& block : coding) {
+            if (!walkBlock(bits, *block.Dc, *block.Ac, predictors[block.Component])) {
+                why = QStringLiteral("the scan's data does not decode");
+                return false;
+            }
+        }
+        if (bits.overrun()) {
             why = QStringLiteral("the scan's data does not decode");
             return false;
         }
     }
-    if (!reader.atEnd()) {
+    if (!bits.marker(0xD9)) {
         why = QStringLiteral("the scan does not end where its MCUs do");
         return false;
     }
-    const ScanBitPosition end = reader.position();
-    scan.DataEnd = end.Byte + (end.Bit != 0 ? (byteAt(file, end.Byte) == 0xFF ? 2 : 1) : 0);
+    scan.DataEnd = bits.lastMarker();
     return true;
 }
 
