@@ -120,7 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QByteArray out = source.left(scan.HeaderEnd);
-    if (!marquetta::SpliceEntropyScan(source, scan, rows, replaced, out, why)) return 0;
+    if (!marquetta::SpliceEntropyScan(source, scan, {scan.McuColumns, rows}, replaced, out, why)) {
+        return 0;
+    }
+    // Entered at its restart intervals instead of its rows, the splice is
+    // the same.
+    marquetta::ScanIndex intervals;
+    if (marquetta::IndexRestartIntervals(source, scan, intervals, why)) {
+        QByteArray byIntervals = source.left(scan.HeaderEnd);
+        require(marquetta::SpliceEntropyScan(source, scan, intervals, replaced, byIntervals, why),
+                "a splice by restart intervals fails where one by rows does not");
+        require(byIntervals == out, "a splice by restart intervals differs from one by rows");
+    }
 
     marquetta::JpegEntropyScan again;
     require(marquetta::ReadEntropyScan(out, again, why), "a splice's headers do not read");

@@ -153,12 +153,13 @@ struct JpegBlockState {
     int mcuHeight = 8;
 
     // A keep-quality result of a sequential Huffman source is spliced (see
-    // JpegBlockStampPolicy::SpliceScan): its coefficients are not read; the
-    // walk of its scan finds where each MCU row starts, and the band under
-    // the mark is decoded from there.
+    // JpegBlockStampPolicy::SpliceScan): its coefficients are not read; its
+    // restart markers (one at least every MCU row), or else a walk of its
+    // scan, say where the scan can be entered, and the band under the mark
+    // is decoded from there.
     bool splicing = false;
     JpegEntropyScan scan;
-    std::vector<McuRowStart> rowStarts;
+    ScanIndex scanIndex;
     // The band's clean blocks, decoded from the scan: MCU by MCU, row by
     // row, each MCU's blocks as McuBlocks holds them.
     std::vector<JCOEF> bandBlocks;
@@ -885,7 +886,7 @@ bool splicedResult(const Impl& s, const JpegMetadataToWrite& metadata, QByteArra
     }
     out = SplicedResultHeader(encoded.left(EncodedPrefixLength(encoded)), tables, s.bytes, s.scan);
     QString why;
-    return SpliceEntropyScan(s.bytes, s.scan, s.rowStarts, replacedBlocks(s), out, why);
+    return SpliceEntropyScan(s.bytes, s.scan, s.scanIndex, replacedBlocks(s), out, why);
 }
 
 // Reads the source's coefficients after all, for a result that was to be
@@ -913,8 +914,9 @@ struct StripRows {
 bool decodeBandBlocks(Impl& s) {
     s.bandBlocks.clear();
     for (int row = s.bandMcus.top(); row <= s.bandMcus.bottom(); ++row) {
-        if (!DecodeMcuRow(s.bytes, s.scan, s.rowStarts[static_cast<size_t>(row)], row,
-                          s.bandMcus.left(), s.bandMcus.right(), s.bandBlocks)) {
+        const qint64 start = static_cast<qint64>(row) * s.scan.McuColumns;
+        if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
+                        start + s.bandMcus.right(), s.bandBlocks)) {
             return false;
         }
     }
@@ -1002,9 +1004,10 @@ void takeResultTables(Impl& s, JpegResults mode) {
 
 // True when the result can be spliced from the source's scan (see
 // JpegBlockState::splicing): a sequential Huffman scan of all components
-// that walks from end to end, with tables the result keeps as they stand,
-// read without a warning. Fills s.scan and s.rowStarts.
-bool walkForSplice(Impl& s) {
+// that walks from end to end (or whose restart markers hold together), with
+// tables the result keeps as they stand, read without a warning. Fills
+// s.scan and s.scanIndex.
+bool indexForSplice(Impl& s) {
     if (s.err.pub.num_warnings > 0) return false;
     // A single component's MCU is one block; the stamp's MCUs must be too.
     if (s.source.num_components == 1 && (s.mcuWidth != DCTSIZE || s.mcuHeight != DCTSIZE)) {
@@ -1020,7 +1023,13 @@ bool walkForSplice(Impl& s) {
             if (table->quantval[k] == 0 || table->quantval[k] > kMaxEncoderEntry) return false;
         }
     }
-    return WalkEntropyScan(s.bytes, s.scan, s.rowStarts, why);
+    // Restart markers close together give the places to enter the scan
+    // without decoding it; only the intervals under the mark are decoded.
+    if (s.scan.RestartInterval > 0 && s.scan.RestartInterval <= s.scan.McuColumns) {
+        return IndexRestartIntervals(s.bytes, s.scan, s.scanIndex, why);
+    }
+    s.scanIndex.Every = s.scan.McuColumns;
+    return WalkEntropyScan(s.bytes, s.scan, s.scanIndex.Starts, why);
 }
 
 // Reads the source's coefficients into `s`, or sets s.fallback.
@@ -1058,7 +1067,7 @@ std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArr
     }
     s.mcuWidth = DCTSIZE * s.source.max_h_samp_factor;
     s.mcuHeight = DCTSIZE * s.source.max_v_samp_factor;
-    s.splicing = mode == JpegResults::KeepQuality && s.policy.SpliceScan && walkForSplice(s);
+    s.splicing = mode == JpegResults::KeepQuality && s.policy.SpliceScan && indexForSplice(s);
     takeResultTables(s, mode);
     if (s.splicing) return std::nullopt;
     if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());

@@ -1,6 +1,7 @@
 #include "core/export/jpeg_entropy_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/export/jpeg_zigzag.h"
 
@@ -320,26 +321,62 @@ bool DecodeMcu(ScanBitReader& reader, const JpegEntropyScan& scan, int (&predict
     return true;
 }
 
-bool DecodeMcuRow(const QByteArray& file, const JpegEntropyScan& scan, const McuRowStart& start,
-                  int row, int first, int last, std::vector<std::int16_t>& blocks) {
+bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks) {
+    const qint64 k = first / index.Every;
+    if (index.Every <= 0 || k >= static_cast<qint64>(index.Starts.size())) return false;
+    const McuRowStart& start = index.Starts[static_cast<size_t>(k)];
     ScanBitReader reader(file, start.At.Byte);
     reader.moveTo(start.At);
     int predictors[4];
     std::copy(std::begin(start.Predictors), std::end(start.Predictors), std::begin(predictors));
     McuBlocks mcuBlocks;
     const qint64 interval = scan.RestartInterval;
-    for (int column = 0; column <= last; ++column) {
-        const qint64 mcu = static_cast<qint64>(row) * scan.McuColumns + column;
-        if (interval > 0 && column > 0 && mcu % interval == 0) {
-            // The row's start is past its own marker; this one is the
-            // (mcu / interval)-th of the scan.
+    for (qint64 mcu = k * index.Every; mcu <= last; ++mcu) {
+        if (interval > 0 && mcu > k * index.Every && mcu % interval == 0) {
+            // The (mcu / interval)-th marker of the scan; the start is past
+            // any marker of its own.
             if (!reader.restart(static_cast<int>((mcu / interval - 1) % 8))) return false;
             std::fill(std::begin(predictors), std::end(predictors), 0);
         }
         if (!DecodeMcu(reader, scan, predictors, mcuBlocks)) return false;
-        if (column >= first) blocks.insert(blocks.end(), mcuBlocks.begin(), mcuBlocks.end());
+        if (mcu >= first) blocks.insert(blocks.end(), mcuBlocks.begin(), mcuBlocks.end());
     }
     return true;
+}
+
+bool IndexRestartIntervals(const QByteArray& file, JpegEntropyScan& scan, ScanIndex& index,
+                           QString& why) {
+    index = ScanIndex();
+    if (scan.RestartInterval <= 0) {
+        why = QStringLiteral("the scan has no restart markers");
+        return false;
+    }
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    const qint64 intervals = (total + scan.RestartInterval - 1) / scan.RestartInterval;
+    index.Every = scan.RestartInterval;
+    index.Starts.reserve(static_cast<size_t>(intervals));
+    index.Starts.push_back(McuRowStart{{scan.HeaderEnd, 0}, {}});
+    const char* data = file.constData();
+    const char* const end = data + file.size();
+    for (const char* at = data + scan.HeaderEnd; at < end;) {
+        const auto* ff = static_cast<const char*>(std::memchr(at, 0xFF, end - at));
+        if (ff == nullptr || ff + 1 >= end) break;
+        const int code = static_cast<unsigned char>(ff[1]);
+        if (code == 0xD9) {
+            if (static_cast<qint64>(index.Starts.size()) != intervals) break;
+            scan.DataEnd = ff - data;
+            return true;
+        }
+        if (code != 0x00) {
+            const qint64 n = static_cast<qint64>(index.Starts.size()) - 1;
+            if (code != 0xD0 + n % 8 || n + 1 >= intervals) break;
+            index.Starts.push_back(McuRowStart{{ff + 2 - data, 0}, {}});
+        }
+        at = ff + 2;
+    }
+    why = QStringLiteral("the scan's restart markers do not hold together");
+    return false;
 }
 
 namespace {

@@ -120,11 +120,28 @@ struct McuRowStart {
     int Predictors[4] = {};
 };
 
-// Decodes MCU row `row`, which starts at `start`, up to its column `last`,
-// and appends the blocks of columns [first, last] to `blocks`, MCU by MCU.
-// False on bad data.
-bool DecodeMcuRow(const QByteArray& file, const JpegEntropyScan& scan, const McuRowStart& start,
-                  int row, int first, int last, std::vector<std::int16_t>& blocks);
+// Where a scan can be entered without decoding what comes before: MCU
+// Every * k starts at Starts[k], with those predictors. The walk gives the
+// MCU rows' starts; restart markers give the intervals' starts.
+struct ScanIndex {
+    qint64 Every = 0;
+    std::vector<McuRowStart> Starts;
+};
+
+// Decodes the MCUs [first, last] of the scan, from the start `index` gives
+// before them, and appends their blocks to `blocks`, MCU by MCU. False on
+// bad data.
+bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks);
+
+// Finds where each restart interval of the scan starts from its markers
+// alone, without decoding: every 0xFF of the data must be stuffed or a
+// restart marker in order, as many as the frame's MCUs need, and EOI must
+// end the data. Fills `index` (one start an interval, predictors 0) and
+// scan.DataEnd. False, with `why`, for a scan without restart markers or
+// one whose markers do not hold together.
+bool IndexRestartIntervals(const QByteArray& file, JpegEntropyScan& scan, ScanIndex& index,
+                           QString& why);
 
 // Walks the whole scan: every MCU decoded, restart markers checked in order,
 // EOI at the end. Fills `rows` (one per MCU row, the predictors those in

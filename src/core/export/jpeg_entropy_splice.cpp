@@ -183,10 +183,13 @@ bool checkMcus(const QByteArray& out, const JpegEntropyScan& scan,
 }  // namespace
 
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
-                       const std::vector<McuRowStart>& rows, const ReplacedMcus& replaced,
-                       QByteArray& out, QString& why) {
-    if (static_cast<int>(rows.size()) != scan.McuRows) {
-        why = QStringLiteral("the scan was not walked");
+                       const ScanIndex& index, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why) {
+    const qint64 columns = scan.McuColumns;
+    const qint64 total = columns * scan.McuRows;
+    if (index.Every <= 0 ||
+        static_cast<qint64>(index.Starts.size()) != (total + index.Every - 1) / index.Every) {
+        why = QStringLiteral("the scan was not indexed");
         return false;
     }
     out.reserve(out.size() + (source.size() - scan.HeaderEnd) + (source.size() >> 6) + 64);
@@ -205,8 +208,6 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         if (inRun) copyBits(source, runStart, reader.position(), writer);
         inRun = false;
     };
-    const qint64 columns = scan.McuColumns;
-    const qint64 total = columns * scan.McuRows;
     const qint64 interval = scan.RestartInterval;
     auto next = replaced.begin();
     qint64 restarts = 0;
@@ -249,15 +250,14 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
             }
             inRun = true;
             afterCoded = false;
-            // Rows ahead without a replaced MCU join the run whole, from
-            // where the walk found the row of the next replaced MCU (or the
-            // last row) to start. Shifted bits cannot cross a restart
-            // marker, whose padding would move; copied as they stand they
-            // can.
+            // The stretches ahead without a replaced MCU join the run whole,
+            // up to the indexed start before the next replaced MCU (or the
+            // last MCU). Shifted bits cannot cross a restart marker, whose
+            // padding would move; copied as they stand they can.
             const qint64 until = next != replaced.end() ? next->first : total - 1;
-            const qint64 target = until / columns * columns;
+            const qint64 target = until / index.Every * index.Every;
             if (target > mcu + 1 && (interval == 0 || writer.position().Bit == runStart.Bit)) {
-                const McuRowStart& row = rows[static_cast<size_t>(target / columns)];
+                const McuRowStart& row = index.Starts[static_cast<size_t>(target / index.Every)];
                 reader.moveTo(row.At);
                 std::copy(std::begin(row.Predictors), std::end(row.Predictors),
                           std::begin(sourcePredictors));

@@ -20,10 +20,10 @@ using ReplacedMcus = std::map<qint64, McuBlocks>;
 // position, its 0xFF bytes stuffed again), except the one after a replaced
 // run, which is coded again for its changed DC predictors; replaced MCUs are
 // coded with the source's own Huffman tables; restart markers stay where the
-// source has them. Appends the data and EOI to `out`. `rows` are the scan's
-// MCU row starts as WalkEntropyScan found them: whole rows without a
-// replaced MCU are copied from there without being decoded again, and
-// untouched restart intervals byte for byte.
+// source has them. Appends the data and EOI to `out`. `index` says where the
+// scan can be entered (WalkEntropyScan's rows, IndexRestartIntervals'
+// intervals): the stretches it marks that hold no replaced MCU are copied
+// without being decoded, and untouched restart intervals byte for byte.
 //
 // The result is checked before it is given: each MCU coded anew, and the MCU
 // after each, is decoded back from `out` and compared with what it must hold.
@@ -33,7 +33,7 @@ using ReplacedMcus = std::map<qint64, McuBlocks>;
 // markers: only stuffed bytes, the restart markers in order and as many as
 // the frame's MCUs need, EOI at the end.
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
-                       const std::vector<McuRowStart>& rows, const ReplacedMcus& replaced,
-                       QByteArray& out, QString& why);
+                       const ScanIndex& index, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why);
 
 }  // namespace marquetta
