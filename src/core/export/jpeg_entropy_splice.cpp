@@ -11,25 +11,37 @@ namespace marquetta {
 
 namespace {
 
-// Appends entropy-coded bits to a file, stuffing a 0x00 after each 0xFF.
+// Appends entropy-coded bits to a file, stuffing a 0x00 after each 0xFF. The
+// file is grown ahead in large steps and written through a pointer (a copy
+// shifted by a few bits goes through here byte by byte); finish() gives it
+// its size.
 class ScanBitWriter {
   public:
-    explicit ScanBitWriter(QByteArray& out) : out_(out) {}
+    explicit ScanBitWriter(QByteArray& out) : out_(out), size_(out.size()) {}
 
     // Appends the low `count` bits of `bits` (at most 24).
     void put(std::uint32_t bits, int count) {
         buffer_ = buffer_ << count | (bits & ((1u << count) - 1u));
         filled_ += count;
+        if (filled_ < 8) return;
+        reserve(8);
+        char* const start = out_.data();
+        char* at = start + size_;
         while (filled_ >= 8) {
             filled_ -= 8;
             const char byte = static_cast<char>(buffer_ >> filled_);
-            out_.append(byte);
-            if (byte == '\xFF') out_.append('\0');
+            *at++ = byte;
+            if (byte == '\xFF') *at++ = '\0';
         }
+        size_ = at - start;
     }
     // Appends bytes of entropy-coded data as they stand (stuffing and
     // markers included); the writer must be at a byte boundary.
-    void raw(const char* bytes, qsizetype count) { out_.append(bytes, count); }
+    void raw(const char* bytes, qsizetype count) {
+        reserve(count);
+        std::memcpy(out_.data() + size_, bytes, static_cast<size_t>(count));
+        size_ += count;
+    }
     bool aligned() const { return filled_ == 0; }
     // Pads the last byte with 1 bits, as encoders do before a marker.
     void align() {
@@ -37,13 +49,19 @@ class ScanBitWriter {
     }
     void marker(int code) {
         align();
-        out_.append(static_cast<char>(0xFF));
-        out_.append(static_cast<char>(code));
+        const char bytes[2] = {'\xFF', static_cast<char>(code)};
+        raw(bytes, 2);
     }
-    ScanBitPosition position() const { return {out_.size(), filled_}; }
+    ScanBitPosition position() const { return {size_, filled_}; }
+    // Room for `count` more bytes.
+    void reserve(qsizetype count) {
+        if (size_ + count > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + count));
+    }
+    void finish() { out_.resize(size_); }
 
   private:
     QByteArray& out_;
+    qsizetype size_;
     std::uint64_t buffer_ = 0;
     int filled_ = 0;
 };
@@ -192,10 +210,10 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         why = QStringLiteral("the scan was not indexed");
         return false;
     }
-    out.reserve(out.size() + (source.size() - scan.HeaderEnd) + (source.size() >> 6) + 64);
     const qsizetype dataStart = out.size();
     ScanBitReader reader(source, scan.HeaderEnd);
     ScanBitWriter writer(out);
+    writer.reserve((source.size() - scan.HeaderEnd) + (source.size() >> 6) + 64);
     int sourcePredictors[4] = {};
     int outPredictors[4] = {};
     McuBlocks blocks;
@@ -295,6 +313,7 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         return false;
     }
     writer.marker(0xD9);
+    writer.finish();
     if (!checkMcus(out, scan, checked)) {
         why = QStringLiteral("the spliced data does not decode to the intended blocks");
         return false;
