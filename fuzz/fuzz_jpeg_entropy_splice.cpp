@@ -140,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testutils::JpegCoefficients expected = testutils::readCoefficients(source);
     if (!expected.Read) return 0;
     putReplaced(expected, scan, replaced);
+    // Coded whole with the same tables, the data holds what the splice holds
+    // (a source may code a block otherwise than the encoder: ZRL before EOB).
+    QByteArray recoded = source.left(scan.HeaderEnd);
+    require(marquetta::RecodeEntropyScan(source, scan, scan, replaced, recoded, why),
+            "a recode fails where the splice does not");
     const testutils::JpegCoefficients spliced = testutils::readCoefficients(out);
     require(spliced.Read, "libjpeg cannot read a splice");
     require(spliced.Components.size() == expected.Components.size(),
@@ -147,6 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t c = 0; c < spliced.Components.size(); ++c) {
         require(spliced.Components[c].Blocks == expected.Components[c].Blocks,
                 "a splice holds other coefficients than the source's with the replaced blocks");
+    }
+    const testutils::JpegCoefficients recodedCoefficients = testutils::readCoefficients(recoded);
+    require(recodedCoefficients.Read &&
+                recodedCoefficients.Components.size() == expected.Components.size(),
+            "libjpeg cannot read a recode");
+    for (size_t c = 0; c < expected.Components.size(); ++c) {
+        require(recodedCoefficients.Components[c].Blocks == expected.Components[c].Blocks,
+                "a recode with the source's tables holds other coefficients than the splice");
     }
     return 0;
 }

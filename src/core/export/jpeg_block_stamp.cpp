@@ -158,6 +158,7 @@ struct JpegBlockState {
     // scan, say where the scan can be entered, and the band under the mark
     // is decoded from there.
     bool splicing = false;
+    JpegBlockCoding lastCoding = JpegBlockCoding::Coefficients;
     JpegEntropyScan scan;
     ScanIndex scanIndex;
     // The band's clean blocks, decoded from the scan: MCU by MCU, row by
@@ -869,9 +870,40 @@ ReplacedMcus replacedBlocks(const Impl& s) {
     return replaced;
 }
 
-// The keep-quality result spliced from the source's entropy-coded data (see
-// JpegBlockState::splicing) into `out`; false when its check failed.
-bool splicedResult(const Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+// The source's scan with Huffman tables of its own for a result coded whole
+// from the scan (see RecodeEntropyScan): made from the source's tables as
+// useKeepHuffmanCoding makes the coefficient path's, with a code for every
+// symbol a block may need. False when one cannot be made.
+bool recodingTables(const Impl& s, JpegEntropyScan& coding) {
+    coding = s.scan;
+    for (int n = 0; n < NUM_HUFF_TBLS; ++n) {
+        for (const bool dc : {true, false}) {
+            JpegHuffmanTable& table = (dc ? coding.Dc : coding.Ac)[n];
+            if (!table.Defined) continue;
+            long freq[257] = {};
+            addTableFrequencies(dc ? s.source.dc_huff_tbl_ptrs[n] : s.source.ac_huff_tbl_ptrs[n],
+                                dc, freq);
+            JHUFF_TBL made{};
+            makeOptimalTable(&made, freq);
+            table = JpegHuffmanTable();
+            for (int length = 1; length <= 16; ++length) {
+                table.Bits[length] = made.bits[length];
+                table.SymbolCount += made.bits[length];
+            }
+            if (table.SymbolCount > 256) return false;
+            std::copy(made.huffval, made.huffval + table.SymbolCount, table.Symbols.begin());
+            if (!CompleteHuffmanTable(table)) return false;
+        }
+    }
+    return true;
+}
+
+// The keep-quality result made from the source's entropy-coded data (see
+// JpegBlockState::splicing) into `out`: spliced, or where the source's
+// Huffman tables lack a code the mark's blocks need (tables fitted to the
+// source leave no room for one), coded whole from the scan with tables made
+// from the source's. False when neither can be made or its check failed.
+bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
     ResultJob prefixJob(s, metadata);
     if (!encodeResultPrefix(prefixJob)) return false;
     const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
@@ -884,9 +916,17 @@ bool splicedResult(const Impl& s, const JpegMetadataToWrite& metadata, QByteArra
                   std::end(s.outputTables[comp.QuantTable]), values.begin());
         tables[comp.QuantTable] = values;
     }
-    out = SplicedResultHeader(encoded.left(EncodedPrefixLength(encoded)), tables, s.bytes, s.scan);
+    const QByteArray prefix = encoded.left(EncodedPrefixLength(encoded));
+    const ReplacedMcus replaced = replacedBlocks(s);
+    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan);
     QString why;
-    return SpliceEntropyScan(s.bytes, s.scan, s.scanIndex, replacedBlocks(s), out, why);
+    s.lastCoding = JpegBlockCoding::Spliced;
+    if (SpliceEntropyScan(s.bytes, s.scan, s.scanIndex, replaced, out, why)) return true;
+    s.lastCoding = JpegBlockCoding::Recoded;
+    JpegEntropyScan coding;
+    if (!recodingTables(s, coding)) return false;
+    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan, &coding);
+    return RecodeEntropyScan(s.bytes, s.scan, coding, replaced, out, why);
 }
 
 // Reads the source's coefficients after all, for a result that was to be
@@ -1107,6 +1147,10 @@ QSize JpegBlockStamp::Size() const {
     return QSize(impl_->width, impl_->height);
 }
 
+JpegBlockCoding JpegBlockStamp::LastCoding() const {
+    return impl_->lastCoding;
+}
+
 int JpegBlockStamp::ReplacedMcus() const {
     return static_cast<int>(impl_->changedMcus.size());
 }
@@ -1156,7 +1200,9 @@ std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureM
     QByteArray spliced;
     ResultJob job(*impl_, *toWrite);
     // A splice whose check fails is written from the coefficients instead.
+    impl_->lastCoding = JpegBlockCoding::Coefficients;
     const bool isSpliced = impl_->splicing && splicedResult(*impl_, *toWrite, spliced);
+    if (!isSpliced) impl_->lastCoding = JpegBlockCoding::Coefficients;
     if (!isSpliced && impl_->splicing && !readForCoefficientPath(*impl_)) {
         return Failure{QStringLiteral("Cannot write \"%1\": %2")
                            .arg(path, QStringLiteral("the source's coefficients do not read")),

@@ -36,6 +36,11 @@ struct JpegBlockStampPolicy {
     bool SpliceScan = true;
 };
 
+// How a DCT-domain result was coded: whole from the coefficients, spliced
+// from the source's entropy-coded data, or coded whole from that data with
+// Huffman tables of its own (see JpegBlockStampPolicy::SpliceScan).
+enum class JpegBlockCoding { Coefficients, Spliced, Recoded };
+
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
 // change are carried over from the source's coefficients; only the band
 // under the mark is decoded, drawn on with the whole picture's render and
@@ -83,6 +88,8 @@ class JpegBlockStamp {
 
     // How many MCUs Stamp() replaced; for tests and figures.
     int ReplacedMcus() const;
+    // How Write() made its last result; for tests and figures.
+    JpegBlockCoding LastCoding() const;
 
   private:
     JpegBlockStamp();

@@ -139,6 +139,10 @@ bool readScanHeader(const QByteArray& file, qsizetype at, qsizetype end, JpegEnt
 
 }  // namespace
 
+bool CompleteHuffmanTable(JpegHuffmanTable& table) {
+    return completeTable(table);
+}
+
 bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why) {
     scan = JpegEntropyScan();
     if (file.size() < 4 || byteAt(file, 0) != 0xFF || byteAt(file, 1) != 0xD8) {

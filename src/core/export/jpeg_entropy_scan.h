@@ -35,6 +35,10 @@ struct JpegHuffmanTable {
     std::array<std::uint16_t, 1 << kLookupBits> Lookup{};
 };
 
+// Builds the encoding and decoding forms of `table` from its Bits and
+// Symbols; false when they do not make a prefix code.
+bool CompleteHuffmanTable(JpegHuffmanTable& table);
+
 struct JpegScanComponent {
     int Id = 0;
     int H = 1;

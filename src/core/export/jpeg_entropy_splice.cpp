@@ -325,4 +325,69 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
     return true;
 }
 
+bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
+                       const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why) {
+    const qsizetype dataStart = out.size();
+    ScanBitReader reader(source, scan.HeaderEnd);
+    ScanBitWriter writer(out);
+    writer.reserve((source.size() - scan.HeaderEnd) + (source.size() >> 5) + 64);
+    int sourcePredictors[4] = {};
+    int outPredictors[4] = {};
+    McuBlocks blocks;
+    std::vector<CheckedMcu> checked;
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    const qint64 interval = scan.RestartInterval;
+    auto next = replaced.begin();
+    bool afterReplaced = false;
+    for (qint64 mcu = 0; mcu < total; ++mcu) {
+        if (interval > 0 && mcu > 0 && mcu % interval == 0) {
+            const int n = static_cast<int>((mcu / interval - 1) % 8);
+            if (!reader.restart(n)) {
+                why = QStringLiteral("a restart marker is missing or out of order");
+                return false;
+            }
+            writer.marker(0xD0 + n);
+            std::fill(std::begin(sourcePredictors), std::end(sourcePredictors), 0);
+            std::fill(std::begin(outPredictors), std::end(outPredictors), 0);
+        }
+        if (!DecodeMcu(reader, scan, sourcePredictors, blocks)) {
+            why = QStringLiteral("the scan's data does not decode");
+            return false;
+        }
+        const bool replace = next != replaced.end() && next->first == mcu;
+        const McuBlocks& coded = replace ? next->second : blocks;
+        const bool check = replace || afterReplaced;
+        CheckedMcu checkedMcu;
+        if (check) {
+            checkedMcu.At = writer.position();
+            std::copy(std::begin(outPredictors), std::end(outPredictors),
+                      std::begin(checkedMcu.Predictors));
+            checkedMcu.Blocks = coded;
+        }
+        if (coded.size() != blocks.size() || !encodeMcu(writer, coding, outPredictors, coded)) {
+            why = QStringLiteral("a block needs a code the result's tables lack");
+            return false;
+        }
+        if (check) checked.push_back(std::move(checkedMcu));
+        afterReplaced = replace;
+        if (replace) ++next;
+    }
+    if (!reader.atEnd() || next != replaced.end()) {
+        why = QStringLiteral("the scan does not end where its MCUs do");
+        return false;
+    }
+    writer.marker(0xD9);
+    writer.finish();
+    if (!checkMcus(out, coding, checked)) {
+        why = QStringLiteral("the recoded data does not decode to the intended blocks");
+        return false;
+    }
+    if (!structureHolds(out, dataStart, scan)) {
+        why = QStringLiteral("the recoded data's markers do not hold together");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace marquetta

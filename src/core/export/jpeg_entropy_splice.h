@@ -36,4 +36,15 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        const ScanIndex& index, const ReplacedMcus& replaced, QByteArray& out,
                        QString& why);
 
+// The same result's data coded whole with the Huffman tables of `coding`
+// (the source's frame and scan with tables of its own): every MCU is decoded
+// from the source and coded again, the replaced ones with their new blocks;
+// restart markers stay where the source has them. For a source whose tables
+// lack a code a replaced block needs. Checked as SpliceEntropyScan checks its
+// result: the replaced MCUs and the one after each run decode back, the
+// markers hold together.
+bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
+                       const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why);
+
 }  // namespace marquetta
