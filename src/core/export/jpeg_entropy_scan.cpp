@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/export/jpeg_walk_bits.h"
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
@@ -271,19 +272,12 @@ bool ScanBitReader::atEnd() const {
 
 namespace {
 
-// The value of `size` extra bits as the JPEG standard extends them.
-int extend(std::uint32_t bits, int size) {
-    if (size == 0) return 0;
-    return bits < (1u << (size - 1)) ? static_cast<int>(bits) - (1 << size) + 1
-                                     : static_cast<int>(bits);
-}
-
 bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
                  int& predictor, std::int16_t* block) {
     int size = 0;
     std::uint32_t bits = 0;
     if (!reader.decode(dc, size) || size > 11 || !reader.read(size, bits)) return false;
-    predictor += extend(bits, size);
+    predictor += ExtendBits(bits, size);
     // An 8-bit sample's block has its DC value within [-1024, 1023]; a file
     // with others is not one to splice (its coefficient path refuses it too).
     if (predictor < -1024 || predictor > 1023) return false;
@@ -302,7 +296,7 @@ bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHu
         }
         k += run;
         if (k > 63 || size > 10 || !reader.read(size, bits)) return false;
-        block[kNaturalOrder[k]] = static_cast<std::int16_t>(extend(bits, size));
+        block[kNaturalOrder[k]] = static_cast<std::int16_t>(ExtendBits(bits, size));
     }
     return true;
 }
@@ -385,116 +379,6 @@ bool IndexRestartIntervals(const QByteArray& file, JpegEntropyScan& scan, ScanIn
 
 namespace {
 
-// The bits of a scan as the walk reads them: 64 at a time, left-aligned, the
-// stuffed bytes taken out as they are loaded, zeros past a marker or the
-// file's end. Faster than ScanBitReader; it keeps no coefficient.
-class WalkBits {
-  public:
-    WalkBits(const QByteArray& file, qsizetype start)
-        : data_(reinterpret_cast<const unsigned char*>(file.constData())),
-          size_(file.size()),
-          next_(start) {
-        fill();
-    }
-
-    // Loads bytes until at least 57 bits are there.
-    void fill() {
-        while (count_ <= 56) {
-            std::uint64_t byte = 0;
-            bool real = false;
-            if (!stopped_ && next_ < size_) {
-                byte = data_[next_];
-                if (byte != 0xFF) {
-                    ++next_;
-                    real = true;
-                } else if (next_ + 1 < size_ && data_[next_ + 1] == 0x00) {
-                    next_ += 2;
-                    real = true;
-                } else {
-                    stopped_ = true;
-                    byte = 0;
-                }
-            }
-            if (!real) padded_ += 8;
-            buffer_ |= byte << (56 - count_);
-            count_ += 8;
-        }
-    }
-    bool decode(const JpegHuffmanTable& table, int& symbol) {
-        const int entry = table.Lookup[buffer_ >> (64 - JpegHuffmanTable::kLookupBits)];
-        if (entry != 0) {
-            symbol = entry & 0xFF;
-            drop(entry >> 8);
-            return true;
-        }
-        for (int length = JpegHuffmanTable::kLookupBits + 1; length <= 16; ++length) {
-            const auto code = static_cast<std::int32_t>(buffer_ >> (64 - length));
-            if (code <= table.MaxCode[length]) {
-                const int index = table.FirstIndex[length] + (code - table.FirstCode[length]);
-                if (index < 0 || index >= table.SymbolCount) return false;
-                symbol = table.Symbols[index];
-                drop(length);
-                return true;
-            }
-        }
-        return false;
-    }
-    std::uint32_t get(int count) {
-        if (count == 0) return 0;
-        const auto value = static_cast<std::uint32_t>(buffer_ >> (64 - count));
-        drop(count);
-        return value;
-    }
-    void drop(int count) {
-        buffer_ <<= count;
-        count_ -= count;
-    }
-    int count() const { return count_; }
-    // True when the bits read ran past the data into the zeros after it.
-    bool overrun() const { return count_ < padded_; }
-
-    // Where the next bit lies in the file.
-    ScanBitPosition position() const {
-        int back = count_ - padded_;
-        qsizetype at = next_;
-        const auto stepBack = [&] {
-            at -= at >= 2 && data_[at - 1] == 0x00 && data_[at - 2] == 0xFF ? 2 : 1;
-        };
-        for (; back >= 8; back -= 8) stepBack();
-        if (back == 0) return {at, 0};
-        stepBack();
-        return {at, 8 - back};
-    }
-    // Skips the padding bits to the byte boundary; true when the marker
-    // `code` follows there, and then moves past it.
-    bool marker(int code) {
-        drop((count_ - padded_) % 8);
-        if (count_ != padded_ || !stopped_ || next_ + 1 >= size_ || data_[next_ + 1] != code) {
-            return false;
-        }
-        marker_ = next_;
-        next_ += 2;
-        buffer_ = 0;
-        count_ = 0;
-        padded_ = 0;
-        stopped_ = false;
-        fill();
-        return true;
-    }
-    // Where the last marker that marker() passed begins.
-    qsizetype lastMarker() const { return marker_; }
-
-  private:
-    const unsigned char* data_;
-    qsizetype size_;
-    qsizetype next_;
-    std::uint64_t buffer_ = 0;
-    int count_ = 0;
-    int padded_ = 0;
-    bool stopped_ = false;
-    qsizetype marker_ = 0;
-};
-
 // Reads one block's symbols, keeping only its DC value in `predictor`; takes
 // what decodeBlock takes.
 bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
@@ -502,7 +386,7 @@ bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTabl
     if (bits.count() < 32) bits.fill();
     int size = 0;
     if (!bits.decode(dc, size) || size > 11) return false;
-    predictor += extend(bits.get(size), size);
+    predictor += ExtendBits(bits.get(size), size);
     if (predictor < -1024 || predictor > 1023) return false;
     for (int k = 1; k < 64; ++k) {
         if (bits.count() < 32) bits.fill();
@@ -529,7 +413,7 @@ bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<
                      QString& why) {
     rows.clear();
     rows.reserve(static_cast<size_t>(scan.McuRows));
-    WalkBits bits(file, scan.HeaderEnd);
+    WalkBits bits(file, ScanBitPosition{scan.HeaderEnd, 0});
     int predictors[4] = {};
     const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
     // Each block's tables and component, in the order of an MCU's blocks.
