@@ -1,5 +1,6 @@
 #include "core/export/jpeg_entropy_splice.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +13,9 @@ namespace marquetta {
 
 namespace {
 
-// Appends entropy-coded bits to a file, stuffing a 0x00 after each 0xFF. The
-// file is grown ahead in large steps and written through a pointer (a copy
-// shifted by a few bits goes through here byte by byte); finish() gives it
-// its size.
+// Appends entropy-coded bits to a file, stuffing a 0x00 after each 0xFF. Bits
+// go out 32 at a time, the four bytes stored at once where none is 0xFF,
+// into a file grown ahead in large steps; finish() gives it its size.
 class ScanBitWriter {
   public:
     explicit ScanBitWriter(QByteArray& out) : out_(out), size_(out.size()) {}
@@ -25,43 +25,77 @@ class ScanBitWriter {
     void put(std::uint32_t bits, int count) {
         buffer_ = buffer_ << count | (bits & ((1u << count) - 1u));
         filled_ += count;
-        if (filled_ < 8) return;
-        reserve(8);
-        char* const start = out_.data();
-        char* at = start + size_;
-        while (filled_ >= 8) {
-            filled_ -= 8;
-            const char byte = static_cast<char>(buffer_ >> filled_);
-            *at++ = byte;
-            if (byte == '\xFF') *at++ = '\0';
-        }
-        size_ = at - start;
+        if (filled_ >= 32) putWord();
     }
     // Appends bytes of entropy-coded data as they stand (stuffing and
     // markers included); the writer must be at a byte boundary.
     void raw(const char* bytes, qsizetype count) {
+        putBytes();
         reserve(count);
         std::memcpy(out_.data() + size_, bytes, static_cast<size_t>(count));
         size_ += count;
     }
-    bool aligned() const { return filled_ == 0; }
+    bool aligned() {
+        putBytes();
+        return filled_ == 0;
+    }
     // Pads the last byte with 1 bits, as encoders do before a marker.
     void align() {
+        putBytes();
         if (filled_ != 0) put((1u << (8 - filled_)) - 1u, 8 - filled_);
+        putBytes();
     }
     void marker(int code) {
         align();
         const char bytes[2] = {'\xFF', static_cast<char>(code)};
         raw(bytes, 2);
     }
-    ScanBitPosition position() const { return {size_, filled_}; }
+    ScanBitPosition position() {
+        putBytes();
+        return {size_, filled_};
+    }
     // Room for `count` more bytes.
     void reserve(qsizetype count) {
         if (size_ + count > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + count));
     }
-    void finish() { out_.resize(size_); }
+    void finish() {
+        putBytes();
+        out_.resize(size_);
+    }
 
   private:
+    void putByte(char*& at, std::uint32_t byte) {
+        *at++ = static_cast<char>(byte);
+        if (byte == 0xFF) *at++ = '\0';
+    }
+    void putWord() {
+        filled_ -= 32;
+        const auto word = static_cast<std::uint32_t>(buffer_ >> filled_);
+        reserve(8);
+        char* const start = out_.data();
+        char* at = start + size_;
+        const std::uint32_t inverse = ~word;
+        if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) {
+            qToBigEndian(word, at);
+            at += 4;
+        } else {
+            for (int shift = 24; shift >= 0; shift -= 8) putByte(at, (word >> shift) & 0xFF);
+        }
+        size_ = at - start;
+    }
+    // Puts out the whole bytes held, leaving fewer than 8 bits.
+    void putBytes() {
+        if (filled_ < 8) return;
+        reserve(8);
+        char* const start = out_.data();
+        char* at = start + size_;
+        while (filled_ >= 8) {
+            filled_ -= 8;
+            putByte(at, static_cast<std::uint32_t>(buffer_ >> filled_) & 0xFF);
+        }
+        size_ = at - start;
+    }
+
     QByteArray& out_;
     qsizetype size_;
     std::uint64_t buffer_ = 0;

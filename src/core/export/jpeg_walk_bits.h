@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 #include <cstdint>
 
 #include "core/export/jpeg_entropy_scan.h"
@@ -22,6 +23,22 @@ class WalkBits {
 
     // Loads bytes until at least 57 bits are there.
     void fill() {
+        if (!stopped_ && next_ + 8 <= size_) {
+            // Eight bytes without a 0xFF (nearly always) hold no stuffing and
+            // no marker: as many as fit are loaded at once.
+            const auto word = qFromBigEndian<std::uint64_t>(data_ + next_);
+            const std::uint64_t inverse = ~word;
+            if (((inverse - 0x0101010101010101ULL) & ~inverse & 0x8080808080808080ULL) == 0) {
+                const int bytes = (64 - count_) / 8;
+                const int filled = count_ + 8 * bytes;
+                std::uint64_t taken = word >> count_;
+                if (filled < 64) taken &= ~(~std::uint64_t{0} >> filled);
+                buffer_ |= taken;
+                count_ = filled;
+                next_ += bytes;
+                return;
+            }
+        }
         while (count_ <= 56) {
             std::uint64_t byte = 0;
             bool real = false;
