@@ -50,6 +50,22 @@ bool completeTable(JpegHuffmanTable& table) {
             table.Lookup[first + fill] = static_cast<std::uint16_t>(length << 8 | symbol);
         }
     }
+    table.Skip.fill(0);
+    constexpr int kSkip = JpegHuffmanTable::kSkipBits;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        const int run = symbol >> 4;
+        const int size = symbol & 0x0F;
+        const int taken = table.Length[symbol] + size;
+        if (table.Length[symbol] == 0 || taken > kSkip || size > 10) continue;
+        int effect = run + 1;
+        if (size == 0) {
+            effect = run == 15 ? JpegHuffmanTable::kSkipZeros : JpegHuffmanTable::kSkipEnd;
+        }
+        const int first = table.Code[symbol] << (kSkip - table.Length[symbol]);
+        for (int fill = 0; fill < 1 << (kSkip - table.Length[symbol]); ++fill) {
+            table.Skip[first + fill] = static_cast<std::uint16_t>(taken << 8 | effect);
+        }
+    }
     table.Defined = true;
     return true;
 }
@@ -390,6 +406,21 @@ bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTabl
     if (predictor < -1024 || predictor > 1023) return false;
     for (int k = 1; k < 64; ++k) {
         if (bits.count() < 32) bits.fill();
+        const int skip = ac.Skip[bits.peek(JpegHuffmanTable::kSkipBits)];
+        if (skip != 0) {
+            // The same steps as below, the code and its extra bits at once.
+            bits.drop(skip >> 8);
+            const int effect = skip & 0xFF;
+            if (effect == JpegHuffmanTable::kSkipEnd) break;
+            if (effect == JpegHuffmanTable::kSkipZeros) {
+                k += 15;
+                if (k >= 63) return false;
+                continue;
+            }
+            k += effect - 1;
+            if (k > 63) return false;
+            continue;
+        }
         int symbol = 0;
         if (!bits.decode(ac, symbol)) return false;
         const int run = symbol >> 4;

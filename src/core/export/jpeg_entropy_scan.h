@@ -33,6 +33,15 @@ struct JpegHuffmanTable {
     // kLookupBits bits of the data: length << 8 | symbol, 0 for longer codes.
     static constexpr int kLookupBits = 9;
     std::array<std::uint16_t, 1 << kLookupBits> Lookup{};
+    // For the walk, which keeps no AC value: an AC code and its extra bits
+    // together, where they take at most kSkipBits bits, by the next
+    // kSkipBits bits of the data: bits taken << 8 | what it does to the
+    // block's position (kSkipEnd: end of block; kSkipZeros: sixteen zeros;
+    // else the zeros before the value plus one); 0 otherwise.
+    static constexpr int kSkipBits = 10;
+    static constexpr int kSkipEnd = 0x80;
+    static constexpr int kSkipZeros = 0x40;
+    std::array<std::uint16_t, 1 << kSkipBits> Skip{};
 };
 
 // Builds the encoding and decoding forms of `table` from its Bits and

@@ -79,6 +79,10 @@ class WalkBits {
         }
         return false;
     }
+    // The next `count` bits (1 to 32), left where they are.
+    std::uint32_t peek(int count) const {
+        return static_cast<std::uint32_t>(buffer_ >> (64 - count));
+    }
     std::uint32_t get(int count) {
         if (count == 0) return 0;
         const auto value = static_cast<std::uint32_t>(buffer_ >> (64 - count));
