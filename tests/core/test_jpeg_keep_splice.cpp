@@ -2,6 +2,8 @@
 
 #include "block_stamp_checks.h"
 #include "core/export/jpeg_block_stamp.h"
+#include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_result_verify.h"
 #include "core/gdip/gdip_startup.h"
 #include "designed_style.h"
 #include "jpeg_coefficients.h"
@@ -49,9 +51,10 @@ QByteArray codingSegments(const QByteArray& bytes) {
 
 // Stamps `path` in keep mode into `result`, spliced or coded whole.
 QString stampKeep(const QString& path, const QString& result, const RenderSettings& settings,
-                  bool splice, JpegBlockCoding& coding) {
+                  bool splice, JpegBlockCoding& coding, bool verify = false) {
     JpegBlockStampPolicy policy;
     policy.SpliceScan = splice;
+    policy.VerifyResult = verify;
     Result<JpegBlockStamp> read =
         JpegBlockStamp::Read(path, testutils::readAll(path), JpegResults::KeepQuality, policy);
     if (!read) return read.Problem().Text();
@@ -195,6 +198,13 @@ class TestJpegKeepSplice : public QObject {
         const QByteArray spliced = testutils::readAll(splicedPath);
         const QByteArray whole = testutils::readAll(wholePath);
 
+        // The full check passes and changes nothing.
+        const QString verifiedPath = sandbox.path(QStringLiteral("verified.jpg"));
+        JpegBlockCoding verified = JpegBlockCoding::Coefficients;
+        QCOMPARE(stampKeep(path, verifiedPath, settings, true, verified, true), QString());
+        QCOMPARE(verified, coding);
+        QVERIFY(testutils::readAll(verifiedPath) == spliced);
+
         // A splice keeps the source's own coding; a recode has tables of its
         // own, as the coefficient path has for such a source.
         if (coding == JpegBlockCoding::Spliced) {
@@ -215,6 +225,28 @@ class TestJpegKeepSplice : public QObject {
         QVERIFY(!decoded.isNull());
         QVERIFY(decoded == testutils::libjpegDecode(whole));
         QVERIFY(decoded != testutils::libjpegDecode(bytes));
+    }
+
+    // The full check compares every block: a result that holds other blocks
+    // than the intended ones fails it.
+    void fullCheckFindsAnotherBlock() {
+        const QByteArray bytes = testutils::libjpegBytes(testutils::photoLike(96, 64), {});
+        JpegEntropyScan scan;
+        QString why;
+        QVERIFY(ReadEntropyScan(bytes, scan, why));
+        ScanIndex index;
+        index.Every = scan.McuColumns;
+        QVERIFY(WalkEntropyScan(bytes, scan, index.Starts, why));
+        ReplacedMcus replaced;
+        const qint64 mcu = scan.McuColumns + 2;
+        QVERIFY(DecodeMcus(bytes, scan, index, mcu, mcu, replaced[mcu]));
+        replaced[mcu][0] = static_cast<std::int16_t>(replaced[mcu][0] + 3);
+        QByteArray out = bytes.left(scan.HeaderEnd);
+        QVERIFY2(SpliceEntropyScan(bytes, scan, index, replaced, out, why), qPrintable(why));
+        QVERIFY(ResultHoldsIntended(bytes, out, scan, replaced));
+        replaced[mcu][64 + 1] = static_cast<std::int16_t>(replaced[mcu][64 + 1] + 1);
+        QVERIFY(!ResultHoldsIntended(bytes, out, scan, replaced));
+        QVERIFY(!ResultHoldsIntended(bytes, out, scan, ReplacedMcus()));
     }
 };
 

@@ -20,6 +20,7 @@
 
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_result_verify.h"
 #include "core/export/jpeg_splice_header.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
@@ -1201,7 +1202,10 @@ std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureM
     ResultJob job(*impl_, *toWrite);
     // A splice whose check fails is written from the coefficients instead.
     impl_->lastCoding = JpegBlockCoding::Coefficients;
-    const bool isSpliced = impl_->splicing && splicedResult(*impl_, *toWrite, spliced);
+    const bool isSpliced =
+        impl_->splicing && splicedResult(*impl_, *toWrite, spliced) &&
+        (!impl_->policy.VerifyResult ||
+         ResultHoldsIntended(impl_->bytes, spliced, impl_->scan, replacedBlocks(*impl_)));
     if (!isSpliced) impl_->lastCoding = JpegBlockCoding::Coefficients;
     if (!isSpliced && impl_->splicing && !readForCoefficientPath(*impl_)) {
         return Failure{QStringLiteral("Cannot write \"%1\": %2")

@@ -34,6 +34,11 @@ struct JpegBlockStampPolicy {
     // sources, among others), or the splice's check fails, the result is
     // coded whole from the coefficients.
     bool SpliceScan = true;
+    // A spliced (or recoded) result is also decoded whole and compared, block
+    // by block, with the source's coefficients and the mark's blocks before
+    // it is written; where they differ the result is coded from the
+    // coefficients. Off by default: it costs two whole decodes.
+    bool VerifyResult = false;
 };
 
 // How a DCT-domain result was coded: whole from the coefficients, spliced
