@@ -979,7 +979,13 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
     s.cleanBand.reset();
     s.stampedBand.reset();
     if (s.splicing && !decodeBandBlocks(s)) {
-        return pictureDamaged(s.path, QStringLiteral("the scan's data does not decode"));
+        // Only the restart intervals under the mark are decoded: damage
+        // elsewhere is found here, and gives way to a re-encode as the
+        // coefficient path's read would.
+        s.fallback = QStringLiteral("the source is damaged");
+        s.changedMcus.clear();
+        s.takenBlocks = std::vector<JCOEF>();
+        return std::nullopt;
     }
     const bool encoded = encodeCleanBand(s);
     s.bandBlocks = std::vector<JCOEF>();
