@@ -6,7 +6,7 @@
 # the results' total size as a ratio to the sources'. Each figure is the best
 # of REPEAT rounds; the tools take turns in every round, so that each sees the
 # same load from whatever else runs on the machine.
-# usage: bench/jpeg-results.sh [BUILD_DIR=build/release] [CORPUS=/tmp/bench-corpus] [REPEAT=3]
+# usage: [PLACE=center] bench/jpeg-results.sh [BUILD_DIR=build/release] [CORPUS=/tmp/bench-corpus] [REPEAT=3]
 # The corpus comes from make-corpus.sh beside the peers' scripts (needs
 # mate-backgrounds and imagemagick; slow the first time).
 set -eu
@@ -16,6 +16,8 @@ CORPUS=${2:-/tmp/bench-corpus}
 REPEAT=${3:-3}
 PEERS=${PEERS:-/work/shared/bench}
 SIZE=${SIZE:-12mp}
+# Where the mark goes (--place): keep mode's splice walks the scan up to it.
+PLACE=${PLACE:-center}
 BATCH=$BUILD/src/marquetta-batch
 [ -x "$BATCH" ] || { echo "build marquetta-batch in Release first: $BATCH" >&2; exit 1; }
 [ -d "$CORPUS/$SIZE" ] || bash "$PEERS/make-corpus.sh" "$CORPUS" >&2
@@ -28,7 +30,7 @@ IN=$CORPUS/$SIZE
 # The peers' style: DejaVu Sans 68 px, outline 2 px #32338E, fill (170,196,227) at 0.8.
 BATCH_RUN=("$BATCH" --settings "$WORK/empty.ini" --font "DejaVu Sans"
            --text "(c) example.com 2026" --size 68 --border 2 --border-color "#FF32338E"
-           --fill-color "#CCAAC4E3" --place center --format jpg --backup --jobs 2 --quiet)
+           --fill-color "#CCAAC4E3" --place "$PLACE" --format jpg --backup --jobs 2 --quiet)
 
 # A fresh copy of the sources for each run, already in the page cache.
 prepare() {
@@ -67,7 +69,7 @@ for _ in $(seq "$REPEAT"); do
         if [ -z "${CPU[$tool]:-}" ] || [ "$(echo "$cpu < ${CPU[$tool]}" | bc -l)" = 1 ]; then CPU[$tool]=$cpu; fi
     done
 done
-printf '%s files of %s, --jobs 2, best of %s rounds\n' "$n" "$SIZE" "$REPEAT"
+printf '%s files of %s, --jobs 2, --place %s, best of %s rounds\n' "$n" "$SIZE" "$PLACE" "$REPEAT"
 printf '%-28s %9s %6s %9s %6s %10s\n' tool wall/file ratio cpu/file ratio size/source
 for tool in "${TOOLS[@]}"; do
     name="marquetta-batch --jpeg $tool"

@@ -161,8 +161,11 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     const marquetta::RenderSettings settings = markPlace();
     const marquetta::BatchOptions options{static_cast<int>(marquetta::BatchFormat::Jpg), true};
     const QString result = marquetta::BatchOutputNames(source, options.FormatIndex, true)->result;
+    // Keep results are also checked whole before they are written.
+    marquetta::JpegBlockStampPolicy policy;
+    policy.VerifyResult = true;
     const marquetta::Result<marquetta::BlockStampedResult> made =
-        marquetta::SaveBlockStampedResult(source, bytesOf(source), mode, style, settings, 1,
+        marquetta::SaveBlockStampedResult(source, bytesOf(source), mode, policy, style, settings, 1,
                                           options, marquetta::MetadataChoice::Keep);
     if (!made) {
         // Only a source the mode cannot read may fail: once the mode has

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,31 @@ void putReplaced(testutils::JpegCoefficients& coefficients, const marquetta::Jpe
     }
 }
 
+// True when `rows` are where decoding the scan MCU by MCU finds its rows to
+// start, with the same predictors: the walk reads the data its own faster way.
+bool rowsAsDecoded(const QByteArray& source, const marquetta::JpegEntropyScan& scan,
+                   const std::vector<marquetta::McuRowStart>& rows) {
+    marquetta::ScanBitReader reader(source, scan.HeaderEnd);
+    int predictors[4] = {};
+    marquetta::McuBlocks blocks;
+    int restarts = 0;
+    for (std::int64_t mcu = 0; mcu < std::int64_t{scan.McuColumns} * scan.McuRows; ++mcu) {
+        if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
+            if (!reader.restart(restarts++ % 8)) return false;
+            std::fill(std::begin(predictors), std::end(predictors), 0);
+        }
+        if (mcu % scan.McuColumns == 0) {
+            const marquetta::McuRowStart& row = rows[static_cast<size_t>(mcu / scan.McuColumns)];
+            if (row.At.Byte != reader.position().Byte || row.At.Bit != reader.position().Bit ||
+                !std::equal(std::begin(predictors), std::end(predictors), row.Predictors)) {
+                return false;
+            }
+        }
+        if (!marquetta::DecodeMcu(reader, scan, predictors, blocks)) return false;
+    }
+    return reader.atEnd();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<marquetta::McuRowStart> rows;
     if (!marquetta::WalkEntropyScan(source, scan, rows, why)) return 0;
     require(static_cast<int>(rows.size()) == scan.McuRows, "a walk missed an MCU row");
+    require(rowsAsDecoded(source, scan, rows), "a walk's rows are not where decoding finds them");
 
     // Which MCUs to replace, and with what, from the input's last bytes.
     std::uint32_t seed = 2166136261u;
@@ -93,7 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QByteArray out = source.left(scan.HeaderEnd);
-    if (!marquetta::SpliceEntropyScan(source, scan, replaced, out, why)) return 0;
+    if (!marquetta::SpliceEntropyScan(source, scan, {scan.McuColumns, rows}, replaced, out, why)) {
+        return 0;
+    }
+    // Entered at its restart intervals instead of its rows, the splice is
+    // the same.
+    marquetta::ScanIndex intervals;
+    if (marquetta::IndexRestartIntervals(source, scan, intervals, why)) {
+        QByteArray byIntervals = source.left(scan.HeaderEnd);
+        require(marquetta::SpliceEntropyScan(source, scan, intervals, replaced, byIntervals, why),
+                "a splice by restart intervals fails where one by rows does not");
+        require(byIntervals == out, "a splice by restart intervals differs from one by rows");
+    }
 
     marquetta::JpegEntropyScan again;
     require(marquetta::ReadEntropyScan(out, again, why), "a splice's headers do not read");
@@ -102,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testutils::JpegCoefficients expected = testutils::readCoefficients(source);
     if (!expected.Read) return 0;
     putReplaced(expected, scan, replaced);
+    // Coded whole with the same tables, the data holds what the splice holds
+    // (a source may code a block otherwise than the encoder: ZRL before EOB).
+    QByteArray recoded = source.left(scan.HeaderEnd);
+    require(marquetta::RecodeEntropyScan(source, scan, scan, replaced, recoded, why),
+            "a recode fails where the splice does not");
     const testutils::JpegCoefficients spliced = testutils::readCoefficients(out);
     require(spliced.Read, "libjpeg cannot read a splice");
     require(spliced.Components.size() == expected.Components.size(),
@@ -109,6 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t c = 0; c < spliced.Components.size(); ++c) {
         require(spliced.Components[c].Blocks == expected.Components[c].Blocks,
                 "a splice holds other coefficients than the source's with the replaced blocks");
+    }
+    const testutils::JpegCoefficients recodedCoefficients = testutils::readCoefficients(recoded);
+    require(recodedCoefficients.Read &&
+                recodedCoefficients.Components.size() == expected.Components.size(),
+            "libjpeg cannot read a recode");
+    for (size_t c = 0; c < expected.Components.size(); ++c) {
+        require(recodedCoefficients.Components[c].Blocks == expected.Components[c].Blocks,
+                "a recode with the source's tables holds other coefficients than the splice");
     }
     return 0;
 }

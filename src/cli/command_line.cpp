@@ -472,6 +472,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         {QStringLiteral("--null"), &batch.NulSeparated},
         {QStringLiteral("--skip-existing"), &batch.SkipExisting},
         {QStringLiteral("--strip-metadata"), &batch.StripMetadata},
+        {QStringLiteral("--verify"), &batch.VerifyJpeg},
         {QStringLiteral("--stamp-record"), &batch.StampRecord},
         {QStringLiteral("--skip-stamped"), &batch.SkipStamped},
         {QStringLiteral("--all-formats"), &batch.AllFormats},
@@ -624,6 +625,11 @@ QString HelpText() {
                "                         Where exact or keep cannot apply (a BMP, CMYK or\n"
                "                         turned source, another format), the file is\n"
                "                         re-encoded and a note says why\n"
+               "  --verify               keep results made from the source's coded data are\n"
+               "                         decoded whole and compared block by block with what\n"
+               "                         they must hold before they are written (about two\n"
+               "                         decodes more a picture; default: the settings file's\n"
+               "                         VerifyJpegResults, else off)\n"
                "  --resize WxH           shrinks each result to fit within W x H pixels before\n"
                "                         the mark is drawn, never enlarging it (default: the\n"
                "                         settings file's Resize, else off); JPEG sources are\n"

@@ -63,6 +63,9 @@ struct BatchCommand {
     QString ShardText;  // "K/N" as given, for the report
     bool SkipExisting = false;
     bool StripMetadata = false;
+    // --verify: keep results spliced from their source's data are decoded
+    // whole and compared before they are written.
+    bool VerifyJpeg = false;
     // Marks results with our stamp record (also when the settings file asks).
     bool StampRecord = false;
     // Skips sources already stamped with this style; marks what it stamps.

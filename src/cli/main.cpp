@@ -226,6 +226,7 @@ int RunBatchCommand(const BatchCommand& command) {
         IniContent::FromFile(command.SettingsFile.value_or(DefaultSettingsFile()));
     job.Resize = command.Resize.value_or(ReadResizeSetting(stored)).Box();
     job.OutputQuality = command.OutputQuality ? *command.OutputQuality : ReadOutputQuality(stored);
+    job.VerifyJpeg = command.VerifyJpeg || ReadVerifyJpegResults(stored);
     std::FILE* reportStream = nullptr;
     if (command.ReportFile) {
         reportStream = std::fopen(EncodeNativePath(*command.ReportFile).constData(), "w");

@@ -86,6 +86,37 @@ class TestJpegResults : public QObject {
         QCOMPARE(result, testutils::readAll(asked.path("photo_wtm.jpg")));
     }
 
+    // The full check of keep results, asked for on the command line or in
+    // the settings file, passes and leaves the result as it is.
+    void verifyLeavesTheResult_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("--verify") << QByteArray("[Options]\n") << QStringList{"--verify"};
+        QTest::newRow("VerifyJpegResults=1")
+            << QByteArray("[Options]\nVerifyJpegResults=1\n") << QStringList();
+    }
+    void verifyLeavesTheResult() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, options);
+        testutils::Sandbox plain;
+        testutils::Sandbox verified;
+        const QString plainIni = plain.write("marquetta.ini", QByteArray("[Options]\n"));
+        const QString ini = verified.write("marquetta.ini", settings);
+        const QString first = writeJpeg(plain, "photo.jpg", 5);
+        const QString second = writeJpeg(verified, "photo.jpg", 5);
+        QCOMPARE(clitest::run(kStyle + QStringList{"--settings", plainIni, "--jpeg", "keep",
+                                                   "--backup", first})
+                     .Status,
+                 0);
+        QCOMPARE(clitest::run(kStyle + options +
+                              QStringList{"--settings", ini, "--jpeg", "keep", "--backup", second})
+                     .Status,
+                 0);
+        const QByteArray result = testutils::readAll(plain.path("photo_wtm.jpg"));
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(result, testutils::readAll(verified.path("photo_wtm.jpg")));
+    }
+
     void unknownModeIsAUsageError() {
         testutils::Sandbox sandbox;
         const QString jpeg = writeJpeg(sandbox, "photo.jpg", 4);

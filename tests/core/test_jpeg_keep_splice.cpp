@@ -2,6 +2,8 @@
 
 #include "block_stamp_checks.h"
 #include "core/export/jpeg_block_stamp.h"
+#include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_result_verify.h"
 #include "core/gdip/gdip_startup.h"
 #include "designed_style.h"
 #include "jpeg_coefficients.h"
@@ -49,9 +51,10 @@ QByteArray codingSegments(const QByteArray& bytes) {
 
 // Stamps `path` in keep mode into `result`, spliced or coded whole.
 QString stampKeep(const QString& path, const QString& result, const RenderSettings& settings,
-                  bool splice) {
+                  bool splice, JpegBlockCoding& coding, bool verify = false) {
     JpegBlockStampPolicy policy;
     policy.SpliceScan = splice;
+    policy.VerifyResult = verify;
     Result<JpegBlockStamp> read =
         JpegBlockStamp::Read(path, testutils::readAll(path), JpegResults::KeepQuality, policy);
     if (!read) return read.Problem().Text();
@@ -62,6 +65,7 @@ QString stampKeep(const QString& path, const QString& result, const RenderSettin
     if (std::optional<Failure> failure = blocks.Stamp(style, settings)) return failure->Text();
     if (!blocks.Fallback().isEmpty()) return blocks.Fallback();
     blocks.Write(result, PictureMetadata(), LinkPolicy());
+    coding = blocks.LastCoding();
     return QString();
 }
 
@@ -69,6 +73,7 @@ QString stampKeep(const QString& path, const QString& result, const RenderSettin
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(RenderSettings)
+Q_DECLARE_METATYPE(JpegBlockCoding)
 
 // A keep-quality result spliced from its source's entropy-coded data holds
 // exactly the coefficients of one coded whole from the coefficients, with the
@@ -84,9 +89,10 @@ class TestJpegKeepSplice : public QObject {
     void splicedIsTheCoefficientPath_data() {
         QTest::addColumn<Source>("picture");
         QTest::addColumn<RenderSettings>("settings");
-        // False where the mark's blocks need a symbol the source's tables
-        // lack: the result is then coded whole, with tables of its own.
-        QTest::addColumn<bool>("sourceCoding");
+        // How the result is made: spliced; where the mark's blocks need a
+        // symbol the source's tables lack, coded whole from the scan with
+        // tables of its own; where neither applies, from the coefficients.
+        QTest::addColumn<JpegBlockCoding>("coding");
         const auto at = [](int horz, int vert, int angle = 0) {
             RenderSettings settings;
             settings.HorzPlacement = horz;
@@ -95,67 +101,117 @@ class TestJpegKeepSplice : public QObject {
             return settings;
         };
         const RenderSettings corner = at(StringAlignmentFar, StringAlignmentFar);
-        QTest::newRow("4:2:0") << source(2, 2) << corner << true;
-        QTest::newRow("4:2:2") << source(2, 1) << corner << true;
-        QTest::newRow("4:4:4") << source(1, 1) << corner << true;
-        QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << true;
+        // The text's box put by its top left corner at (x, y).
+        const auto put = [](int x, int y) {
+            RenderSettings settings;
+            settings.MousePlacement = true;
+            settings.OffsetX = x;
+            settings.OffsetY = y;
+            return settings;
+        };
+        const RenderSettings firstMcu = put(0, 0);
+        // The box runs past the picture's bottom right corner.
+        const RenderSettings lastMcu = put(310, 205);
+        QTest::newRow("4:2:0") << source(2, 2) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("4:2:2") << source(2, 1) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("4:4:4") << source(1, 1) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << JpegBlockCoding::Spliced;
         Source odd = source(2, 2);
         odd.Width = 301;
         odd.Height = 199;
         QTest::newRow("odd size, top left")
-            << odd << at(StringAlignmentNear, StringAlignmentNear) << true;
+            << odd << at(StringAlignmentNear, StringAlignmentNear) << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, top right")
-            << odd << at(StringAlignmentFar, StringAlignmentNear) << true;
+            << odd << at(StringAlignmentFar, StringAlignmentNear) << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, bottom left")
-            << odd << at(StringAlignmentNear, StringAlignmentFar) << true;
-        QTest::newRow("odd size, bottom right") << odd << corner << true;
+            << odd << at(StringAlignmentNear, StringAlignmentFar) << JpegBlockCoding::Spliced;
+        QTest::newRow("odd size, bottom right") << odd << corner << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, top left, turned")
-            << odd << at(StringAlignmentNear, StringAlignmentNear, 15) << true;
+            << odd << at(StringAlignmentNear, StringAlignmentNear, 15) << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, centre")
-            << odd << at(StringAlignmentCenter, StringAlignmentCenter) << true;
+            << odd << at(StringAlignmentCenter, StringAlignmentCenter) << JpegBlockCoding::Spliced;
         Source everyRow = source(2, 2);
         everyRow.Encoding.restartRows = 1;
-        QTest::newRow("restart every row") << everyRow << corner << true;
+        QTest::newRow("restart every row") << everyRow << corner << JpegBlockCoding::Spliced;
         QTest::newRow("restart every row, top left")
-            << everyRow << at(StringAlignmentNear, StringAlignmentNear) << true;
+            << everyRow << at(StringAlignmentNear, StringAlignmentNear) << JpegBlockCoding::Spliced;
         Source everyMcu = source(1, 1);
         everyMcu.Encoding.restartMcus = 1;
-        QTest::newRow("restart every MCU, 4:4:4") << everyMcu << corner << true;
+        QTest::newRow("restart every MCU, 4:4:4") << everyMcu << corner << JpegBlockCoding::Spliced;
         Source oddInterval = odd;
         oddInterval.Encoding.restartMcus = 7;
         QTest::newRow("restart every 7 MCUs, odd size")
-            << oddInterval << at(StringAlignmentCenter, StringAlignmentCenter, 15) << true;
+            << oddInterval << at(StringAlignmentCenter, StringAlignmentCenter, 15)
+            << JpegBlockCoding::Spliced;
         Source greyRestarts = source(1, 1, JpegInk::Gray);
         greyRestarts.Encoding.restartMcus = 5;
         QTest::newRow("restart every 5 MCUs, grey")
-            << greyRestarts << at(StringAlignmentNear, StringAlignmentFar) << true;
+            << greyRestarts << at(StringAlignmentNear, StringAlignmentFar)
+            << JpegBlockCoding::Spliced;
+        QTest::newRow("first MCU") << source(2, 2) << firstMcu << JpegBlockCoding::Spliced;
+        QTest::newRow("last MCU") << source(2, 2) << lastMcu << JpegBlockCoding::Spliced;
+        QTest::newRow("odd size, last MCU") << odd << put(290, 190) << JpegBlockCoding::Spliced;
+        QTest::newRow("restart every row, first MCU")
+            << everyRow << firstMcu << JpegBlockCoding::Spliced;
+        QTest::newRow("restart every row, last MCU")
+            << everyRow << lastMcu << JpegBlockCoding::Spliced;
+        Source oddInterval422 = source(2, 1);
+        oddInterval422.Encoding.restartMcus = 3;
+        QTest::newRow("restart every 3 MCUs, 4:2:2, last MCU")
+            << oddInterval422 << lastMcu << JpegBlockCoding::Spliced;
+        // Where the splice cannot apply the result is coded from the
+        // coefficients, as without it: progressive, with tables fitted as
+        // libjpeg fitted the source's.
+        Source progressive = source(2, 2);
+        progressive.Encoding.progressive = true;
+        QTest::newRow("progressive") << progressive << corner << JpegBlockCoding::Coefficients;
         Source fitted = source(2, 2);
         fitted.Encoding.optimize = true;
-        QTest::newRow("fitted tables, 4:2:0") << fitted << corner << false;
+        QTest::newRow("fitted tables, 4:2:0") << fitted << corner << JpegBlockCoding::Recoded;
+        Source fittedRestarts = fitted;
+        fittedRestarts.Encoding.restartRows = 1;
+        QTest::newRow("fitted tables, 4:2:0, restart every row")
+            << fittedRestarts << corner << JpegBlockCoding::Recoded;
         Source fittedGrey = source(1, 1, JpegInk::Gray);
         fittedGrey.Encoding.optimize = true;
         fittedGrey.Encoding.restartRows = 2;
         QTest::newRow("fitted tables, grey, restart every 2 rows")
-            << fittedGrey << at(StringAlignmentCenter, StringAlignmentNear) << true;
+            << fittedGrey << at(StringAlignmentCenter, StringAlignmentNear)
+            << JpegBlockCoding::Spliced;
     }
     void splicedIsTheCoefficientPath() {
         QFETCH(Source, picture);
         QFETCH(RenderSettings, settings);
-        QFETCH(bool, sourceCoding);
+        QFETCH(JpegBlockCoding, coding);
         const testutils::Sandbox sandbox;
         const QByteArray bytes = testutils::libjpegBytes(
             testutils::photoLike(picture.Width, picture.Height), picture.Encoding);
         const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
         const QString splicedPath = sandbox.path(QStringLiteral("spliced.jpg"));
         const QString wholePath = sandbox.path(QStringLiteral("whole.jpg"));
-        QCOMPARE(stampKeep(path, splicedPath, settings, true), QString());
-        QCOMPARE(stampKeep(path, wholePath, settings, false), QString());
+        JpegBlockCoding made = JpegBlockCoding::Coefficients;
+        JpegBlockCoding unspliced = JpegBlockCoding::Spliced;
+        QCOMPARE(stampKeep(path, splicedPath, settings, true, made), QString());
+        QCOMPARE(stampKeep(path, wholePath, settings, false, unspliced), QString());
+        QCOMPARE(made, coding);
+        QCOMPARE(unspliced, JpegBlockCoding::Coefficients);
         const QByteArray spliced = testutils::readAll(splicedPath);
         const QByteArray whole = testutils::readAll(wholePath);
 
-        // The source's own coding: a result coded whole from the coefficients
-        // has tables of its own when the source's were fitted to it.
-        QCOMPARE(codingSegments(spliced) == codingSegments(bytes), sourceCoding);
+        // The full check passes and changes nothing.
+        const QString verifiedPath = sandbox.path(QStringLiteral("verified.jpg"));
+        JpegBlockCoding verified = JpegBlockCoding::Coefficients;
+        QCOMPARE(stampKeep(path, verifiedPath, settings, true, verified, true), QString());
+        QCOMPARE(verified, coding);
+        QVERIFY(testutils::readAll(verifiedPath) == spliced);
+
+        // A splice keeps the source's own coding; a recode has tables of its
+        // own, as the coefficient path has for such a source.
+        if (coding == JpegBlockCoding::Spliced) {
+            QCOMPARE(codingSegments(spliced), codingSegments(bytes));
+        } else if (coding == JpegBlockCoding::Recoded) {
+            QVERIFY(codingSegments(spliced) != codingSegments(bytes));
+        }
 
         const testutils::JpegCoefficients a = testutils::readCoefficients(spliced);
         const testutils::JpegCoefficients b = testutils::readCoefficients(whole);
@@ -169,6 +225,28 @@ class TestJpegKeepSplice : public QObject {
         QVERIFY(!decoded.isNull());
         QVERIFY(decoded == testutils::libjpegDecode(whole));
         QVERIFY(decoded != testutils::libjpegDecode(bytes));
+    }
+
+    // The full check compares every block: a result that holds other blocks
+    // than the intended ones fails it.
+    void fullCheckFindsAnotherBlock() {
+        const QByteArray bytes = testutils::libjpegBytes(testutils::photoLike(96, 64), {});
+        JpegEntropyScan scan;
+        QString why;
+        QVERIFY(ReadEntropyScan(bytes, scan, why));
+        ScanIndex index;
+        index.Every = scan.McuColumns;
+        QVERIFY(WalkEntropyScan(bytes, scan, index.Starts, why));
+        ReplacedMcus replaced;
+        const qint64 mcu = scan.McuColumns + 2;
+        QVERIFY(DecodeMcus(bytes, scan, index, mcu, mcu, replaced[mcu]));
+        replaced[mcu][0] = static_cast<std::int16_t>(replaced[mcu][0] + 3);
+        QByteArray out = bytes.left(scan.HeaderEnd);
+        QVERIFY2(SpliceEntropyScan(bytes, scan, index, replaced, out, why), qPrintable(why));
+        QVERIFY(ResultHoldsIntended(bytes, out, scan, replaced));
+        replaced[mcu][64 + 1] = static_cast<std::int16_t>(replaced[mcu][64 + 1] + 1);
+        QVERIFY(!ResultHoldsIntended(bytes, out, scan, replaced));
+        QVERIFY(!ResultHoldsIntended(bytes, out, scan, ReplacedMcus()));
     }
 };
 

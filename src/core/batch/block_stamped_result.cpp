@@ -8,19 +8,17 @@
 
 namespace marquetta {
 
-Result<BlockStampedResult> SaveBlockStampedResult(const QString& source, const QByteArray& bytes,
-                                                  JpegResults mode, const WatermarkStyle& style,
-                                                  const RenderSettings& settings, int position,
-                                                  const BatchOptions& options,
-                                                  MetadataChoice metadata,
-                                                  const std::optional<StampRecord>& stamp,
-                                                  const MetadataRights& rights) {
+Result<BlockStampedResult> SaveBlockStampedResult(
+    const QString& source, const QByteArray& bytes, JpegResults mode,
+    const JpegBlockStampPolicy& policy, const WatermarkStyle& style, const RenderSettings& settings,
+    int position, const BatchOptions& options, MetadataChoice metadata,
+    const std::optional<StampRecord>& stamp, const MetadataRights& rights) {
     const OutputFormat* format = FindOutputFormat(options.FormatIndex);
     if (format == nullptr || format->WriteFromJpeg == nullptr) {
         return BlockStampedResult{
             QStringLiteral("the output format is not JPEG or PDF"), std::nullopt, {}, {}, {}};
     }
-    Result<JpegBlockStamp> read = JpegBlockStamp::Read(source, bytes, mode);
+    Result<JpegBlockStamp> read = JpegBlockStamp::Read(source, bytes, mode, policy);
     if (!read) return read.Problem();
     JpegBlockStamp& blocks = *read;
     QString textNote;

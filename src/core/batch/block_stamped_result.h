@@ -13,6 +13,8 @@
 
 namespace marquetta {
 
+struct JpegBlockStampPolicy;
+
 // What became of a batch source stamped in the DCT domain.
 struct BlockStampedResult {
     // Why the mode gave way to a re-encode; nothing was written then.
@@ -40,9 +42,9 @@ struct BlockStampedResult {
 // in Saved. The window's batch run and marquetta-batch both call this, so
 // they write the same bytes.
 Result<BlockStampedResult> SaveBlockStampedResult(
-    const QString& source, const QByteArray& bytes, JpegResults mode, const WatermarkStyle& style,
-    const RenderSettings& settings, int position, const BatchOptions& options,
-    MetadataChoice metadata, const std::optional<StampRecord>& stamp = std::nullopt,
-    const MetadataRights& rights = {});
+    const QString& source, const QByteArray& bytes, JpegResults mode,
+    const JpegBlockStampPolicy& policy, const WatermarkStyle& style, const RenderSettings& settings,
+    int position, const BatchOptions& options, MetadataChoice metadata,
+    const std::optional<StampRecord>& stamp = std::nullopt, const MetadataRights& rights = {});
 
 }  // namespace marquetta

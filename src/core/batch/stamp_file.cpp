@@ -13,6 +13,7 @@
 #include "core/batch/rights_of_file.h"
 #include "core/batch/save_batch_result.h"
 #include "core/batch/style_hash.h"
+#include "core/export/jpeg_block_stamp.h"
 #include "core/image/fitted_picture.h"
 #include "core/image/input_formats.h"
 #include "core/image/picture_decoders.h"
@@ -181,8 +182,8 @@ Result<DecodedPicture> Decode(const PlannedFile& file, const StampJob& job,
 
 std::optional<StampRecord> StampRecordOfJob(const StampJob& job) {
     if (!job.WriteStampRecord && !job.SkipStamped) return std::nullopt;
-    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex,
-                          job.Resize, job.OutputQuality, job.Rights);
+    return StampRecordFor(job.Style, job.Settings, job.RandomPlacement, job.FormatIndex, job.Resize,
+                          job.OutputQuality, job.Rights);
 }
 
 PictureInputOptions InputOptionsOfJob(const StampJob& job) {
@@ -241,8 +242,10 @@ StampOutcome StampFile(const PlannedFile& file, const StampJob& job, StampWatch 
             Result<QByteArray> read = SourceBytes(file, decoded);
             if (!read) return Failed(read.Problem());
             bytes = std::move(*read);
+            JpegBlockStampPolicy policy;
+            policy.VerifyResult = job.VerifyJpeg;
             Result<BlockStampedResult> result = SaveBlockStampedResult(
-                file.Source, bytes, job.Jpeg, job.Style, settings, file.Position,
+                file.Source, bytes, job.Jpeg, policy, job.Style, settings, file.Position,
                 BatchOptions{job.FormatIndex, job.MakeBackup, file.Place}, job.Metadata, record,
                 job.Rights);
             if (!result) return Failed(result.Problem());

@@ -34,6 +34,10 @@ struct StampJob {
     bool SkipStamped = false;
     // How JPEG sources become JPEG and PDF results.
     JpegResults Jpeg = JpegResults::Reencode;
+    // A keep result spliced from its source's data is also decoded whole and
+    // compared with what it must hold before it is written (see
+    // JpegBlockStampPolicy::VerifyResult).
+    bool VerifyJpeg = false;
     // The quality of lossy WebP and AVIF results.
     int OutputQuality = kDefaultOutputQuality;
     // Which sources are opened: JPEG and BMP, or every format of the input

@@ -20,6 +20,7 @@
 
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_result_verify.h"
 #include "core/export/jpeg_splice_header.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
@@ -151,6 +152,19 @@ struct JpegBlockState {
     int height = 0;
     int mcuWidth = 8;
     int mcuHeight = 8;
+
+    // A keep-quality result of a sequential Huffman source is spliced (see
+    // JpegBlockStampPolicy::SpliceScan): its coefficients are not read; its
+    // restart markers (one at least every MCU row), or else a walk of its
+    // scan, say where the scan can be entered, and the band under the mark
+    // is decoded from there.
+    bool splicing = false;
+    JpegBlockCoding lastCoding = JpegBlockCoding::Coefficients;
+    JpegEntropyScan scan;
+    ScanIndex scanIndex;
+    // The band's clean blocks, decoded from the scan: MCU by MCU, row by
+    // row, each MCU's blocks as McuBlocks holds them.
+    std::vector<JCOEF> bandBlocks;
 
     // The strip of the band under the mark being stamped, in whole MCUs,
     // what was drawn on it and the MCUs it changed; every MCU changed so far.
@@ -373,6 +387,53 @@ void copyMcuBlocks(j_common_ptr toInfo, jvirt_barray_ptr toArray, const jpeg_com
     }
 }
 
+// Copies the band's clean blocks from the source's coefficients into the
+// band encoder's arrays.
+void copyBandBlocks(Impl& s, j_common_ptr common, jvirt_barray_ptr* arrays,
+                    const jpeg_component_info* bandComps) {
+    const QRect band = s.bandMcus;
+    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
+    for (int c = 0; c < s.source.num_components; ++c) {
+        const int h = s.source.comp_info[c].h_samp_factor;
+        const int v = s.source.comp_info[c].v_samp_factor;
+        for (int my = 0; my < band.height(); ++my) {
+            for (int mx = 0; mx < band.width(); ++mx) {
+                copyMcuBlocks(common, arrays[c], &bandComps[c], QPoint(mx * h, my * v),
+                              sourceCommon, s.coefficients[c],
+                              QPoint((band.left() + mx) * h, (band.top() + my) * v));
+            }
+        }
+    }
+}
+
+// Puts the band's clean blocks decoded from the scan (s.bandBlocks) into the
+// band encoder's arrays; as copyBandBlocks does, blocks past a component's
+// last real block (an MCU cut by the picture's edge) are left.
+void putBandBlocks(Impl& s, j_common_ptr common, jvirt_barray_ptr* arrays,
+                   const jpeg_component_info* bandComps) {
+    const QRect band = s.bandMcus;
+    const JCOEF* next = s.bandBlocks.data();
+    for (int my = 0; my < band.height(); ++my) {
+        for (int mx = 0; mx < band.width(); ++mx) {
+            for (size_t c = 0; c < s.scan.Components.size(); ++c) {
+                const int h = s.scan.Components[c].H;
+                const int v = s.scan.Components[c].V;
+                for (int j = 0; j < v; ++j, next += h * DCTSIZE2) {
+                    const int row = my * v + j;
+                    const int count =
+                        std::min(h, static_cast<int>(bandComps[c].width_in_blocks) - mx * h);
+                    if (row >= static_cast<int>(bandComps[c].height_in_blocks) || count <= 0) {
+                        continue;
+                    }
+                    JBLOCKARRAY blocks = (*common->mem->access_virt_barray)(
+                        common, arrays[c], static_cast<JDIMENSION>(row), 1, TRUE);
+                    std::memcpy(blocks[0][mx * h], next, sizeof(JBLOCK) * count);
+                }
+            }
+        }
+    }
+}
+
 // Writes the band's clean coefficients as a small JPEG of the result's
 // tables, so that libjpeg decodes exactly the source's pixels there.
 bool encodeCleanBand(Impl& s) {
@@ -406,17 +467,10 @@ bool encodeCleanBand(Impl& s) {
             static_cast<JDIMENSION>(comp.v_samp_factor));
     }
     (*common->mem->realize_virt_arrays)(common);
-    auto* sourceCommon = reinterpret_cast<j_common_ptr>(&s.source);
-    for (int c = 0; c < s.source.num_components; ++c) {
-        const int h = s.source.comp_info[c].h_samp_factor;
-        const int v = s.source.comp_info[c].v_samp_factor;
-        for (int my = 0; my < band.height(); ++my) {
-            for (int mx = 0; mx < band.width(); ++mx) {
-                copyMcuBlocks(common, arrays[c], &bandComps[c], QPoint(mx * h, my * v),
-                              sourceCommon, s.coefficients[c],
-                              QPoint((band.left() + mx) * h, (band.top() + my) * v));
-            }
-        }
+    if (s.splicing) {
+        putBandBlocks(s, common, arrays, bandComps);
+    } else {
+        copyBandBlocks(s, common, arrays, bandComps);
     }
     jpeg_write_coefficients(&s.bandEncoder, arrays);
     jpeg_finish_compress(&s.bandEncoder);
@@ -724,60 +778,6 @@ bool encodeResultPrefix(ResultJob& job) {
     return true;
 }
 
-// The blocks of the MCUs the stamp replaced, from the result's coefficients,
-// by their index in a scan of `columns` MCUs a row.
-bool replacedBlocks(Impl& s, int columns, ReplacedMcus& replaced) {
-    if (setjmp(s.err.jump)) return false;
-    auto* common = reinterpret_cast<j_common_ptr>(&s.source);
-    for (const QPoint& mcu : s.changedMcus) {
-        McuBlocks& blocks = replaced[static_cast<qint64>(mcu.y()) * columns + mcu.x()];
-        for (int c = 0; c < s.source.num_components; ++c) {
-            const jpeg_component_info& comp = s.source.comp_info[c];
-            const int h = s.source.num_components == 1 ? 1 : comp.h_samp_factor;
-            const int v = s.source.num_components == 1 ? 1 : comp.v_samp_factor;
-            for (int j = 0; j < v; ++j) {
-                JBLOCKARRAY row = (*common->mem->access_virt_barray)(
-                    common, s.coefficients[c], static_cast<JDIMENSION>(mcu.y() * v + j), 1, FALSE);
-                for (int i = 0; i < h; ++i) {
-                    const JCOEF* block = row[0][mcu.x() * h + i];
-                    blocks.insert(blocks.end(), block, block + DCTSIZE2);
-                }
-            }
-        }
-    }
-    return true;
-}
-
-// The keep-quality result spliced from the source's entropy-coded data (see
-// JpegBlockStampPolicy::SpliceScan) into `out`; false when the splice does not
-// apply to the source or its check failed.
-bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
-    if (!s.policy.SpliceScan || s.mode != JpegResults::KeepQuality) return false;
-    // A single component's MCU is one block; the stamp's MCUs must be too.
-    if (s.source.num_components == 1 && (s.mcuWidth != DCTSIZE || s.mcuHeight != DCTSIZE)) {
-        return false;
-    }
-    JpegEntropyScan scan;
-    QString why;
-    if (!ReadEntropyScan(s.bytes, scan, why)) return false;
-    ReplacedMcus replaced;
-    if (!replacedBlocks(s, scan.McuColumns, replaced)) return false;
-    ResultJob prefixJob(s, metadata);
-    if (!encodeResultPrefix(prefixJob)) return false;
-    const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
-                             static_cast<qsizetype>(prefixJob.out.size));
-    SpliceQuantTables tables;
-    for (const JpegScanComponent& comp : scan.Components) {
-        if (!s.hasTable[comp.QuantTable]) return false;
-        std::array<std::uint16_t, DCTSIZE2> values{};
-        std::copy(std::begin(s.outputTables[comp.QuantTable]),
-                  std::end(s.outputTables[comp.QuantTable]), values.begin());
-        tables[comp.QuantTable] = values;
-    }
-    out = SplicedResultHeader(encoded.left(EncodedPrefixLength(encoded)), tables, s.bytes, scan);
-    return SpliceEntropyScan(s.bytes, scan, replaced, out, why);
-}
-
 // True when a component was quantised with a table its slot no longer holds:
 // libjpeg's transcoder writes one table per slot and refuses such a source.
 bool tableRedefined(const jpeg_decompress_struct& source) {
@@ -824,6 +824,121 @@ bool coefficientsUnfinished(const jpeg_decompress_struct& source) {
     return false;
 }
 
+// Why the coefficients read cannot make the result; empty when they can.
+QString coefficientFallback(const Impl& s, JpegResults mode) {
+    if (s.err.pub.num_warnings > 0) return QStringLiteral("the source is damaged");
+    if (s.decoderWentBack) {
+        // The decoder filled the blocks in another order than a sequential
+        // source's (a component coded twice): rows it wrote over may have
+        // been turned into the result's already.
+        return QStringLiteral("the source's blocks are not coded in order");
+    }
+    if (s.componentWithoutScan) {
+        return QStringLiteral("a colour component of the source has no scan");
+    }
+    if (tableRedefined(s.source)) {
+        return QStringLiteral("the source redefines a quantisation table between its scans");
+    }
+    if (s.codedUnderZeroEntry) {
+        return QStringLiteral(
+            "a block of the source holds a coefficient under a quantisation table entry of 0");
+    }
+    if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
+        return QStringLiteral(
+            "a quantisation table of the source holds entries the encoder cannot divide by");
+    }
+    if (coefficientsUnfinished(s.source)) {
+        return QStringLiteral("the source's progressive scans leave coefficients unfinished");
+    }
+    if (!s.fits) {
+        return QStringLiteral(
+            "a block of the source holds coefficients beyond what baseline coding can store");
+    }
+    return QString();
+}
+
+// The blocks of the MCUs the stamp replaced, as keepChangedMcus kept them, by
+// their index in the scan.
+ReplacedMcus replacedBlocks(const Impl& s) {
+    ReplacedMcus replaced;
+    const size_t perMcu = static_cast<size_t>(s.scan.BlocksPerMcu) * DCTSIZE2;
+    const JCOEF* next = s.takenBlocks.data();
+    for (const QPoint& mcu : s.changedMcus) {
+        replaced[static_cast<qint64>(mcu.y()) * s.scan.McuColumns + mcu.x()].assign(next,
+                                                                                    next + perMcu);
+        next += perMcu;
+    }
+    return replaced;
+}
+
+// The source's scan with Huffman tables of its own for a result coded whole
+// from the scan (see RecodeEntropyScan): made from the source's tables as
+// useKeepHuffmanCoding makes the coefficient path's, with a code for every
+// symbol a block may need. False when one cannot be made.
+bool recodingTables(const Impl& s, JpegEntropyScan& coding) {
+    coding = s.scan;
+    for (int n = 0; n < NUM_HUFF_TBLS; ++n) {
+        for (const bool dc : {true, false}) {
+            JpegHuffmanTable& table = (dc ? coding.Dc : coding.Ac)[n];
+            if (!table.Defined) continue;
+            long freq[257] = {};
+            addTableFrequencies(dc ? s.source.dc_huff_tbl_ptrs[n] : s.source.ac_huff_tbl_ptrs[n],
+                                dc, freq);
+            JHUFF_TBL made{};
+            makeOptimalTable(&made, freq);
+            table = JpegHuffmanTable();
+            for (int length = 1; length <= 16; ++length) {
+                table.Bits[length] = made.bits[length];
+                table.SymbolCount += made.bits[length];
+            }
+            if (table.SymbolCount > 256) return false;
+            std::copy(made.huffval, made.huffval + table.SymbolCount, table.Symbols.begin());
+            if (!CompleteHuffmanTable(table)) return false;
+        }
+    }
+    return true;
+}
+
+// The keep-quality result made from the source's entropy-coded data (see
+// JpegBlockState::splicing) into `out`: spliced, or where the source's
+// Huffman tables lack a code the mark's blocks need (tables fitted to the
+// source leave no room for one), coded whole from the scan with tables made
+// from the source's. False when neither can be made or its check failed.
+bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+    ResultJob prefixJob(s, metadata);
+    if (!encodeResultPrefix(prefixJob)) return false;
+    const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
+                             static_cast<qsizetype>(prefixJob.out.size));
+    SpliceQuantTables tables;
+    for (const JpegScanComponent& comp : s.scan.Components) {
+        if (!s.hasTable[comp.QuantTable]) return false;
+        std::array<std::uint16_t, DCTSIZE2> values{};
+        std::copy(std::begin(s.outputTables[comp.QuantTable]),
+                  std::end(s.outputTables[comp.QuantTable]), values.begin());
+        tables[comp.QuantTable] = values;
+    }
+    const QByteArray prefix = encoded.left(EncodedPrefixLength(encoded));
+    const ReplacedMcus replaced = replacedBlocks(s);
+    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan);
+    QString why;
+    s.lastCoding = JpegBlockCoding::Spliced;
+    if (SpliceEntropyScan(s.bytes, s.scan, s.scanIndex, replaced, out, why)) return true;
+    s.lastCoding = JpegBlockCoding::Recoded;
+    JpegEntropyScan coding;
+    if (!recodingTables(s, coding)) return false;
+    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan, &coding);
+    return RecodeEntropyScan(s.bytes, s.scan, coding, replaced, out, why);
+}
+
+// Reads the source's coefficients after all, for a result that was to be
+// spliced and cannot be, and puts the stamped MCUs into them. False when
+// they do not make the result either.
+bool readForCoefficientPath(Impl& s) {
+    s.splicing = false;
+    if (!readFittedCoefficients(s) || !coefficientFallback(s, s.mode).isEmpty()) return false;
+    return takeChangedMcus(s);
+}
+
 bool isJpegName(const QString& path) {
     const InputFormat* format = InputFormatOfName(path, PictureInputs::JpegAndBmp);
     return format != nullptr && format->Decoder == InputDecoder::Jpeg;
@@ -834,6 +949,20 @@ struct StripRows {
     int First;
     int Last;
 };
+
+// Decodes the clean blocks of s.bandMcus from the source's scan into
+// s.bandBlocks.
+bool decodeBandBlocks(Impl& s) {
+    s.bandBlocks.clear();
+    for (int row = s.bandMcus.top(); row <= s.bandMcus.bottom(); ++row) {
+        const qint64 start = static_cast<qint64>(row) * s.scan.McuColumns;
+        if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
+                        start + s.bandMcus.right(), s.bandBlocks)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Stamps the MCU rows `judged` of `band`: the strip is decoded with one more
 // MCU row on each side where the band has one (the same neighbours the whole
@@ -849,7 +978,18 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
                          std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
     s.cleanBand.reset();
     s.stampedBand.reset();
-    if (!encodeCleanBand(s)) return pictureDamaged(s.path, s.libraryMessage());
+    if (s.splicing && !decodeBandBlocks(s)) {
+        // Only the restart intervals under the mark are decoded: damage
+        // elsewhere is found here, and gives way to a re-encode as the
+        // coefficient path's read would.
+        s.fallback = QStringLiteral("the source is damaged");
+        s.changedMcus.clear();
+        s.takenBlocks = std::vector<JCOEF>();
+        return std::nullopt;
+    }
+    const bool encoded = encodeCleanBand(s);
+    s.bandBlocks = std::vector<JCOEF>();
+    if (!encoded) return pictureDamaged(s.path, s.libraryMessage());
     s.clean = QImage(bandSize, QImage::Format_RGB32);
     if (s.clean.isNull()) return pictureNoMemory(s.path, bandSize.width(), bandSize.height());
     if (!decodeCleanBand(s)) return pictureDamaged(s.path, s.libraryMessage());
@@ -894,6 +1034,51 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
     return std::nullopt;
 }
 
+// The tables the result is written with (see JpegBlockState::outputTables).
+void takeResultTables(Impl& s, JpegResults mode) {
+    for (int n = 0; n < NUM_QUANT_TBLS; ++n) {
+        const JQUANT_TBL* table = s.source.quant_tbl_ptrs[n];
+        s.hasTable[n] = table != nullptr;
+        if (table == nullptr) continue;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            s.outputTables[n][k] =
+                mode == JpegResults::Exact
+                    ? 1
+                    : static_cast<UINT16>(std::clamp<int>(table->quantval[k], 1, kMaxEncoderEntry));
+        }
+    }
+}
+
+// True when the result can be spliced from the source's scan (see
+// JpegBlockState::splicing): a sequential Huffman scan of all components
+// that walks from end to end (or whose restart markers hold together), with
+// tables the result keeps as they stand, read without a warning. Fills
+// s.scan and s.scanIndex.
+bool indexForSplice(Impl& s) {
+    if (s.err.pub.num_warnings > 0) return false;
+    // A single component's MCU is one block; the stamp's MCUs must be too.
+    if (s.source.num_components == 1 && (s.mcuWidth != DCTSIZE || s.mcuHeight != DCTSIZE)) {
+        return false;
+    }
+    QString why;
+    if (!ReadEntropyScan(s.bytes, s.scan, why)) return false;
+    if (static_cast<int>(s.scan.Components.size()) != s.source.num_components) return false;
+    for (const JpegScanComponent& comp : s.scan.Components) {
+        const JQUANT_TBL* table = s.source.quant_tbl_ptrs[comp.QuantTable];
+        if (table == nullptr) return false;
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (table->quantval[k] == 0 || table->quantval[k] > kMaxEncoderEntry) return false;
+        }
+    }
+    // Restart markers close together give the places to enter the scan
+    // without decoding it; only the intervals under the mark are decoded.
+    if (s.scan.RestartInterval > 0 && s.scan.RestartInterval <= s.scan.McuColumns) {
+        return IndexRestartIntervals(s.bytes, s.scan, s.scanIndex, why);
+    }
+    s.scanIndex.Every = s.scan.McuColumns;
+    return WalkEntropyScan(s.bytes, s.scan, s.scanIndex.Starts, why);
+}
+
 // Reads the source's coefficients into `s`, or sets s.fallback.
 std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArray& bytes,
                                   JpegResults mode) {
@@ -927,45 +1112,13 @@ std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArr
             QStringLiteral("the source is stored turned (EXIF orientation %1)").arg(orientation);
         return std::nullopt;
     }
-    if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());
-    if (s.err.pub.num_warnings > 0) {
-        s.fallback = QStringLiteral("the source is damaged");
-        return std::nullopt;
-    }
     s.mcuWidth = DCTSIZE * s.source.max_h_samp_factor;
     s.mcuHeight = DCTSIZE * s.source.max_v_samp_factor;
-    for (int n = 0; n < NUM_QUANT_TBLS; ++n) {
-        const JQUANT_TBL* table = s.source.quant_tbl_ptrs[n];
-        s.hasTable[n] = table != nullptr;
-        if (table == nullptr) continue;
-        for (int k = 0; k < DCTSIZE2; ++k) {
-            s.outputTables[n][k] =
-                mode == JpegResults::Exact
-                    ? 1
-                    : static_cast<UINT16>(std::clamp<int>(table->quantval[k], 1, kMaxEncoderEntry));
-        }
-    }
-    if (s.decoderWentBack) {
-        // The decoder filled the blocks in another order than a sequential
-        // source's (a component coded twice): rows it wrote over may have
-        // been turned into the result's already.
-        s.fallback = QStringLiteral("the source's blocks are not coded in order");
-    } else if (s.componentWithoutScan) {
-        s.fallback = QStringLiteral("a colour component of the source has no scan");
-    } else if (tableRedefined(s.source)) {
-        s.fallback = QStringLiteral("the source redefines a quantisation table between its scans");
-    } else if (s.codedUnderZeroEntry) {
-        s.fallback = QStringLiteral(
-            "a block of the source holds a coefficient under a quantisation table entry of 0");
-    } else if (mode == JpegResults::KeepQuality && entryBeyondEncoder(s.source)) {
-        s.fallback = QStringLiteral(
-            "a quantisation table of the source holds entries the encoder cannot divide by");
-    } else if (coefficientsUnfinished(s.source)) {
-        s.fallback = QStringLiteral("the source's progressive scans leave coefficients unfinished");
-    } else if (!s.fits) {
-        s.fallback = QStringLiteral(
-            "a block of the source holds coefficients beyond what baseline coding can store");
-    }
+    s.splicing = mode == JpegResults::KeepQuality && s.policy.SpliceScan && indexForSplice(s);
+    takeResultTables(s, mode);
+    if (s.splicing) return std::nullopt;
+    if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());
+    s.fallback = coefficientFallback(s, mode);
     return std::nullopt;
 }
 
@@ -999,6 +1152,10 @@ const PictureMetadata& JpegBlockStamp::Metadata() const {
 
 QSize JpegBlockStamp::Size() const {
     return QSize(impl_->width, impl_->height);
+}
+
+JpegBlockCoding JpegBlockStamp::LastCoding() const {
+    return impl_->lastCoding;
 }
 
 int JpegBlockStamp::ReplacedMcus() const {
@@ -1037,7 +1194,8 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
         }
         if (!s.fallback.isEmpty()) return std::nullopt;
     }
-    if (!takeChangedMcus(s)) return pictureDamaged(s.path, s.libraryMessage());
+    // A splice takes the changed MCUs from s.takenBlocks when it writes.
+    if (!s.splicing && !takeChangedMcus(s)) return pictureDamaged(s.path, s.libraryMessage());
     return std::nullopt;
 }
 
@@ -1048,7 +1206,18 @@ std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureM
     if (!toWrite) return toWrite.Problem();
     QByteArray spliced;
     ResultJob job(*impl_, *toWrite);
-    const bool isSpliced = splicedResult(*impl_, *toWrite, spliced);
+    // A splice whose check fails is written from the coefficients instead.
+    impl_->lastCoding = JpegBlockCoding::Coefficients;
+    const bool isSpliced =
+        impl_->splicing && splicedResult(*impl_, *toWrite, spliced) &&
+        (!impl_->policy.VerifyResult ||
+         ResultHoldsIntended(impl_->bytes, spliced, impl_->scan, replacedBlocks(*impl_)));
+    if (!isSpliced) impl_->lastCoding = JpegBlockCoding::Coefficients;
+    if (!isSpliced && impl_->splicing && !readForCoefficientPath(*impl_)) {
+        return Failure{QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(path, QStringLiteral("the source's coefficients do not read")),
+                       QString()};
+    }
     if (!isSpliced && !encodeResult(job)) {
         return Failure{QStringLiteral("Cannot write \"%1\": %2")
                            .arg(path, QString::fromLocal8Bit(job.err.message)),

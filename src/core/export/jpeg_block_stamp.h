@@ -27,13 +27,24 @@ struct JpegBlockStampPolicy {
     qint64 StripPixels = qint64{8} << 20;
     // A keep-quality result of a sequential Huffman source takes the source's
     // entropy-coded data and codes only the MCUs the mark changes (and the
-    // one after each run of them) anew, with the source's Huffman tables;
-    // where that cannot be done, or its check fails, the result is coded
-    // whole from the coefficients. Off until the stamp stops reading every
-    // coefficient first: on top of that read, the splice's walk costs more
-    // than libjpeg's encode of the whole result.
-    bool SpliceScan = false;
+    // one after each run of them) anew, with the source's Huffman tables:
+    // the scan is walked once for where its MCU rows start, only the band
+    // under the mark is decoded from it, and the picture's coefficients are
+    // never held. Where that cannot be done (progressive or arithmetic-coded
+    // sources, among others), or the splice's check fails, the result is
+    // coded whole from the coefficients.
+    bool SpliceScan = true;
+    // A spliced (or recoded) result is also decoded whole and compared, block
+    // by block, with the source's coefficients and the mark's blocks before
+    // it is written; where they differ the result is coded from the
+    // coefficients. Off by default: it costs two whole decodes.
+    bool VerifyResult = false;
 };
+
+// How a DCT-domain result was coded: whole from the coefficients, spliced
+// from the source's entropy-coded data, or coded whole from that data with
+// Huffman tables of its own (see JpegBlockStampPolicy::SpliceScan).
+enum class JpegBlockCoding { Coefficients, Spliced, Recoded };
 
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
 // change are carried over from the source's coefficients; only the band
@@ -82,6 +93,8 @@ class JpegBlockStamp {
 
     // How many MCUs Stamp() replaced; for tests and figures.
     int ReplacedMcus() const;
+    // How Write() made its last result; for tests and figures.
+    JpegBlockCoding LastCoding() const;
 
   private:
     JpegBlockStamp();

@@ -1,7 +1,9 @@
 #include "core/export/jpeg_entropy_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/export/jpeg_walk_bits.h"
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
@@ -46,6 +48,22 @@ bool completeTable(JpegHuffmanTable& table) {
         const int first = table.Code[symbol] << (kBits - length);
         for (int fill = 0; fill < 1 << (kBits - length); ++fill) {
             table.Lookup[first + fill] = static_cast<std::uint16_t>(length << 8 | symbol);
+        }
+    }
+    table.Skip.fill(0);
+    constexpr int kSkip = JpegHuffmanTable::kSkipBits;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        const int run = symbol >> 4;
+        const int size = symbol & 0x0F;
+        const int taken = table.Length[symbol] + size;
+        if (table.Length[symbol] == 0 || taken > kSkip || size > 10) continue;
+        int effect = run + 1;
+        if (size == 0) {
+            effect = run == 15 ? JpegHuffmanTable::kSkipZeros : JpegHuffmanTable::kSkipEnd;
+        }
+        const int first = table.Code[symbol] << (kSkip - table.Length[symbol]);
+        for (int fill = 0; fill < 1 << (kSkip - table.Length[symbol]); ++fill) {
+            table.Skip[first + fill] = static_cast<std::uint16_t>(taken << 8 | effect);
         }
     }
     table.Defined = true;
@@ -137,6 +155,10 @@ bool readScanHeader(const QByteArray& file, qsizetype at, qsizetype end, JpegEnt
 }
 
 }  // namespace
+
+bool CompleteHuffmanTable(JpegHuffmanTable& table) {
+    return completeTable(table);
+}
 
 bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why) {
     scan = JpegEntropyScan();
@@ -266,20 +288,15 @@ bool ScanBitReader::atEnd() const {
 
 namespace {
 
-// The value of `size` extra bits as the JPEG standard extends them.
-int extend(std::uint32_t bits, int size) {
-    if (size == 0) return 0;
-    return bits < (1u << (size - 1)) ? static_cast<int>(bits) - (1 << size) + 1
-                                     : static_cast<int>(bits);
-}
-
 bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
                  int& predictor, std::int16_t* block) {
     int size = 0;
     std::uint32_t bits = 0;
     if (!reader.decode(dc, size) || size > 11 || !reader.read(size, bits)) return false;
-    predictor += extend(bits, size);
-    if (predictor < -32768 || predictor > 32767) return false;
+    predictor += ExtendBits(bits, size);
+    // An 8-bit sample's block has its DC value within [-1024, 1023]; a file
+    // with others is not one to splice (its coefficient path refuses it too).
+    if (predictor < -1024 || predictor > 1023) return false;
     std::fill(block, block + 64, std::int16_t{0});
     block[0] = static_cast<std::int16_t>(predictor);
     for (int k = 1; k < 64; ++k) {
@@ -295,7 +312,7 @@ bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHu
         }
         k += run;
         if (k > 63 || size > 10 || !reader.read(size, bits)) return false;
-        block[kNaturalOrder[k]] = static_cast<std::int16_t>(extend(bits, size));
+        block[kNaturalOrder[k]] = static_cast<std::int16_t>(ExtendBits(bits, size));
     }
     return true;
 }
@@ -318,17 +335,135 @@ bool DecodeMcu(ScanBitReader& reader, const JpegEntropyScan& scan, int (&predict
     return true;
 }
 
+bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks) {
+    const qint64 k = first / index.Every;
+    if (index.Every <= 0 || k >= static_cast<qint64>(index.Starts.size())) return false;
+    const McuRowStart& start = index.Starts[static_cast<size_t>(k)];
+    ScanBitReader reader(file, start.At.Byte);
+    reader.moveTo(start.At);
+    int predictors[4];
+    std::copy(std::begin(start.Predictors), std::end(start.Predictors), std::begin(predictors));
+    McuBlocks mcuBlocks;
+    const qint64 interval = scan.RestartInterval;
+    for (qint64 mcu = k * index.Every; mcu <= last; ++mcu) {
+        if (interval > 0 && mcu > k * index.Every && mcu % interval == 0) {
+            // The (mcu / interval)-th marker of the scan; the start is past
+            // any marker of its own.
+            if (!reader.restart(static_cast<int>((mcu / interval - 1) % 8))) return false;
+            std::fill(std::begin(predictors), std::end(predictors), 0);
+        }
+        if (!DecodeMcu(reader, scan, predictors, mcuBlocks)) return false;
+        if (mcu >= first) blocks.insert(blocks.end(), mcuBlocks.begin(), mcuBlocks.end());
+    }
+    return true;
+}
+
+bool IndexRestartIntervals(const QByteArray& file, JpegEntropyScan& scan, ScanIndex& index,
+                           QString& why) {
+    index = ScanIndex();
+    if (scan.RestartInterval <= 0) {
+        why = QStringLiteral("the scan has no restart markers");
+        return false;
+    }
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    const qint64 intervals = (total + scan.RestartInterval - 1) / scan.RestartInterval;
+    index.Every = scan.RestartInterval;
+    index.Starts.reserve(static_cast<size_t>(intervals));
+    index.Starts.push_back(McuRowStart{{scan.HeaderEnd, 0}, {}});
+    const char* data = file.constData();
+    const char* const end = data + file.size();
+    for (const char* at = data + scan.HeaderEnd; at < end;) {
+        const auto* ff = static_cast<const char*>(std::memchr(at, 0xFF, end - at));
+        if (ff == nullptr || ff + 1 >= end) break;
+        const int code = static_cast<unsigned char>(ff[1]);
+        if (code == 0xD9) {
+            if (static_cast<qint64>(index.Starts.size()) != intervals) break;
+            scan.DataEnd = ff - data;
+            return true;
+        }
+        if (code != 0x00) {
+            const qint64 n = static_cast<qint64>(index.Starts.size()) - 1;
+            if (code != 0xD0 + n % 8 || n + 1 >= intervals) break;
+            index.Starts.push_back(McuRowStart{{ff + 2 - data, 0}, {}});
+        }
+        at = ff + 2;
+    }
+    why = QStringLiteral("the scan's restart markers do not hold together");
+    return false;
+}
+
+namespace {
+
+// Reads one block's symbols, keeping only its DC value in `predictor`; takes
+// what decodeBlock takes.
+bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
+               int& predictor) {
+    if (bits.count() < 32) bits.fill();
+    int size = 0;
+    if (!bits.decode(dc, size) || size > 11) return false;
+    predictor += ExtendBits(bits.get(size), size);
+    if (predictor < -1024 || predictor > 1023) return false;
+    for (int k = 1; k < 64; ++k) {
+        if (bits.count() < 32) bits.fill();
+        const int skip = ac.Skip[bits.peek(JpegHuffmanTable::kSkipBits)];
+        if (skip != 0) {
+            // The same steps as below, the code and its extra bits at once.
+            bits.drop(skip >> 8);
+            const int effect = skip & 0xFF;
+            if (effect == JpegHuffmanTable::kSkipEnd) break;
+            if (effect == JpegHuffmanTable::kSkipZeros) {
+                k += 15;
+                if (k >= 63) return false;
+                continue;
+            }
+            k += effect - 1;
+            if (k > 63) return false;
+            continue;
+        }
+        int symbol = 0;
+        if (!bits.decode(ac, symbol)) return false;
+        const int run = symbol >> 4;
+        size = symbol & 0x0F;
+        if (size == 0) {
+            if (run != 15) break;
+            k += 15;
+            if (k >= 63) return false;
+            continue;
+        }
+        k += run;
+        if (k > 63 || size > 10) return false;
+        bits.drop(size);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<McuRowStart>& rows,
                      QString& why) {
     rows.clear();
-    ScanBitReader reader(file, scan.HeaderEnd);
+    rows.reserve(static_cast<size_t>(scan.McuRows));
+    WalkBits bits(file, ScanBitPosition{scan.HeaderEnd, 0});
     int predictors[4] = {};
-    McuBlocks blocks;
     const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    // Each block's tables and component, in the order of an MCU's blocks.
+    struct BlockCoding {
+        const JpegHuffmanTable* Dc;
+        const JpegHuffmanTable* Ac;
+        int Component;
+    };
+    std::vector<BlockCoding> coding;
+    for (size_t c = 0; c < scan.Components.size(); ++c) {
+        const JpegScanComponent& comp = scan.Components[c];
+        for (int b = 0; b < comp.H * comp.V; ++b) {
+            coding.push_back({&scan.Dc[comp.DcTable], &scan.Ac[comp.AcTable], static_cast<int>(c)});
+        }
+    }
     int restarts = 0;
     for (qint64 mcu = 0; mcu < total; ++mcu) {
         if (scan.RestartInterval > 0 && mcu > 0 && mcu % scan.RestartInterval == 0) {
-            if (!reader.restart(restarts % 8)) {
+            if (!bits.marker(0xD0 + restarts % 8)) {
                 why = QStringLiteral("a restart marker is missing or out of order");
                 return false;
             }
@@ -337,21 +472,26 @@ bool WalkEntropyScan(const QByteArray& file, JpegEntropyScan& scan, std::vector<
         }
         if (mcu % scan.McuColumns == 0) {
             McuRowStart start;
-            start.At = reader.position();
+            start.At = bits.position();
             std::copy(std::begin(predictors), std::end(predictors), std::begin(start.Predictors));
             rows.push_back(start);
         }
-        if (!DecodeMcu(reader, scan, predictors, blocks)) {
+        for (const BlockCoding& block : coding) {
+            if (!walkBlock(bits, *block.Dc, *block.Ac, predictors[block.Component])) {
+                why = QStringLiteral("the scan's data does not decode");
+                return false;
+            }
+        }
+        if (bits.overrun()) {
             why = QStringLiteral("the scan's data does not decode");
             return false;
         }
     }
-    if (!reader.atEnd()) {
+    if (!bits.marker(0xD9)) {
         why = QStringLiteral("the scan does not end where its MCUs do");
         return false;
     }
-    const ScanBitPosition end = reader.position();
-    scan.DataEnd = end.Byte + (end.Bit != 0 ? (byteAt(file, end.Byte) == 0xFF ? 2 : 1) : 0);
+    scan.DataEnd = bits.lastMarker();
     return true;
 }
 

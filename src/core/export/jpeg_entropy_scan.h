@@ -33,7 +33,20 @@ struct JpegHuffmanTable {
     // kLookupBits bits of the data: length << 8 | symbol, 0 for longer codes.
     static constexpr int kLookupBits = 9;
     std::array<std::uint16_t, 1 << kLookupBits> Lookup{};
+    // For the walk, which keeps no AC value: an AC code and its extra bits
+    // together, where they take at most kSkipBits bits, by the next
+    // kSkipBits bits of the data: bits taken << 8 | what it does to the
+    // block's position (kSkipEnd: end of block; kSkipZeros: sixteen zeros;
+    // else the zeros before the value plus one); 0 otherwise.
+    static constexpr int kSkipBits = 10;
+    static constexpr int kSkipEnd = 0x80;
+    static constexpr int kSkipZeros = 0x40;
+    std::array<std::uint16_t, 1 << kSkipBits> Skip{};
 };
+
+// Builds the encoding and decoding forms of `table` from its Bits and
+// Symbols; false when they do not make a prefix code.
+bool CompleteHuffmanTable(JpegHuffmanTable& table);
 
 struct JpegScanComponent {
     int Id = 0;
@@ -119,6 +132,29 @@ struct McuRowStart {
     ScanBitPosition At;
     int Predictors[4] = {};
 };
+
+// Where a scan can be entered without decoding what comes before: MCU
+// Every * k starts at Starts[k], with those predictors. The walk gives the
+// MCU rows' starts; restart markers give the intervals' starts.
+struct ScanIndex {
+    qint64 Every = 0;
+    std::vector<McuRowStart> Starts;
+};
+
+// Decodes the MCUs [first, last] of the scan, from the start `index` gives
+// before them, and appends their blocks to `blocks`, MCU by MCU. False on
+// bad data.
+bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks);
+
+// Finds where each restart interval of the scan starts from its markers
+// alone, without decoding: every 0xFF of the data must be stuffed or a
+// restart marker in order, as many as the frame's MCUs need, and EOI must
+// end the data. Fills `index` (one start an interval, predictors 0) and
+// scan.DataEnd. False, with `why`, for a scan without restart markers or
+// one whose markers do not hold together.
+bool IndexRestartIntervals(const QByteArray& file, JpegEntropyScan& scan, ScanIndex& index,
+                           QString& why);
 
 // Walks the whole scan: every MCU decoded, restart markers checked in order,
 // EOI at the end. Fills `rows` (one per MCU row, the predictors those in

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
 
@@ -19,14 +20,31 @@ using ReplacedMcus = std::map<qint64, McuBlocks>;
 // position, its 0xFF bytes stuffed again), except the one after a replaced
 // run, which is coded again for its changed DC predictors; replaced MCUs are
 // coded with the source's own Huffman tables; restart markers stay where the
-// source has them. Appends the data and EOI to `out`.
+// source has them. Appends the data and EOI to `out`. `index` says where the
+// scan can be entered (WalkEntropyScan's rows, IndexRestartIntervals'
+// intervals): the stretches it marks that hold no replaced MCU are copied
+// without being decoded, and untouched restart intervals byte for byte.
 //
 // The result is checked before it is given: each MCU coded anew, and the MCU
 // after each, is decoded back from `out` and compared with what it must hold.
 // False, with `why`, when a replaced block needs a symbol the source's tables
 // have no code for, when the source's data does not decode, or when the check
-// fails; `out` then holds nothing to use.
+// fails; `out` then holds nothing to use. The check also reads the data's
+// markers: only stuffed bytes, the restart markers in order and as many as
+// the frame's MCUs need, EOI at the end.
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
-                       const ReplacedMcus& replaced, QByteArray& out, QString& why);
+                       const ScanIndex& index, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why);
+
+// The same result's data coded whole with the Huffman tables of `coding`
+// (the source's frame and scan with tables of its own): every MCU is decoded
+// from the source and coded again, the replaced ones with their new blocks;
+// restart markers stay where the source has them. For a source whose tables
+// lack a code a replaced block needs. Checked as SpliceEntropyScan checks its
+// result: the replaced MCUs and the one after each run decode back, the
+// markers hold together.
+bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
+                       const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
+                       QString& why);
 
 }  // namespace marquetta

@@ -38,7 +38,8 @@ qsizetype EncodedPrefixLength(const QByteArray& encoded) {
 }
 
 QByteArray SplicedResultHeader(const QByteArray& prefix, const SpliceQuantTables& tables,
-                               const QByteArray& source, const JpegEntropyScan& scan) {
+                               const QByteArray& source, const JpegEntropyScan& scan,
+                               const JpegEntropyScan* huffman) {
     QByteArray out = prefix;
     for (int slot = 0; slot < static_cast<int>(tables.size()); ++slot) {
         if (!tables[slot]) continue;
@@ -54,6 +55,22 @@ QByteArray SplicedResultHeader(const QByteArray& prefix, const SpliceQuantTables
             out.append(static_cast<char>(value & 0xFF));
         }
     }
+    if (huffman != nullptr) {
+        for (int klass = 0; klass < 2; ++klass) {
+            for (int slot = 0; slot < 4; ++slot) {
+                const JpegHuffmanTable& table = (klass == 0 ? huffman->Dc : huffman->Ac)[slot];
+                if (!table.Defined) continue;
+                out.append(static_cast<char>(0xFF));
+                out.append(static_cast<char>(0xC4));
+                appendWord(out, 2 + 17 + table.SymbolCount);
+                out.append(static_cast<char>(klass << 4 | slot));
+                for (int length = 1; length <= 16; ++length) {
+                    out.append(static_cast<char>(table.Bits[length]));
+                }
+                out.append(reinterpret_cast<const char*>(table.Symbols.data()), table.SymbolCount);
+            }
+        }
+    }
     // The source's frame, Huffman tables, restart interval and scan header,
     // already read and checked by ReadEntropyScan.
     qsizetype at = 2;
@@ -64,7 +81,9 @@ QByteArray SplicedResultHeader(const QByteArray& prefix, const SpliceQuantTables
             continue;
         }
         const qsizetype end = at + 2 + wordAt(source, at + 2);
-        if (marker != 0xDB && isTableOrFrame(marker)) out.append(source.mid(at, end - at));
+        if (marker != 0xDB && !(marker == 0xC4 && huffman != nullptr) && isTableOrFrame(marker)) {
+            out.append(source.mid(at, end - at));
+        }
         at = end;
     }
     return out;

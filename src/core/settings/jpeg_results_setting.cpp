@@ -7,6 +7,7 @@ namespace marquetta {
 namespace {
 
 const QString kJpegResultsKey = QStringLiteral("JpegResults");
+const QString kVerifyKey = QStringLiteral("VerifyJpegResults");
 
 }  // namespace
 
@@ -17,6 +18,14 @@ JpegResults ReadJpegResults(const IniFile& settings) {
 
 std::optional<Failure> WriteJpegResults(IniFile& settings, JpegResults mode) {
     return settings.WriteString(kOptionsSection, kJpegResultsKey, JpegResultsName(mode));
+}
+
+bool ReadVerifyJpegResults(const IniContent& settings) {
+    return settings.ReadBool(kOptionsSection, kVerifyKey, false);
+}
+
+std::optional<Failure> WriteVerifyJpegResults(IniFile& settings, bool verify) {
+    return settings.WriteBool(kOptionsSection, kVerifyKey, verify);
 }
 
 }  // namespace marquetta

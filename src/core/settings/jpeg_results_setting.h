@@ -15,4 +15,12 @@ JpegResults ReadJpegResults(const IniFile& settings);
 // Fails as IniFile's writes do.
 [[nodiscard]] std::optional<Failure> WriteJpegResults(IniFile& settings, JpegResults mode);
 
+// Whether a JPEG result spliced from its source's data is also decoded whole
+// and compared with the coefficients it must hold before it is written,
+// stored as "VerifyJpegResults" (1 or 0) in the "Options" section; missing:
+// off.
+bool ReadVerifyJpegResults(const IniContent& settings);
+// Fails as IniFile's writes do.
+[[nodiscard]] std::optional<Failure> WriteVerifyJpegResults(IniFile& settings, bool verify);
+
 }  // namespace marquetta
