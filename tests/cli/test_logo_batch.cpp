@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "cli/cli_process.h"
+#include "core/image/picture_decoders.h"
 #include "jpeg_fixtures.h"
 
 // marquetta-batch --logo: the logo goes into every format and JPEG mode with
@@ -43,8 +44,14 @@ QRect greenBox(const QImage& picture, const QRect& area, qsizetype& count) {
     return box;
 }
 
+// Through the program's own decoders, which read every result format.
 QImage decoded(const QString& path) {
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
+    marquetta::PictureInputOptions options;
+    options.Inputs = marquetta::PictureInputs::AllFormats;
+    marquetta::Result<marquetta::DecodedPicture> picture =
+        marquetta::LoadDecodedPicture(path, options);
+    if (!picture) return {};
+    return picture->Pixels.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -59,26 +66,48 @@ class TestLogoBatch : public QObject {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("jpeg");
         QTest::addColumn<QString>("result");
+        // Percent of the logo's opaque pixels that must come out green: AVIF
+        // smooths the chroma at its edges more than JPEG's 4:2:0 does.
+        QTest::addColumn<int>("greenShare");
         QTest::newRow("jpeg, re-encoded") << "jpg"
                                           << "reencode"
-                                          << "photo_wtm.jpg";
+                                          << "photo_wtm.jpg" << 85;
         QTest::newRow("jpeg, exact") << "jpg"
                                      << "exact"
-                                     << "photo_wtm.jpg";
+                                     << "photo_wtm.jpg" << 85;
         QTest::newRow("jpeg, keep") << "jpg"
                                     << "keep"
-                                    << "photo_wtm.jpg";
+                                    << "photo_wtm.jpg" << 85;
+        QTest::newRow("bmp") << "bmp"
+                             << "reencode"
+                             << "photo_wtm.bmp" << 85;
         QTest::newRow("png") << "png"
                              << "reencode"
-                             << "photo_wtm.png";
+                             << "photo_wtm.png" << 85;
+        QTest::newRow("webp") << "webp"
+                              << "reencode"
+                              << "photo_wtm.webp" << 85;
+        QTest::newRow("webp lossless") << "webp-lossless"
+                                       << "reencode"
+                                       << "photo_wtm.webp" << 85;
+        QTest::newRow("avif") << "avif"
+                              << "reencode"
+                              << "photo_wtm.avif" << 80;
+        QTest::newRow("pdf, re-encoded") << "pdf"
+                                         << "reencode"
+                                         << "photo_wtm.pdf" << 85;
         QTest::newRow("pdf, exact") << "pdf"
                                     << "exact"
-                                    << "photo_wtm.pdf";
+                                    << "photo_wtm.pdf" << 85;
+        QTest::newRow("pdf, keep") << "pdf"
+                                   << "keep"
+                                   << "photo_wtm.pdf" << 85;
     }
     void logoInEveryResult() {
         QFETCH(QString, format);
         QFETCH(QString, jpeg);
         QFETCH(QString, result);
+        QFETCH(int, greenShare);
         testutils::Sandbox sandbox;
         const QString logo = writeLogo(sandbox);
         const QString source = writeJpeg(sandbox, "photo.jpg");
@@ -105,7 +134,7 @@ class TestLogoBatch : public QObject {
                  qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
         QVERIFY2(box.left() >= 14 && box.left() <= 22 && box.top() >= 14 && box.top() <= 28,
                  qPrintable(QStringLiteral("%1,%2").arg(box.left()).arg(box.top())));
-        QVERIFY(count >= 30 * 20 * 85 / 100);
+        QVERIFY2(count >= 30 * 20 * greenShare / 100, qPrintable(QString::number(count)));
         qsizetype none = 0;
         greenBox(clean, QRect(0, 0, 120, 80), none);
         QCOMPARE(none, qsizetype{0});
