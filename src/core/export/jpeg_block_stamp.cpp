@@ -36,24 +36,22 @@ namespace marquetta {
 
 namespace {
 
-// Baseline Huffman coding holds AC magnitudes up to 10 bits and DC
-// differences up to 11 bits; DC values from -1024 to 1023 keep every
-// difference within 11 bits. Tested as one comparison per coefficient:
+// Baseline Huffman coding holds AC magnitudes up to 10 bits and DC values
+// from kBaselineMinDc to kBaselineMaxDc. Tested as one comparison per
+// coefficient:
 // value + kRangeOffset[k], taken unsigned, must not exceed kRangeSpan[k]
 // (index 0 is the DC value, the rest are AC).
 constexpr int kMaxAc = 1023;
-constexpr int kMinDc = -1024;
-constexpr int kMaxDc = 1023;
 constexpr auto kRangeOffset = [] {
     std::array<int, DCTSIZE2> offset{};
     offset.fill(kMaxAc);
-    offset[0] = -kMinDc;
+    offset[0] = -kBaselineMinDc;
     return offset;
 }();
 constexpr auto kRangeSpan = [] {
     std::array<unsigned, DCTSIZE2> span{};
     span.fill(2 * kMaxAc);
-    span[0] = kMaxDc - kMinDc;
+    span[0] = kBaselineMaxDc - kBaselineMinDc;
     return span;
 }();
 
@@ -276,7 +274,7 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
     bool zeroEntry = false;
     for (int k = 0; k < DCTSIZE2; ++k) {
         const int entry = comp->quant_table->quantval[k];
-        scale[k] = static_cast<JCOEF>(dequantise ? std::min(entry, kMaxDc + 2) : 1);
+        scale[k] = static_cast<JCOEF>(dequantise ? std::min(entry, kBaselineMaxDc + 2) : 1);
         zeroEntry = zeroEntry || entry == 0;
     }
     const bool checkZeroEntries = !dequantise && zeroEntry;
@@ -1207,7 +1205,6 @@ std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureM
     QByteArray spliced;
     ResultJob job(*impl_, *toWrite);
     // A splice whose check fails is written from the coefficients instead.
-    impl_->lastCoding = JpegBlockCoding::Coefficients;
     const bool isSpliced =
         impl_->splicing && splicedResult(*impl_, *toWrite, spliced) &&
         (!impl_->policy.VerifyResult ||

@@ -294,9 +294,9 @@ bool decodeBlock(ScanBitReader& reader, const JpegHuffmanTable& dc, const JpegHu
     std::uint32_t bits = 0;
     if (!reader.decode(dc, size) || size > 11 || !reader.read(size, bits)) return false;
     predictor += ExtendBits(bits, size);
-    // An 8-bit sample's block has its DC value within [-1024, 1023]; a file
-    // with others is not one to splice (its coefficient path refuses it too).
-    if (predictor < -1024 || predictor > 1023) return false;
+    // A file with other DC values is not one to splice (its coefficient path
+    // refuses it too).
+    if (!IsBaselineDcValue(predictor)) return false;
     std::fill(block, block + 64, std::int16_t{0});
     block[0] = static_cast<std::int16_t>(predictor);
     for (int k = 1; k < 64; ++k) {
@@ -403,7 +403,7 @@ bool walkBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTabl
     int size = 0;
     if (!bits.decode(dc, size) || size > 11) return false;
     predictor += ExtendBits(bits.get(size), size);
-    if (predictor < -1024 || predictor > 1023) return false;
+    if (!IsBaselineDcValue(predictor)) return false;
     for (int k = 1; k < 64; ++k) {
         if (bits.count() < 32) bits.fill();
         const int skip = ac.Skip[bits.peek(JpegHuffmanTable::kSkipBits)];

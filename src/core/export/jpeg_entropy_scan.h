@@ -13,6 +13,15 @@ namespace marquetta {
 // where each MCU's bits begin, what its blocks hold, and how its tables code
 // them. What the splice of a keep-quality result walks and copies.
 
+// Baseline Huffman coding holds DC differences up to 11 bits; DC values from
+// -1024 to 1023, which every block of 8-bit samples has, keep every
+// difference within them.
+inline constexpr int kBaselineMinDc = -1024;
+inline constexpr int kBaselineMaxDc = 1023;
+inline bool IsBaselineDcValue(int value) {
+    return value >= kBaselineMinDc && value <= kBaselineMaxDc;
+}
+
 // One Huffman table of the file: its codes by symbol (for encoding) and the
 // canonical decoding limits by code length.
 struct JpegHuffmanTable {

@@ -245,7 +245,7 @@ bool transcodeBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffma
     int size = 0;
     if (!bits.decode(dc, size) || size > 11) return false;
     const int value = sourcePredictor + ExtendBits(bits.get(size), size);
-    if (value < -1024 || value > 1023) return false;
+    if (!IsBaselineDcValue(value)) return false;
     sourcePredictor = value;
     const int difference = value - outPredictor;
     outPredictor = value;
