@@ -1,6 +1,6 @@
 #!/bin/bash
 # marquetta-batch --jpeg reencode|exact|keep against the two-process
-# `djpeg | cjpeg -quality 100` floor, in one run on the same corpus, every tool
+# `djpeg | cjpeg -quality 100` floor and `cp` of the same files, in one run on the same corpus, every tool
 # two files at a time and its results on disk. Prints wall and CPU time per
 # file (user + system, children included), each as a ratio to the floor, and
 # the results' total size as a ratio to the sources'. Each figure is the best
@@ -53,13 +53,14 @@ measure() {
 run_tool() {
     case $1 in
         floor) measure bash "$PEERS/limit-jpeg.sh" "$WORK/in" "$WORK/out" 2x2 2 ;;
+        copy) measure bash -c 'cp "$1"/*.jpg "$2"/' copy "$WORK/in" "$WORK/out" ;;
         *) measure "${BATCH_RUN[@]}" --jpeg "$1" "$WORK/in" ;;
     esac
 }
 
 SOURCE_BYTES=$(cat "$IN"/*.jpg | wc -c)
 n=$(ls "$IN"/*.jpg | wc -l)
-TOOLS=(floor reencode exact keep)
+TOOLS=(floor copy reencode exact keep)
 declare -A WALL=() CPU=() BYTES=()
 for _ in $(seq "$REPEAT"); do
     for tool in "${TOOLS[@]}"; do
@@ -74,6 +75,7 @@ printf '%-28s %9s %6s %9s %6s %10s\n' tool wall/file ratio cpu/file ratio size/s
 for tool in "${TOOLS[@]}"; do
     name="marquetta-batch --jpeg $tool"
     [ "$tool" = floor ] && name="djpeg|cjpeg -quality 100"
+    [ "$tool" = copy ] && name="cp"
     printf '%-28s %9.3f %6.2f %9.3f %6.2f %10.2f\n' "$name" \
         "$(echo "${WALL[$tool]} / $n" | bc -l)" "$(echo "${WALL[$tool]} / ${WALL[floor]}" | bc -l)" \
         "$(echo "${CPU[$tool]} / $n" | bc -l)" "$(echo "${CPU[$tool]} / ${CPU[floor]}" | bc -l)" \

@@ -6,233 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/export/jpeg_scan_writer.h"
 #include "core/export/jpeg_walk_bits.h"
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
 
 namespace {
-
-// Appends entropy-coded bits to a file, stuffing a 0x00 after each 0xFF. Bits
-// go out 32 at a time, the four bytes stored at once where none is 0xFF,
-// into a file grown ahead in large steps; finish() gives it its size.
-class ScanBitWriter {
-  public:
-    explicit ScanBitWriter(QByteArray& out) : out_(out), size_(out.size()) {}
-
-    // Appends the low `count` bits of `bits` (at most 26: a code with its
-    // extra bits).
-    void put(std::uint32_t bits, int count) {
-        buffer_ = buffer_ << count | (bits & ((1u << count) - 1u));
-        filled_ += count;
-        if (filled_ >= 32) putWord();
-    }
-    // Appends bytes of entropy-coded data as they stand (stuffing and
-    // markers included); the writer must be at a byte boundary.
-    void raw(const char* bytes, qsizetype count) {
-        putBytes();
-        reserve(count);
-        std::memcpy(out_.data() + size_, bytes, static_cast<size_t>(count));
-        size_ += count;
-    }
-    bool aligned() {
-        putBytes();
-        return filled_ == 0;
-    }
-    // Pads the last byte with 1 bits, as encoders do before a marker.
-    void align() {
-        putBytes();
-        if (filled_ != 0) put((1u << (8 - filled_)) - 1u, 8 - filled_);
-        putBytes();
-    }
-    void marker(int code) {
-        align();
-        const char bytes[2] = {'\xFF', static_cast<char>(code)};
-        raw(bytes, 2);
-    }
-    ScanBitPosition position() {
-        putBytes();
-        return {size_, filled_};
-    }
-    // Room for `count` more bytes.
-    void reserve(qsizetype count) {
-        if (size_ + count > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + count));
-    }
-    void finish() {
-        putBytes();
-        out_.resize(size_);
-    }
-
-  private:
-    void putByte(char*& at, std::uint32_t byte) {
-        *at++ = static_cast<char>(byte);
-        if (byte == 0xFF) *at++ = '\0';
-    }
-    void putWord() {
-        filled_ -= 32;
-        const auto word = static_cast<std::uint32_t>(buffer_ >> filled_);
-        reserve(8);
-        char* const start = out_.data();
-        char* at = start + size_;
-        const std::uint32_t inverse = ~word;
-        if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) {
-            qToBigEndian(word, at);
-            at += 4;
-        } else {
-            for (int shift = 24; shift >= 0; shift -= 8) putByte(at, (word >> shift) & 0xFF);
-        }
-        size_ = at - start;
-    }
-    // Puts out the whole bytes held, leaving fewer than 8 bits.
-    void putBytes() {
-        if (filled_ < 8) return;
-        reserve(8);
-        char* const start = out_.data();
-        char* at = start + size_;
-        while (filled_ >= 8) {
-            filled_ -= 8;
-            putByte(at, static_cast<std::uint32_t>(buffer_ >> filled_) & 0xFF);
-        }
-        size_ = at - start;
-    }
-
-    QByteArray& out_;
-    qsizetype size_;
-    std::uint64_t buffer_ = 0;
-    int filled_ = 0;
-};
-
-int magnitudeBits(int value) {
-    int size = 0;
-    for (unsigned magnitude = static_cast<unsigned>(std::abs(value)); magnitude != 0;
-         magnitude >>= 1) {
-        ++size;
-    }
-    return size;
-}
-
-bool putSymbol(ScanBitWriter& writer, const JpegHuffmanTable& table, int symbol) {
-    if (table.Length[symbol] == 0) return false;
-    writer.put(table.Code[symbol], table.Length[symbol]);
-    return true;
-}
-
-void putExtra(ScanBitWriter& writer, int value, int size) {
-    if (size == 0) return;
-    const int bits = value < 0 ? value - 1 : value;
-    writer.put(static_cast<std::uint32_t>(bits) & ((1u << size) - 1u), size);
-}
-
-bool encodeBlock(ScanBitWriter& writer, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
-                 int& predictor, const std::int16_t* block) {
-    const int difference = block[0] - predictor;
-    const int dcSize = magnitudeBits(difference);
-    if (dcSize > 11 || !putSymbol(writer, dc, dcSize)) return false;
-    putExtra(writer, difference, dcSize);
-    predictor = block[0];
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
-        const int value = block[kNaturalOrder[k]];
-        if (value == 0) {
-            ++run;
-            continue;
-        }
-        for (; run > 15; run -= 16) {
-            if (!putSymbol(writer, ac, 0xF0)) return false;
-        }
-        const int size = magnitudeBits(value);
-        if (size > 10 || !putSymbol(writer, ac, run << 4 | size)) return false;
-        putExtra(writer, value, size);
-        run = 0;
-    }
-    return run == 0 || putSymbol(writer, ac, 0x00);
-}
-
-bool encodeMcu(ScanBitWriter& writer, const JpegEntropyScan& scan, int (&predictors)[4],
-               const McuBlocks& blocks) {
-    const std::int16_t* next = blocks.data();
-    for (size_t c = 0; c < scan.Components.size(); ++c) {
-        const JpegScanComponent& comp = scan.Components[c];
-        for (int b = 0; b < comp.H * comp.V; ++b, next += 64) {
-            if (!encodeBlock(writer, scan.Dc[comp.DcTable], scan.Ac[comp.AcTable], predictors[c],
-                             next)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Copies the source's bits [from, to) to the writer. Where the writer stands
-// at the same bit of its byte as `from`, the bytes are copied as they stand,
-// restart markers included; otherwise each byte is shifted into place and
-// stuffed anew, which the caller keeps to data without markers.
-void copyBits(const QByteArray& source, ScanBitPosition from, ScanBitPosition to,
-              ScanBitWriter& writer) {
-    const auto* data = reinterpret_cast<const unsigned char*>(source.constData());
-    if (from.Byte == to.Byte) {
-        if (to.Bit > from.Bit) writer.put(data[to.Byte] >> (8 - to.Bit), to.Bit - from.Bit);
-        return;
-    }
-    qsizetype at = from.Byte;
-    if (from.Bit != 0) {
-        writer.put(data[at], 8 - from.Bit);
-        at += data[at] == 0xFF ? 2 : 1;
-    }
-    if (writer.aligned()) {
-        writer.raw(source.constData() + at, to.Byte - at);
-    } else {
-        while (at < to.Byte) {
-            writer.put(data[at], 8);
-            at += data[at] == 0xFF ? 2 : 1;
-        }
-    }
-    if (to.Bit != 0) writer.put(data[to.Byte] >> (8 - to.Bit), to.Bit);
-}
-
-// True when the entropy-coded data from `start` holds only stuffed bytes and
-// the restart markers `scan` needs, in order, and ends with EOI at the end of
-// `out`.
-bool structureHolds(const QByteArray& out, qsizetype start, const JpegEntropyScan& scan) {
-    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
-    const qint64 expected = scan.RestartInterval > 0 ? (total - 1) / scan.RestartInterval : 0;
-    qint64 restarts = 0;
-    const char* data = out.constData();
-    const char* const end = data + out.size();
-    for (const char* at = data + start; at < end;) {
-        const auto* ff = static_cast<const char*>(std::memchr(at, 0xFF, end - at));
-        if (ff == nullptr || ff + 1 >= end) return false;
-        const int code = static_cast<unsigned char>(ff[1]);
-        if (code == 0xD9) return ff + 2 == end && restarts == expected;
-        if (code != 0x00) {
-            if (code != 0xD0 + restarts % 8) return false;
-            ++restarts;
-        }
-        at = ff + 2;
-    }
-    return false;
-}
-
-// An MCU the splice coded anew or placed after one: where it lies in the
-// result, the predictors before it and what it must decode to.
-struct CheckedMcu {
-    ScanBitPosition At;
-    int Predictors[4] = {};
-    McuBlocks Blocks;
-};
-
-bool checkMcus(const QByteArray& out, const JpegEntropyScan& scan,
-               const std::vector<CheckedMcu>& checked) {
-    McuBlocks decoded;
-    for (const CheckedMcu& mcu : checked) {
-        ScanBitReader reader(out, mcu.At.Byte);
-        reader.moveTo(mcu.At);
-        int predictors[4];
-        std::copy(std::begin(mcu.Predictors), std::end(mcu.Predictors), std::begin(predictors));
-        if (!DecodeMcu(reader, scan, predictors, decoded) || decoded != mcu.Blocks) return false;
-    }
-    return true;
-}
 
 // Reads one block's symbols from `bits` and codes the same symbols with the
 // tables `to`, the extra bits as they stand; only the DC difference is worked
@@ -249,8 +29,8 @@ bool transcodeBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffma
     sourcePredictor = value;
     const int difference = value - outPredictor;
     outPredictor = value;
-    if (!putSymbol(writer, toDc, magnitudeBits(difference))) return false;
-    putExtra(writer, difference, magnitudeBits(difference));
+    if (!PutSymbol(writer, toDc, MagnitudeBits(difference))) return false;
+    PutExtra(writer, difference, MagnitudeBits(difference));
     for (int k = 1; k < 64; ++k) {
         if (bits.count() < 32) bits.fill();
         int symbol = 0;
@@ -299,7 +79,7 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
     bool afterCoded = false;
     ScanBitPosition runStart;
     const auto endRun = [&] {
-        if (inRun) copyBits(source, runStart, reader.position(), writer);
+        if (inRun) CopyScanBits(source, runStart, reader.position(), writer);
         inRun = false;
     };
     const qint64 interval = scan.RestartInterval;
@@ -375,7 +155,7 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         std::copy(std::begin(outPredictors), std::end(outPredictors), std::begin(check.Predictors));
         check.Blocks = replace ? next->second : blocks;
         if (check.Blocks.size() != blocks.size() ||
-            !encodeMcu(writer, scan, outPredictors, check.Blocks)) {
+            !EncodeMcu(writer, scan, outPredictors, check.Blocks)) {
             why = QStringLiteral("a replaced block needs a code the source's tables lack");
             return false;
         }
@@ -390,11 +170,11 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
     }
     writer.marker(0xD9);
     writer.finish();
-    if (!checkMcus(out, scan, checked)) {
+    if (!CodedMcusHold(out, scan, checked)) {
         why = QStringLiteral("the spliced data does not decode to the intended blocks");
         return false;
     }
-    if (!structureHolds(out, dataStart, scan)) {
+    if (!ScanStructureHolds(out, dataStart, scan)) {
         why = QStringLiteral("the spliced data's markers do not hold together");
         return false;
     }
@@ -474,7 +254,7 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         std::copy(std::begin(outPredictors), std::end(outPredictors), std::begin(check.Predictors));
         check.Blocks = replace ? next->second : blocks;
         if (check.Blocks.size() != blocks.size() ||
-            !encodeMcu(writer, coding, outPredictors, check.Blocks)) {
+            !EncodeMcu(writer, coding, outPredictors, check.Blocks)) {
             why = QStringLiteral("a block needs a code the result's tables lack");
             return false;
         }
@@ -488,11 +268,11 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
     }
     writer.marker(0xD9);
     writer.finish();
-    if (!checkMcus(out, coding, checked)) {
+    if (!CodedMcusHold(out, coding, checked)) {
         why = QStringLiteral("the recoded data does not decode to the intended blocks");
         return false;
     }
-    if (!structureHolds(out, dataStart, scan)) {
+    if (!ScanStructureHolds(out, dataStart, scan)) {
         why = QStringLiteral("the recoded data's markers do not hold together");
         return false;
     }
