@@ -1,7 +1,10 @@
 // The cost of walking a JPEG's scan (the keep splice's walk: every MCU's
 // symbols decoded, no dequantisation, no inverse DCT) beside libjpeg-turbo's
-// own Huffman decode of the same file (jpeg_read_coefficients), in MB of the
-// file per second on one core; the best of REPEAT runs.
+// own Huffman decode of the same file (jpeg_read_coefficients), and the
+// cost of coding the scan whole anew symbol by symbol (what a source with
+// tables fitted to it takes, here with the file's own tables, which must
+// code every symbol: the standard ones), in MB of the file per second on
+// one core; the best of REPEAT runs.
 // usage: bench_scan_walk JPEG [REPEAT=5]
 // clang-format off
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_scan_transcode.h"
 
 namespace {
 
@@ -47,6 +51,21 @@ double walkSeconds(const QByteArray& bytes, bool& walked) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Negative when the file's tables do not code every symbol.
+double transcodeSeconds(const QByteArray& bytes) {
+    marquetta::JpegEntropyScan scan;
+    QString why;
+    if (!marquetta::ReadEntropyScan(bytes, scan, why) || !marquetta::ScanCodesEverySymbol(scan)) {
+        return -1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray out;
+    std::vector<marquetta::McuRowStart> rows;
+    if (!marquetta::TranscodeEntropyScan(bytes, scan, scan, out, rows, why)) return -1;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,14 +82,19 @@ int main(int argc, char* argv[]) {
     const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     double walk = 1e9;
     double library = 1e9;
+    double transcode = 1e9;
     for (int i = 0; i < repeat; ++i) {
         bool walked = false;
         walk = std::min(walk, walkSeconds(bytes, walked));
         if (!walked) return 1;
         library = std::min(library, libjpegSeconds(bytes));
+        transcode = std::min(transcode, transcodeSeconds(bytes));
     }
     const double megabytes = static_cast<double>(bytes.size()) / 1e6;
     std::printf("%.1f MB: walk %.3f s (%.1f MB/s), libjpeg coefficients %.3f s (%.1f MB/s)\n",
                 megabytes, walk, megabytes / walk, library, megabytes / library);
+    if (transcode > 0) {
+        std::printf("  coded anew %.3f s (%.1f MB/s)\n", transcode, megabytes / transcode);
+    }
     return 0;
 }

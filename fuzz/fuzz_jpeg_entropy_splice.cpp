@@ -13,6 +13,7 @@
 
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_scan_transcode.h"
 #include "jpeg_coefficients.h"
 
 namespace {
@@ -67,6 +68,16 @@ void putReplaced(testutils::JpegCoefficients& coefficients, const marquetta::Jpe
             }
         }
     }
+}
+
+bool sameRows(const std::vector<marquetta::McuRowStart>& a,
+              const std::vector<marquetta::McuRowStart>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const marquetta::McuRowStart& x, const marquetta::McuRowStart& y) {
+                          return x.At.Byte == y.At.Byte && x.At.Bit == y.At.Bit &&
+                                 std::equal(std::begin(x.Predictors), std::end(x.Predictors),
+                                            std::begin(y.Predictors));
+                      });
 }
 
 // True when `rows` are where decoding the scan MCU by MCU finds its rows to
@@ -139,6 +150,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     testutils::JpegCoefficients expected = testutils::readCoefficients(source);
     if (!expected.Read) return 0;
+    // Coded anew symbol by symbol with its own tables, the scan holds the
+    // source's coefficients, with its rows where a walk of it finds them.
+    QByteArray transcoded = source.left(scan.HeaderEnd);
+    std::vector<marquetta::McuRowStart> transcodedRows;
+    require(marquetta::TranscodeEntropyScan(source, scan, scan, transcoded, transcodedRows, why),
+            "a scan that walks does not code anew with its own tables");
+    const testutils::JpegCoefficients transcodedCoefficients =
+        testutils::readCoefficients(transcoded);
+    require(transcodedCoefficients.Read &&
+                transcodedCoefficients.Components.size() == expected.Components.size(),
+            "libjpeg cannot read a scan coded anew");
+    for (size_t c = 0; c < expected.Components.size(); ++c) {
+        require(transcodedCoefficients.Components[c].Blocks == expected.Components[c].Blocks,
+                "a scan coded anew holds other coefficients than the source");
+    }
+    std::vector<marquetta::McuRowStart> walkedRows;
+    marquetta::JpegEntropyScan transcodedScan = scan;
+    require(marquetta::WalkEntropyScan(transcoded, transcodedScan, walkedRows, why) &&
+                sameRows(walkedRows, transcodedRows),
+            "a scan coded anew has its rows elsewhere than a walk finds them");
     putReplaced(expected, scan, replaced);
     // Coded whole with the same tables, the data holds what the splice holds
     // (a source may code a block otherwise than the encoder: ZRL before EOB).

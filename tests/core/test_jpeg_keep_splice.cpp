@@ -160,8 +160,10 @@ class TestJpegKeepSplice : public QObject {
         QTest::newRow("restart every 3 MCUs, 4:2:2, last MCU")
             << oddInterval422 << lastMcu << JpegBlockCoding::Spliced;
         // Where the splice cannot apply the result is coded from the
-        // coefficients, as without it: progressive, with tables fitted as
-        // libjpeg fitted the source's.
+        // coefficients, as without it: progressive. Tables fitted to the
+        // source (they lack codes a drawn block may need) are replaced by
+        // tables of the result's own, the scan coded whole with them before
+        // the splice, whether or not this mark needs the missing codes.
         Source progressive = source(2, 2);
         progressive.Encoding.progressive = true;
         QTest::newRow("progressive") << progressive << corner << JpegBlockCoding::Coefficients;
@@ -177,7 +179,7 @@ class TestJpegKeepSplice : public QObject {
         fittedGrey.Encoding.restartRows = 2;
         QTest::newRow("fitted tables, grey, restart every 2 rows")
             << fittedGrey << at(StringAlignmentCenter, StringAlignmentNear)
-            << JpegBlockCoding::Spliced;
+            << JpegBlockCoding::Recoded;
     }
     void splicedIsTheCoefficientPath() {
         QFETCH(Source, picture);

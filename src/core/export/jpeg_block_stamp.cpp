@@ -21,6 +21,7 @@
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
 #include "core/export/jpeg_result_verify.h"
+#include "core/export/jpeg_scan_transcode.h"
 #include "core/export/jpeg_splice_header.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
@@ -158,6 +159,11 @@ struct JpegBlockState {
     // is decoded from there.
     bool splicing = false;
     JpegBlockCoding lastCoding = JpegBlockCoding::Coefficients;
+    // The file the splice reads its scan from: the source's bytes, or, where
+    // the source's Huffman tables lack codes a drawn block may need, the
+    // source's scan coded whole with tables of its own (recodedFirst).
+    QByteArray scanBytes;
+    bool recodedFirst = false;
     JpegEntropyScan scan;
     ScanIndex scanIndex;
     // The band's clean blocks, decoded from the scan: MCU by MCU, row by
@@ -898,10 +904,8 @@ bool recodingTables(const Impl& s, JpegEntropyScan& coding) {
 }
 
 // The keep-quality result made from the source's entropy-coded data (see
-// JpegBlockState::splicing) into `out`: spliced, or where the source's
-// Huffman tables lack a code the mark's blocks need (tables fitted to the
-// source leave no room for one), coded whole from the scan with tables made
-// from the source's. False when neither can be made or its check failed.
+// JpegBlockState::splicing) into `out`, spliced from s.scanBytes. False when
+// it cannot be made or its check failed.
 bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
     ResultJob prefixJob(s, metadata);
     if (!encodeResultPrefix(prefixJob)) return false;
@@ -917,15 +921,10 @@ bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out
     }
     const QByteArray prefix = encoded.left(EncodedPrefixLength(encoded));
     const ReplacedMcus replaced = replacedBlocks(s);
-    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan);
+    out = SplicedResultHeader(prefix, tables, s.scanBytes, s.scan);
     QString why;
-    s.lastCoding = JpegBlockCoding::Spliced;
-    if (SpliceEntropyScan(s.bytes, s.scan, s.scanIndex, replaced, out, why)) return true;
-    s.lastCoding = JpegBlockCoding::Recoded;
-    JpegEntropyScan coding;
-    if (!recodingTables(s, coding)) return false;
-    out = SplicedResultHeader(prefix, tables, s.bytes, s.scan, &coding);
-    return RecodeEntropyScan(s.bytes, s.scan, coding, replaced, out, why);
+    s.lastCoding = s.recodedFirst ? JpegBlockCoding::Recoded : JpegBlockCoding::Spliced;
+    return SpliceEntropyScan(s.scanBytes, s.scan, s.scanIndex, replaced, out, why);
 }
 
 // Reads the source's coefficients after all, for a result that was to be
@@ -954,7 +953,7 @@ bool decodeBandBlocks(Impl& s) {
     s.bandBlocks.clear();
     for (int row = s.bandMcus.top(); row <= s.bandMcus.bottom(); ++row) {
         const qint64 start = static_cast<qint64>(row) * s.scan.McuColumns;
-        if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
+        if (!DecodeMcus(s.scanBytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
                         start + s.bandMcus.right(), s.bandBlocks)) {
             return false;
         }
@@ -1047,6 +1046,33 @@ void takeResultTables(Impl& s, JpegResults mode) {
     }
 }
 
+// Codes the source's scan whole with Huffman tables made from its own, with
+// a code for every symbol (see recodingTables), into s.scanBytes, and
+// indexes it there: a drawn block can then always be spliced in. One pass
+// that carries every symbol over; the walk that would index the source is
+// not needed.
+bool recodeScanFirst(Impl& s) {
+    JpegEntropyScan coding;
+    if (!recodingTables(s, coding)) return false;
+    QByteArray file = SplicedResultHeader(QByteArrayLiteral("\xFF\xD8"), SpliceQuantTables{},
+                                          s.bytes, s.scan, &coding);
+    std::vector<McuRowStart> rows;
+    QString why;
+    if (!TranscodeEntropyScan(s.bytes, s.scan, coding, file, rows, why)) return false;
+    JpegEntropyScan recoded;
+    if (!ReadEntropyScan(file, recoded, why)) return false;
+    s.scan = recoded;
+    s.scanBytes = file;
+    s.recodedFirst = true;
+    if (s.scan.RestartInterval > 0 && s.scan.RestartInterval <= s.scan.McuColumns) {
+        return IndexRestartIntervals(s.scanBytes, s.scan, s.scanIndex, why);
+    }
+    s.scan.DataEnd = s.scanBytes.size() - 2;
+    s.scanIndex.Every = s.scan.McuColumns;
+    s.scanIndex.Starts = std::move(rows);
+    return true;
+}
+
 // True when the result can be spliced from the source's scan (see
 // JpegBlockState::splicing): a sequential Huffman scan of all components
 // that walks from end to end (or whose restart markers hold together), with
@@ -1068,13 +1094,15 @@ bool indexForSplice(Impl& s) {
             if (table->quantval[k] == 0 || table->quantval[k] > kMaxEncoderEntry) return false;
         }
     }
+    if (!ScanCodesEverySymbol(s.scan)) return recodeScanFirst(s);
+    s.scanBytes = s.bytes;
     // Restart markers close together give the places to enter the scan
     // without decoding it; only the intervals under the mark are decoded.
     if (s.scan.RestartInterval > 0 && s.scan.RestartInterval <= s.scan.McuColumns) {
-        return IndexRestartIntervals(s.bytes, s.scan, s.scanIndex, why);
+        return IndexRestartIntervals(s.scanBytes, s.scan, s.scanIndex, why);
     }
     s.scanIndex.Every = s.scan.McuColumns;
-    return WalkEntropyScan(s.bytes, s.scan, s.scanIndex.Starts, why);
+    return WalkEntropyScan(s.scanBytes, s.scan, s.scanIndex.Starts, why);
 }
 
 // Reads the source's coefficients into `s`, or sets s.fallback.
