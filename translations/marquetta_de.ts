@@ -1124,6 +1124,14 @@
         <source>1 writes the smallest files, 100 the pictures closest to the stamped one</source>
         <translation>1 schreibt die kleinsten Dateien, 100 die dem gestempelten Bild ähnlichsten Bilder</translation>
     </message>
+    <message>
+        <source>Check kept JPEG results whole</source>
+        <translation>Behaltene JPEG-Ergebnisse ganz prüfen</translation>
+    </message>
+    <message>
+        <source>Decodes each result whole and compares it with its source before it is written: two more decodes per picture</source>
+        <translation>Dekodiert jedes Ergebnis ganz und vergleicht es vor dem Schreiben mit seiner Quelle: zwei Dekodierungen mehr je Bild</translation>
+    </message>
 </context>
 <context>
     <name>marquetta::TForm34</name>

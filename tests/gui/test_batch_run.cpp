@@ -17,6 +17,7 @@
 #include "core/batch/style_hash.h"
 #include "core/image/picture_decoders.h"
 #include "core/image/stamp_record.h"
+#include "core/settings/ini_file.h"
 #include "core/watermark/render_watermark.h"
 #include "gui/batch/batch_settings_dialog.h"
 #include "gui/batch/pictures_page.h"
@@ -190,6 +191,42 @@ class BatchRunTest : public QObject {
         QCOMPARE(progress->value(), 3);
         QCOMPARE(progress->maximum(), 3);
         QVERIFY(!f_.Child<QWidget>("Panel6")->isVisible());
+    }
+
+    // "Check kept JPEG results whole" is offered for results made from the
+    // source's own data, kept in the settings file, and changes no result.
+    void checkingKeptResultsWholeIsKeptAndChangesNoResult() {
+        const QStringList sources = WriteSources({"kept.jpg"});
+        ListAndSelect(sources, {0});
+        Settings()->CheckBox2->setChecked(true);
+        Settings()->ComboBox2->setCurrentIndex(0);
+        QVERIFY(!Settings()->CheckBox5->isEnabled());
+        Settings()->ComboBox2->setCurrentIndex(2);
+        QVERIFY(Settings()->CheckBox5->isEnabled());
+        QVERIFY(!Settings()->CheckBox5->isChecked());
+        QCOMPARE(RunCollectingTitles(), QStringList{Title(1, 1)});
+        const QByteArray unchecked = testutils::readAll(Output(sources[0]));
+        QVERIFY(!unchecked.isEmpty());
+        QVERIFY(QFile::remove(Output(sources[0])));
+
+        Settings()->CheckBox5->click();
+        const marquetta::IniFile ini(f_.window->SettingsFileName());
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("VerifyJpegResults"), {}),
+                 QStringLiteral("1"));
+        List()->topLevelItem(0)->setSelected(true);
+        Start();
+        QVERIFY(f_.dialogs->messages.isEmpty());
+        QCOMPARE(testutils::readAll(Output(sources[0])), unchecked);
+
+        // The next start reads the choice back; the settings file outlives
+        // this test: leave it unchecked and re-encoding.
+        f_.Close();
+        QVERIFY(f_.Open());
+        QVERIFY(Settings()->CheckBox5->isChecked());
+        Settings()->CheckBox5->click();
+        Settings()->ComboBox2->setCurrentIndex(0);
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("VerifyJpegResults"), {}),
+                 QStringLiteral("0"));
     }
 
     void unselectedRowsAreSkippedAndNotCounted() {

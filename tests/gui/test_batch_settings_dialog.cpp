@@ -57,8 +57,8 @@ class BatchSettingsDialogTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QApplication::setFont(systemFont);
 
-        const QList<QWidget*> texts{form.Label1,    form.Label2,    form.Label3,
-                                    form.CheckBox1, form.CheckBox2, form.CheckBox3};
+        const QList<QWidget*> texts{form.Label1,    form.Label2,    form.Label3,   form.CheckBox1,
+                                    form.CheckBox2, form.CheckBox3, form.CheckBox5};
         for (const QWidget* control : texts) {
             QVERIFY2(NeededWidth(control) <= control->width(), qPrintable(control->objectName()));
             QVERIFY2(control->sizeHint().height() <= control->height(),
@@ -70,9 +70,10 @@ class BatchSettingsDialogTest : public QObject {
             QVERIFY2(list->sizeHint().width() <= list->width(), qPrintable(list->objectName()));
 
         // Nothing covers another control, and everything lies inside the dialog.
-        const QList<QWidget*> controls{
-            form.Label1,   form.ComboBox1, form.Label2,    form.ComboBox2, form.Label3,
-            form.SpinBox1, form.CheckBox1, form.CheckBox2, form.CheckBox3, form.Button1};
+        const QList<QWidget*> controls{form.Label1,    form.ComboBox1, form.Label2,
+                                       form.ComboBox2, form.Label3,    form.SpinBox1,
+                                       form.CheckBox1, form.CheckBox2, form.CheckBox3,
+                                       form.CheckBox5, form.Button1};
         for (qsizetype i = 0; i < controls.size(); ++i) {
             QVERIFY(form.rect().contains(controls[i]->geometry()));
             for (qsizetype j = i + 1; j < controls.size(); ++j)
@@ -87,7 +88,8 @@ class BatchSettingsDialogTest : public QObject {
         QVERIFY(form.ComboBox1->geometry().bottom() < form.ComboBox2->geometry().top());
         QVERIFY(form.Label2->geometry().right() < form.ComboBox2->geometry().left());
         QVERIFY(form.ComboBox2->geometry().bottom() < form.CheckBox1->geometry().top());
-        QVERIFY(form.ComboBox2->geometry().bottom() < form.SpinBox1->geometry().top());
+        QVERIFY(form.ComboBox2->geometry().bottom() < form.CheckBox5->geometry().top());
+        QVERIFY(form.CheckBox5->geometry().bottom() < form.SpinBox1->geometry().top());
         QVERIFY(form.Label3->geometry().right() < form.SpinBox1->geometry().left());
         QVERIFY(form.SpinBox1->geometry().bottom() < form.CheckBox1->geometry().top());
         QVERIFY(form.CheckBox1->geometry().bottom() < form.CheckBox2->geometry().top());

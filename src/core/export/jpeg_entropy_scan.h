@@ -6,56 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/export/jpeg_huffman_table.h"
+#include "core/export/jpeg_walk_bits.h"
+
 namespace marquetta {
 
 // The entropy-coded data of a sequential, Huffman-coded 8-bit JPEG of one
 // interleaved scan (or one component), read straight from the file's bytes:
 // where each MCU's bits begin, what its blocks hold, and how its tables code
 // them. What the splice of a keep-quality result walks and copies.
-
-// Baseline Huffman coding holds DC differences up to 11 bits; DC values from
-// -1024 to 1023, which every block of 8-bit samples has, keep every
-// difference within them.
-inline constexpr int kBaselineMinDc = -1024;
-inline constexpr int kBaselineMaxDc = 1023;
-inline bool IsBaselineDcValue(int value) {
-    return value >= kBaselineMinDc && value <= kBaselineMaxDc;
-}
-
-// One Huffman table of the file: its codes by symbol (for encoding) and the
-// canonical decoding limits by code length.
-struct JpegHuffmanTable {
-    bool Defined = false;
-    std::array<std::uint8_t, 17> Bits{};  // Bits[L]: codes of L bits
-    std::array<std::uint8_t, 256> Symbols{};
-    int SymbolCount = 0;
-    // Encoding: the code and its length for each symbol; length 0 when the
-    // table has no code for it.
-    std::array<std::uint16_t, 256> Code{};
-    std::array<std::uint8_t, 256> Length{};
-    // Decoding: largest code of each length (-1: none), and where the codes
-    // of each length start among Symbols.
-    std::array<std::int32_t, 18> MaxCode{};
-    std::array<std::int32_t, 17> FirstCode{};
-    std::array<std::int32_t, 17> FirstIndex{};
-    // The symbol of each code of at most kLookupBits bits, by the next
-    // kLookupBits bits of the data: length << 8 | symbol, 0 for longer codes.
-    static constexpr int kLookupBits = 9;
-    std::array<std::uint16_t, 1 << kLookupBits> Lookup{};
-    // For the walk, which keeps no AC value: an AC code and its extra bits
-    // together, where they take at most kSkipBits bits, by the next
-    // kSkipBits bits of the data: bits taken << 8 | what it does to the
-    // block's position (kSkipEnd: end of block; kSkipZeros: sixteen zeros;
-    // else the zeros before the value plus one); 0 otherwise.
-    static constexpr int kSkipBits = 10;
-    static constexpr int kSkipEnd = 0x80;
-    static constexpr int kSkipZeros = 0x40;
-    std::array<std::uint16_t, 1 << kSkipBits> Skip{};
-};
-
-// Builds the encoding and decoding forms of `table` from its Bits and
-// Symbols; false when they do not make a prefix code.
-bool CompleteHuffmanTable(JpegHuffmanTable& table);
 
 struct JpegScanComponent {
     int Id = 0;
@@ -85,47 +44,6 @@ struct JpegEntropyScan {
 // file is not a sequential Huffman JPEG of 8-bit samples with every component
 // in one scan (or of one component), or its headers do not hold together.
 bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why);
-
-// A bit position in the file: byte and bit (0 the byte's highest).
-struct ScanBitPosition {
-    qsizetype Byte = 0;
-    int Bit = 0;
-};
-
-// Reads the entropy-coded bits of a scan, taking stuffed bytes (0xFF 0x00)
-// as 0xFF and stopping at a marker.
-class ScanBitReader {
-  public:
-    ScanBitReader(const QByteArray& file, qsizetype start);
-    // Reads `count` bits (at most 16); false past the data's end.
-    bool read(int count, std::uint32_t& value);
-    // Decodes one symbol of `table`.
-    bool decode(const JpegHuffmanTable& table, int& symbol);
-    ScanBitPosition position() const { return {byte_, bit_}; }
-    void moveTo(ScanBitPosition at) {
-        byte_ = at.Byte;
-        bit_ = at.Bit;
-    }
-    // Skips to the next byte boundary and reads the restart marker `n`
-    // (0..7); false when another marker or none is there.
-    bool restart(int n);
-    // True when the data ends here (after byte alignment) with EOI.
-    bool atEnd() const;
-    qsizetype byte() const { return byte_; }
-
-  private:
-    // The next 25 bits or more of the data, left-aligned, 0 past its end or
-    // a marker.
-    std::uint32_t peek() const;
-    // Moves on by `count` bits; false when they run into a marker or past
-    // the data's end.
-    bool skip(int count);
-
-    const unsigned char* data_;
-    qsizetype size_;
-    qsizetype byte_;
-    int bit_ = 0;
-};
 
 // One MCU's blocks, quantised, in natural (row by row) order, component by
 // component and each component's blocks row by row.

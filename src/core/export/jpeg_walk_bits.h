@@ -4,19 +4,26 @@
 #include <QtEndian>
 #include <cstdint>
 
-#include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_huffman_table.h"
 
 namespace marquetta {
 
 // The bits of a scan as the walk and the recode read them: 64 at a time,
 // left-aligned, the stuffed bytes taken out as they are loaded, zeros past a
-// marker or the file's end. Faster than ScanBitReader.
+// marker or the file's end.
 class WalkBits {
   public:
     WalkBits(const QByteArray& file, ScanBitPosition at)
-        : data_(reinterpret_cast<const unsigned char*>(file.constData())),
-          size_(file.size()),
-          next_(at.Byte) {
+        : data_(reinterpret_cast<const unsigned char*>(file.constData())), size_(file.size()) {
+        moveTo(at);
+    }
+
+    void moveTo(ScanBitPosition at) {
+        next_ = at.Byte;
+        buffer_ = 0;
+        count_ = 0;
+        padded_ = 0;
+        stopped_ = false;
         fill();
         drop(at.Bit);
     }
@@ -131,12 +138,45 @@ class WalkBits {
   private:
     const unsigned char* data_;
     qsizetype size_;
-    qsizetype next_;
+    qsizetype next_ = 0;
     std::uint64_t buffer_ = 0;
     int count_ = 0;
     int padded_ = 0;
     bool stopped_ = false;
     qsizetype marker_ = 0;
+};
+
+// Reads the entropy-coded bits of a scan one symbol or value at a time,
+// each read checked: false once it runs into a marker or past the data's
+// end.
+class ScanBitReader {
+  public:
+    ScanBitReader(const QByteArray& file, qsizetype start)
+        : bits_(file, ScanBitPosition{start, 0}) {}
+    // Reads `count` bits (at most 16).
+    bool read(int count, std::uint32_t& value) {
+        if (bits_.count() < 32) bits_.fill();
+        value = bits_.get(count);
+        return !bits_.overrun();
+    }
+    // Decodes one symbol of `table`.
+    bool decode(const JpegHuffmanTable& table, int& symbol) {
+        if (bits_.count() < 32) bits_.fill();
+        return bits_.decode(table, symbol) && !bits_.overrun();
+    }
+    ScanBitPosition position() const { return bits_.position(); }
+    void moveTo(ScanBitPosition at) { bits_.moveTo(at); }
+    // Skips to the next byte boundary and reads the restart marker `n`
+    // (0..7); false when another marker or none is there.
+    bool restart(int n) { return bits_.marker(0xD0 + n); }
+    // True when the data ends here (after byte alignment) with EOI.
+    bool atEnd() const {
+        WalkBits rest = bits_;
+        return rest.marker(0xD9);
+    }
+
+  private:
+    WalkBits bits_;
 };
 
 // The value of `size` extra bits as the JPEG standard extends them.

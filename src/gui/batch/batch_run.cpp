@@ -10,7 +10,6 @@
 #include "core/errors.h"
 #include "core/settings/all_formats_setting.h"
 #include "core/settings/ini_file.h"
-#include "core/settings/jpeg_results_setting.h"
 #include "core/settings/rights_settings.h"
 #include "core/settings/stamp_record_setting.h"
 #include "gui/app/frm_main.h"
@@ -198,7 +197,7 @@ Result<StampJob> BatchRun::JobFromWindow(const TFrmMain::Drawing& drawing) const
     const IniContent stored = IniContent::FromFile(window_.SettingsFileName());
     job.WriteStampRecord = ReadStampRecordSetting(stored);
     job.Jpeg = options.JpegResultsChoice();
-    job.VerifyJpeg = ReadVerifyJpegResults(stored);
+    job.VerifyJpeg = options.VerifyJpegResults();
     job.Resize = options.Resize->Choice().Box();
     job.OutputQuality = options.OutputQuality();
     job.Inputs = ReadPictureInputsSetting(stored);

@@ -14,8 +14,8 @@
 #include "core/batch/output_formats.h"
 #include "core/batch/output_quality.h"
 #include "gui/batch/design_scale.h"
-#include "gui/batch/results_folder_box.h"
 #include "gui/batch/resize_controls.h"
+#include "gui/batch/results_folder_box.h"
 #include "gui/batch/rights_group.h"
 
 namespace marquetta {
@@ -45,6 +45,12 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->setEditable(false);
     ComboBox2->addItems(JpegResultsDialogItems());
     Label2->setBuddy(ComboBox2);
+
+    CheckBox5 = new QCheckBox(tr("Check kept JPEG results whole"));
+    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+    CheckBox5->setToolTip(
+        tr("Decodes each result whole and compares it with its source before it is "
+           "written: two more decodes per picture"));
 
     Label3 = new QLabel(tr("Quality of WebP and AVIF results:"));
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -97,6 +103,7 @@ TForm1::TForm1(QWidget* parent)
     jpegRow->addStretch(1);
     jpegRow->addWidget(ComboBox2);
     column->addLayout(jpegRow);
+    column->addWidget(CheckBox5);
     auto* qualityRow = new QHBoxLayout;
     qualityRow->addWidget(Label3);
     qualityRow->addStretch(1);
@@ -115,7 +122,8 @@ TForm1::TForm1(QWidget* parent)
     column->activate();
 
     setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, SpinBox1);
+    setTabOrder(ComboBox2, CheckBox5);
+    setTabOrder(CheckBox5, SpinBox1);
     setTabOrder(SpinBox1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
@@ -135,15 +143,19 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // The JPEG mode says nothing to a format that is no JPEG and embeds none,
     // the quality nothing to a format that takes none.
-    const auto showFormatOptions = [this](int index) {
+    const auto showFormatOptions = [this] {
+        const int index = ComboBox1->currentIndex();
         Label2->setEnabled(TakesJpegResults(index));
         ComboBox2->setEnabled(TakesJpegResults(index));
+        CheckBox5->setEnabled(TakesJpegResults(index) &&
+                              JpegResultsChoice() != JpegResults::Reencode);
         Label3->setEnabled(TakesOutputQuality(index));
         SpinBox1->setEnabled(TakesOutputQuality(index));
     };
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, showFormatOptions);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, showFormatOptions);
     FormCreate();
-    showFormatOptions(ComboBox1->currentIndex());
+    showFormatOptions();
 }
 
 void TForm1::FormCreate() {
@@ -172,6 +184,10 @@ bool TForm1::KeepMetadata() const {
 
 JpegResults TForm1::JpegResultsChoice() const {
     return static_cast<JpegResults>(std::max(0, ComboBox2->currentIndex()));
+}
+
+bool TForm1::VerifyJpegResults() const {
+    return CheckBox5->isChecked();
 }
 
 int TForm1::OutputQuality() const {

@@ -35,6 +35,9 @@ class TForm1 : public QDialog {
     bool KeepMetadata() const;
     // How JPEG sources become JPEG and PDF results.
     JpegResults JpegResultsChoice() const;
+    // Whether results made from a JPEG's own coded data are also decoded
+    // whole and compared with what they must hold before they are written.
+    bool VerifyJpegResults() const;
     // The quality of lossy WebP and AVIF results, 1 to 100.
     int OutputQuality() const;
 
@@ -53,6 +56,9 @@ class TForm1 : public QDialog {
     RightsGroup* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
+    // "Check kept JPEG results whole": offered where ComboBox2 is, but not
+    // for re-encoded results, which are not made from the source's data.
+    QCheckBox* CheckBox5 = nullptr;
     // How results are sized (off: as the source).
     ResizeControls* Resize = nullptr;
     QLabel* Label3 = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/batch/jpeg_results_option.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include "core/settings/jpeg_results_setting.h"
@@ -12,6 +13,8 @@ namespace marquetta {
 void ConnectJpegResultsOption(TFrmMain& window, TForm1& dialog) {
     dialog.ComboBox2->setCurrentIndex(
         static_cast<int>(ReadJpegResults(IniFile(window.SettingsFileName()))));
+    dialog.CheckBox5->setChecked(
+        ReadVerifyJpegResults(IniContent::FromFile(window.SettingsFileName())));
     QObject::connect(dialog.ComboBox2, &QComboBox::currentIndexChanged, &dialog,
                      [&window, &dialog](int index) {
                          if (index < 0) return;
@@ -19,6 +22,12 @@ void ConnectJpegResultsOption(TFrmMain& window, TForm1& dialog) {
                          ShowingErrors(window.DialogsSeam(), &dialog, [&] {
                              return WriteJpegResults(settings, static_cast<JpegResults>(index));
                          });
+                     });
+    QObject::connect(dialog.CheckBox5, &QCheckBox::toggled, &dialog,
+                     [&window, &dialog](bool verify) {
+                         IniFile settings(window.SettingsFileName());
+                         ShowingErrors(window.DialogsSeam(), &dialog,
+                                       [&] { return WriteVerifyJpegResults(settings, verify); });
                      });
 }
 

@@ -37,10 +37,10 @@
 #include "gui/batch/jpeg_results_option.h"
 #include "gui/batch/keep_metadata_option.h"
 #include "gui/batch/list_sorting.h"
+#include "gui/batch/output_quality_option.h"
+#include "gui/batch/resize_option.h"
 #include "gui/batch/results_folder_box.h"
 #include "gui/batch/results_folder_option.h"
-#include "gui/batch/resize_option.h"
-#include "gui/batch/output_quality_option.h"
 #include "gui/batch/rights_option.h"
 
 namespace marquetta {
