@@ -4,8 +4,8 @@
 #
 #     bash scripts/fuzz.sh [MINUTES] [TARGET...]
 #
-# TARGET is jpeg_decoder, bmp_decoder, pdf_probe, ini_file, jpeg_block_stamp, png_decoder,
-# tiff_decoder, webp_decoder or heif_decoder
+# TARGET is jpeg_decoder, bmp_decoder, pdf_probe, ini_file, jpeg_block_stamp,
+# jpeg_entropy_splice, png_decoder, tiff_decoder, webp_decoder or heif_decoder
 # (default: all).
 # The committed seeds in fuzz/corpus/<target> are read, never changed; inputs
 # that reach new code are kept in build/fuzz/corpus/<target> for the next run.
@@ -21,7 +21,8 @@ fi
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(jpeg_decoder bmp_decoder pdf_probe ini_file jpeg_block_stamp png_decoder tiff_decoder webp_decoder heif_decoder)
+    targets=(jpeg_decoder bmp_decoder pdf_probe ini_file jpeg_block_stamp jpeg_entropy_splice
+        png_decoder tiff_decoder webp_decoder heif_decoder)
 fi
 
 cd "$(dirname "$0")/.."

@@ -20,9 +20,10 @@ namespace marquetta {
 // into a file grown ahead in large steps; finish() gives it its size.
 class ScanBitWriter {
   public:
-    explicit ScanBitWriter(QByteArray& out) : out_(out), size_(out.size()) {}
+    explicit ScanBitWriter(QByteArray& out)
+        : out_(out), begin_(out.data()), at_(begin_ + out.size()), end_(at_) {}
 
-    // Appends the low `count` bits of `bits` (at most 26: a code with its
+    // Appends the low `count` bits of `bits` (at most 31: a code with its
     // extra bits).
     void put(std::uint32_t bits, int count) {
         buffer_ = buffer_ << count | (bits & ((1u << count) - 1u));
@@ -34,8 +35,8 @@ class ScanBitWriter {
     void raw(const char* bytes, qsizetype count) {
         putBytes();
         reserve(count);
-        std::memcpy(out_.data() + size_, bytes, static_cast<size_t>(count));
-        size_ += count;
+        std::memcpy(at_, bytes, static_cast<size_t>(count));
+        at_ += count;
     }
     bool aligned() {
         putBytes();
@@ -54,19 +55,26 @@ class ScanBitWriter {
     }
     ScanBitPosition position() {
         putBytes();
-        return {size_, filled_};
+        return {at_ - begin_, filled_};
     }
     // Room for `count` more bytes.
     void reserve(qsizetype count) {
-        if (size_ + count > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + count));
+        if (end_ - at_ < count) grow(count);
     }
     void finish() {
         putBytes();
-        out_.resize(size_);
+        out_.resize(at_ - begin_);
     }
 
   private:
-    void putByte(char*& at, std::uint32_t byte) {
+    void grow(qsizetype count) {
+        const qsizetype size = at_ - begin_;
+        out_.resize(std::max(out_.size() * 2, size + count));
+        begin_ = out_.data();
+        at_ = begin_ + size;
+        end_ = begin_ + out_.size();
+    }
+    static void putByte(char*& at, std::uint32_t byte) {
         *at++ = static_cast<char>(byte);
         if (byte == 0xFF) *at++ = '\0';
     }
@@ -74,32 +82,29 @@ class ScanBitWriter {
         filled_ -= 32;
         const auto word = static_cast<std::uint32_t>(buffer_ >> filled_);
         reserve(8);
-        char* const start = out_.data();
-        char* at = start + size_;
         const std::uint32_t inverse = ~word;
         if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) {
-            qToBigEndian(word, at);
-            at += 4;
+            qToBigEndian(word, at_);
+            at_ += 4;
         } else {
-            for (int shift = 24; shift >= 0; shift -= 8) putByte(at, (word >> shift) & 0xFF);
+            for (int shift = 24; shift >= 0; shift -= 8) putByte(at_, (word >> shift) & 0xFF);
         }
-        size_ = at - start;
     }
     // Puts out the whole bytes held, leaving fewer than 8 bits.
     void putBytes() {
         if (filled_ < 8) return;
         reserve(8);
-        char* const start = out_.data();
-        char* at = start + size_;
         while (filled_ >= 8) {
             filled_ -= 8;
-            putByte(at, static_cast<std::uint32_t>(buffer_ >> filled_) & 0xFF);
+            putByte(at_, static_cast<std::uint32_t>(buffer_ >> filled_) & 0xFF);
         }
-        size_ = at - start;
     }
 
     QByteArray& out_;
-    qsizetype size_;
+    // The file's bytes, where the next goes, and the end of the room made.
+    char* begin_;
+    char* at_;
+    char* end_;
     std::uint64_t buffer_ = 0;
     int filled_ = 0;
 };
