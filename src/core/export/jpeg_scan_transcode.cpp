@@ -93,9 +93,10 @@ bool transcodeBits(WalkBits& bits, const BlockCoding& coding, int& predictor,
     std::uint32_t extra = 0;
     const TranscodeTable::Entry& dc = coding.Dc->Entries[bits.peek(TranscodeTable::kBits)];
     if (dc.InLength != 0) {
+        size = dc.Symbol;
+        if (size > 11) return false;
         bits.drop(dc.InLength);
         writer.put(dc.Out, dc.OutLength);
-        size = dc.Symbol;
         extra = dc.Out & ((1u << size) - 1u);
     } else {
         int symbol = 0;
