@@ -134,14 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!marquetta::SpliceEntropyScan(source, scan, {scan.McuColumns, rows}, replaced, out, why)) {
         return 0;
     }
-    // Entered at its restart intervals instead of its rows, the splice is
-    // the same.
+    // Entered at its restart intervals instead of its rows, the splice holds
+    // the same (checked below): its bytes may differ before a marker, where
+    // an interval copied whole keeps the source's padding bits and one
+    // coded to its end is padded with ones.
     marquetta::ScanIndex intervals;
+    QByteArray byIntervals;
     if (marquetta::IndexRestartIntervals(source, scan, intervals, why)) {
-        QByteArray byIntervals = source.left(scan.HeaderEnd);
+        byIntervals = source.left(scan.HeaderEnd);
         require(marquetta::SpliceEntropyScan(source, scan, intervals, replaced, byIntervals, why),
                 "a splice by restart intervals fails where one by rows does not");
-        require(byIntervals == out, "a splice by restart intervals differs from one by rows");
     }
 
     marquetta::JpegEntropyScan again;
@@ -183,6 +185,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t c = 0; c < spliced.Components.size(); ++c) {
         require(spliced.Components[c].Blocks == expected.Components[c].Blocks,
                 "a splice holds other coefficients than the source's with the replaced blocks");
+    }
+    if (!byIntervals.isEmpty()) {
+        const testutils::JpegCoefficients entered = testutils::readCoefficients(byIntervals);
+        require(entered.Read && entered.Components.size() == expected.Components.size(),
+                "libjpeg cannot read a splice by restart intervals");
+        for (size_t c = 0; c < expected.Components.size(); ++c) {
+            require(entered.Components[c].Blocks == expected.Components[c].Blocks,
+                    "a splice by restart intervals holds other coefficients than one by rows");
+        }
     }
     const testutils::JpegCoefficients recodedCoefficients = testutils::readCoefficients(recoded);
     require(recodedCoefficients.Read &&
