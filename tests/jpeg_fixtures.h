@@ -22,6 +22,7 @@ enum class JpegInk {
     CmykAdobe,  // inverted inks with an Adobe marker, as Adobe applications write
     YcckAdobe,  // the same inks, converted to YCCK
     CmykPlain,  // ink amounts without an Adobe marker, no black ink
+    RgbStored,  // red, green and blue stored as they are, with an Adobe marker
 };
 
 struct JpegEncoding {
@@ -64,6 +65,7 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     }
     jpeg_set_defaults(&c);
     if (ink == JpegInk::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
+    if (ink == JpegInk::RgbStored) jpeg_set_colorspace(&c, JCS_RGB);
     // Without the Adobe marker, readers take CMYK as stored ink amounts.
     if (ink == JpegInk::CmykPlain) c.write_Adobe_marker = FALSE;
     jpeg_set_quality(&c, encoding.quality, TRUE);

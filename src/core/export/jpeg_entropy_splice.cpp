@@ -16,30 +16,41 @@ namespace {
 
 // Reads one block's symbols from `bits` and codes the same symbols with the
 // tables `to`, the extra bits as they stand; only the DC difference is worked
-// out again, for its predictor may differ. False on bad data or a symbol `to`
-// has no code for. Takes what decodeBlock takes.
+// out again, for its predictor may differ. With `Scaled`, each value is first
+// multiplied by its factor in `scale` (zigzag order) and coded with the size
+// of the product; a zero stays a zero, so every run of zeros, and with it
+// every symbol's run, stays as it was. False on bad data, a symbol `to` has
+// no code for, or a product beyond baseline coding. Takes what decodeBlock
+// takes.
+template <bool Scaled>
 bool transcodeBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
                     const JpegHuffmanTable& toDc, const JpegHuffmanTable& toAc,
-                    int& sourcePredictor, int& outPredictor, ScanBitWriter& writer) {
+                    const std::int32_t* scale, int& sourcePredictor, int& outPredictor,
+                    ScanBitWriter& writer) {
     if (bits.count() < 32) bits.fill();
     int size = 0;
     if (!bits.decode(dc, size) || size > 11) return false;
     const int value = sourcePredictor + ExtendBits(bits.get(size), size);
     if (!IsBaselineDcValue(value)) return false;
     sourcePredictor = value;
-    const int difference = value - outPredictor;
-    outPredictor = value;
+    int outValue = value;
+    if constexpr (Scaled) {
+        outValue = value * scale[0];
+        if (!IsBaselineDcValue(outValue)) return false;
+    }
+    const int difference = outValue - outPredictor;
+    outPredictor = outValue;
     if (!PutSymbol(writer, toDc, MagnitudeBits(difference))) return false;
     PutExtra(writer, difference, MagnitudeBits(difference));
     for (int k = 1; k < 64; ++k) {
         if (bits.count() < 32) bits.fill();
         int symbol = 0;
         if (!bits.decode(ac, symbol)) return false;
-        const int length = toAc.Length[symbol];
-        if (length == 0) return false;
         const int run = symbol >> 4;
         size = symbol & 0x0F;
         if (size == 0) {
+            const int length = toAc.Length[symbol];
+            if (length == 0) return false;
             writer.put(toAc.Code[symbol], length);
             if (run != 15) break;
             k += 15;
@@ -48,6 +59,23 @@ bool transcodeBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffma
         }
         k += run;
         if (k > 63 || size > 10) return false;
+        if constexpr (Scaled) {
+            if (scale[k] != 1) {
+                const int product = ExtendBits(bits.get(size), size) * scale[k];
+                if (!IsBaselineAcValue(product)) return false;
+                const int outSize = MagnitudeBits(product);
+                const int outSymbol = run << 4 | outSize;
+                const int length = toAc.Length[outSymbol];
+                if (length == 0) return false;
+                const auto extra = static_cast<std::uint32_t>(product < 0 ? product - 1 : product);
+                writer.put(static_cast<std::uint32_t>(toAc.Code[outSymbol]) << outSize |
+                               (extra & ((1u << outSize) - 1u)),
+                           length + outSize);
+                continue;
+            }
+        }
+        const int length = toAc.Length[symbol];
+        if (length == 0) return false;
         writer.put(static_cast<std::uint32_t>(toAc.Code[symbol]) << size | bits.get(size),
                    length + size);
     }
@@ -183,7 +211,7 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
 
 bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
-                       QString& why) {
+                       QString& why, const ComponentScales* scales) {
     const qsizetype dataStart = out.size();
     WalkBits bits(source, ScanBitPosition{scan.HeaderEnd, 0});
     ScanBitWriter writer(out);
@@ -194,15 +222,17 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         const JpegHuffmanTable* Ac;
         const JpegHuffmanTable* ToDc;
         const JpegHuffmanTable* ToAc;
+        const std::int32_t* Scale;  // nullptr: the values as they stand
         int Component;
     };
     std::vector<BlockCoding> blockCoding;
     for (size_t c = 0; c < scan.Components.size(); ++c) {
         const JpegScanComponent& comp = scan.Components[c];
         for (int b = 0; b < comp.H * comp.V; ++b) {
-            blockCoding.push_back({&scan.Dc[comp.DcTable], &scan.Ac[comp.AcTable],
-                                   &coding.Dc[comp.DcTable], &coding.Ac[comp.AcTable],
-                                   static_cast<int>(c)});
+            blockCoding.push_back(
+                {&scan.Dc[comp.DcTable], &scan.Ac[comp.AcTable],
+                 &coding.Dc[coding.Components[c].DcTable], &coding.Ac[coding.Components[c].AcTable],
+                 scales != nullptr ? (*scales)[c].data() : nullptr, static_cast<int>(c)});
         }
     }
     int sourcePredictors[4] = {};
@@ -227,9 +257,16 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
         const bool replace = next != replaced.end() && next->first == mcu;
         if (!replace && !afterReplaced) {
             for (const BlockCoding& block : blockCoding) {
-                if (!transcodeBlock(bits, *block.Dc, *block.Ac, *block.ToDc, *block.ToAc,
-                                    sourcePredictors[block.Component],
-                                    outPredictors[block.Component], writer)) {
+                const bool coded =
+                    block.Scale == nullptr
+                        ? transcodeBlock<false>(bits, *block.Dc, *block.Ac, *block.ToDc,
+                                                *block.ToAc, nullptr,
+                                                sourcePredictors[block.Component],
+                                                outPredictors[block.Component], writer)
+                        : transcodeBlock<true>(bits, *block.Dc, *block.Ac, *block.ToDc, *block.ToAc,
+                                               block.Scale, sourcePredictors[block.Component],
+                                               outPredictors[block.Component], writer);
+                if (!coded) {
                     why = QStringLiteral("the scan's data does not decode or recode");
                     return false;
                 }
@@ -249,6 +286,10 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
             return false;
         }
         bits = WalkBits(source, reader.position());
+        if (scales != nullptr && !ScaleMcus(scan, *scales, blocks.data(), 1)) {
+            why = QStringLiteral("a value is beyond baseline coding once scaled");
+            return false;
+        }
         CheckedMcu check;
         check.At = writer.position();
         std::copy(std::begin(outPredictors), std::end(outPredictors), std::begin(check.Predictors));

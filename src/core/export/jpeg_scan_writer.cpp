@@ -6,15 +6,6 @@
 
 namespace marquetta {
 
-int MagnitudeBits(int value) {
-    int size = 0;
-    for (unsigned magnitude = static_cast<unsigned>(std::abs(value)); magnitude != 0;
-         magnitude >>= 1) {
-        ++size;
-    }
-    return size;
-}
-
 bool PutSymbol(ScanBitWriter& writer, const JpegHuffmanTable& table, int symbol) {
     if (table.Length[symbol] == 0) return false;
     writer.put(table.Code[symbol], table.Length[symbol]);
