@@ -172,6 +172,16 @@ class TestJpegExactStream : public QObject {
         Source fitted = source(2, 2);
         fitted.Encoding.optimize = true;
         QTest::newRow("fitted tables") << fitted << corner << streamed;
+        // Nor do the tables its components choose: the result's choose as
+        // the coefficient path's do.
+        Source swapped = source(2, 2);
+        swapped.Encoding.swappedHuffmanTables = true;
+        QTest::newRow("swapped tables") << swapped << corner << streamed;
+        Source swappedGrey = source(1, 1, JpegInk::Gray);
+        swappedGrey.Encoding.swappedHuffmanTables = true;
+        swappedGrey.Encoding.restartMcus = 4;
+        QTest::newRow("grey, second tables, restart every 4 MCUs")
+            << swappedGrey << lastMcu << streamed;
         Source coarse = source(2, 2);
         coarse.Encoding.quality = 30;
         QTest::newRow("quality 30")
