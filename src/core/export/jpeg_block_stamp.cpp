@@ -1257,7 +1257,7 @@ std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArr
                  s.policy.SpliceScan && indexForSplice(s);
     takeResultTables(s, mode);
     if (s.splicing) {
-        takeExactScales(s);
+        if (mode == JpegResults::Exact) takeExactScales(s);
         return std::nullopt;
     }
     if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());
