@@ -244,6 +244,42 @@ class TestJpegExactStream : public QObject {
         QVERIFY(decoded != testutils::libjpegDecode(bytes));
     }
 
+    // A result without a mark, whether the stamp found nothing to draw or
+    // was never asked to, is streamed too: the source's pixels, exactly.
+    void resultWithoutMark_data() {
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<int>("restartMcus");
+        QTest::newRow("mark outside the picture") << true << 0;
+        QTest::newRow("mark outside the picture, restart every 5 MCUs") << true << 5;
+        QTest::newRow("never stamped") << false << 0;
+    }
+    void resultWithoutMark() {
+        QFETCH(bool, stamped);
+        QFETCH(int, restartMcus);
+        const testutils::Sandbox sandbox;
+        Source picture = source(2, 2);
+        picture.Encoding.restartMcus = restartMcus;
+        const QByteArray bytes = testutils::libjpegBytes(
+            testutils::photoLike(picture.Width, picture.Height), picture.Encoding);
+        const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
+        const QString resultPath = sandbox.path(QStringLiteral("result.jpg"));
+        Result<JpegBlockStamp> read = JpegBlockStamp::Read(path, bytes, JpegResults::Exact);
+        QVERIFY(read.HasValue());
+        JpegBlockStamp& blocks = *read;
+        QCOMPARE(blocks.Fallback(), QString());
+        if (stamped) {
+            WatermarkStyle style = testutils::designedStyle(QStringLiteral("Marquetta"));
+            QVERIFY(!blocks.Stamp(style, put(5000, 5000)));
+            QCOMPARE(blocks.Fallback(), QString());
+        }
+        QVERIFY(!blocks.Write(resultPath, PictureMetadata(), LinkPolicy()));
+        QCOMPARE(blocks.LastCoding(), JpegBlockCoding::Streamed);
+        QCOMPARE(blocks.ReplacedMcus(), 0);
+        const QImage decoded = testutils::libjpegDecode(testutils::readAll(resultPath));
+        QVERIFY(!decoded.isNull());
+        QVERIFY(decoded == testutils::libjpegDecode(bytes));
+    }
+
     // A source value that baseline coding cannot hold once dequantised makes
     // the stream give way to the coefficient path, which gives way to a
     // re-encode as it does without the stream: whether the value lies under
