@@ -1037,17 +1037,18 @@ bool streamedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& ou
 // way: the source's coefficients are read and judged as Read() judges them,
 // so that a source an exact result cannot hold (a value beyond baseline
 // coding once dequantised) gives way to a re-encode as it does without the
-// scan. False when they do not read.
-bool leaveScan(Impl& s) {
+// scan. Damage that only the whole read finds (the scan was walked by other
+// rules, or only entered at its restart markers) gives way too, as a
+// splice's does.
+void leaveScan(Impl& s) {
     s.splicing = false;
     s.streamedScan = QByteArray();
-    if (!readFittedCoefficients(s)) return false;
-    s.fallback = coefficientFallback(s, s.mode);
+    s.fallback = readFittedCoefficients(s) ? coefficientFallback(s, s.mode)
+                                           : QStringLiteral("the source is damaged");
     if (!s.fallback.isEmpty()) {
         s.changedMcus.clear();
         s.takenBlocks = std::vector<JCOEF>();
     }
-    return true;
 }
 
 // Reads the source's coefficients after all, for a result that was to be
@@ -1110,7 +1111,7 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
     if (s.splicing && s.mode == JpegResults::Exact &&
         !ScaleMcus(s.scan, s.scales, s.bandBlocks.data(),
                    static_cast<qint64>(s.bandMcus.width()) * s.bandMcus.height())) {
-        if (!leaveScan(s)) return pictureDamaged(s.path, s.libraryMessage());
+        leaveScan(s);
         if (!s.fallback.isEmpty()) return std::nullopt;
     }
     const bool encoded = encodeCleanBand(s);
@@ -1354,7 +1355,7 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     // An exact result is streamed now rather than when it is written: a
     // value it cannot hold is found while the stamp can still give way.
     if (streamScan(s)) return std::nullopt;
-    if (!leaveScan(s)) return pictureDamaged(s.path, s.libraryMessage());
+    leaveScan(s);
     if (s.fallback.isEmpty() && !takeChangedMcus(s)) {
         return pictureDamaged(s.path, s.libraryMessage());
     }
