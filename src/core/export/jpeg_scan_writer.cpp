@@ -1,7 +1,5 @@
 #include "core/export/jpeg_scan_writer.h"
 
-#include <cstdlib>
-
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
