@@ -117,6 +117,7 @@ class TestJpegExactStream : public QObject {
         QTest::newRow("4:2:0") << source(2, 2) << corner << streamed;
         QTest::newRow("4:2:2") << source(2, 1) << corner << streamed;
         QTest::newRow("4:4:4") << source(1, 1) << corner << streamed;
+        QTest::newRow("4:4:0") << source(1, 2) << corner << streamed;
         QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << streamed;
         // One Huffman table for all three components in the coefficient
         // path's result: the stream takes the same.
@@ -197,6 +198,10 @@ class TestJpegExactStream : public QObject {
         perComponent.Encoding.scanPerComponent = true;
         QTest::newRow("a scan per component")
             << perComponent << corner << JpegBlockCoding::Coefficients;
+        // One component whose frame gives it sampling factors: its scan codes
+        // a block at a time, the stamp an MCU of 2 x 2 blocks.
+        QTest::newRow("grey with factors 2 x 2")
+            << source(2, 2, JpegInk::Gray) << corner << JpegBlockCoding::Coefficients;
     }
     void streamedIsTheCoefficientPath() {
         QFETCH(Source, picture);
