@@ -21,7 +21,9 @@
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
 #include "core/export/jpeg_result_verify.h"
+#include "core/export/jpeg_scan_recoder.h"
 #include "core/export/jpeg_scan_scale.h"
+#include "core/export/jpeg_scan_writer.h"
 #include "core/export/jpeg_splice_header.h"
 #include "core/export/jpeg_zigzag.h"
 #include "core/image/exif_orientation.h"
@@ -179,11 +181,13 @@ struct JpegBlockState {
     std::vector<JCOEF> bandBlocks;
     // For an exact result made from the scan: the source's table entries by
     // component, which the result's values are the source's multiplied by;
-    // the scan with the result's Huffman tables and selectors; and the
-    // result's entropy-coded data, up to and with EOI, once it is made.
+    // the scan with the result's Huffman tables and selectors; the result's
+    // entropy-coded data, up to and with EOI once it is made; and, while it
+    // is being made, what makes it.
     ComponentScales scales{};
     JpegEntropyScan streamCoding;
     QByteArray streamedScan;
+    std::optional<ScanRecoder> recoder;
 
     // The strip of the band under the mark being stamped, in whole MCUs,
     // what was drawn on it and the MCUs it changed; every MCU changed so far.
@@ -960,21 +964,35 @@ bool standardCoding(const Impl& s, JpegEntropyScan& coding) {
     return true;
 }
 
-// Makes an exact result's entropy-coded data from the source's in one pass
-// (see RecodeEntropyScan): every value multiplied by its table entry and
-// coded at once with the coefficient path's tables, the stamped MCUs coded
-// from their blocks; no coefficient of the picture is held. False when it
-// cannot be made: a product beyond baseline coding, or its check failed.
-bool streamScan(Impl& s) {
-    s.streamedScan.clear();
-    QString why;
-    if (standardCoding(s, s.streamCoding) &&
-        RecodeEntropyScan(s.bytes, s.scan, s.streamCoding, replacedBlocks(s), s.streamedScan, why,
-                          &s.scales)) {
-        return true;
+// Codes an exact result's entropy-coded data from the source's up to the MCU
+// `end` (see ScanRecoder): every value multiplied by its table entry and
+// coded at once with the coefficient path's tables, the stamped MCUs so far
+// coded from their blocks. Where the index is by MCU rows, the start of each
+// row passed goes into it: the band under the mark is decoded from there.
+// False when it cannot be coded: a product beyond baseline coding, damage.
+bool streamTo(Impl& s, qint64 end) {
+    if (!s.recoder) {
+        if (!standardCoding(s, s.streamCoding)) return false;
+        s.streamedScan.clear();
+        s.recoder.emplace(s.bytes, s.scan, s.streamCoding, &s.scales, s.streamedScan);
     }
-    s.streamedScan = QByteArray();
-    return false;
+    std::vector<McuRowStart>* rows =
+        s.scanIndex.Every == s.scan.McuColumns ? &s.scanIndex.Starts : nullptr;
+    QString why;
+    return s.recoder->codeUntil(end, replacedBlocks(s), rows, why);
+}
+
+// Makes the rest of an exact result's entropy-coded data, in the one pass
+// over the source's that streamTo began (or begins here), and checks it. No
+// coefficient of the picture is held. False when it cannot be made or its
+// check failed.
+bool streamScan(Impl& s) {
+    const qint64 total = static_cast<qint64>(s.scan.McuColumns) * s.scan.McuRows;
+    QString why;
+    const bool made = streamTo(s, total) && s.recoder->finish(replacedBlocks(s), why);
+    s.recoder.reset();
+    if (!made) s.streamedScan = QByteArray();
+    return made;
 }
 
 // The start of a result made from the scan, up to its frame: SOI, the JFIF
@@ -1042,6 +1060,7 @@ bool streamedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& ou
 // splice's does.
 void leaveScan(Impl& s) {
     s.splicing = false;
+    s.recoder.reset();
     s.streamedScan = QByteArray();
     s.fallback = readFittedCoefficients(s) ? coefficientFallback(s, s.mode)
                                            : QStringLiteral("the source is damaged");
@@ -1075,12 +1094,31 @@ struct StripRows {
 // s.bandBlocks.
 bool decodeBandBlocks(Impl& s) {
     s.bandBlocks.clear();
+    const qint64 columns = s.scan.McuColumns;
+    const auto perMcu = static_cast<qsizetype>(s.scan.BlocksPerMcu) * DCTSIZE2;
+    std::vector<JCOEF> whole;
     for (int row = s.bandMcus.top(); row <= s.bandMcus.bottom(); ++row) {
-        const qint64 start = static_cast<qint64>(row) * s.scan.McuColumns;
-        if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
-                        start + s.bandMcus.right(), s.bandBlocks)) {
+        const qint64 start = static_cast<qint64>(row) * columns;
+        const bool nextUnknown = s.scanIndex.Every == columns &&
+                                 static_cast<qint64>(s.scanIndex.Starts.size()) == row + 1 &&
+                                 row + 1 < s.scan.McuRows;
+        if (!nextUnknown) {
+            if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
+                            start + s.bandMcus.right(), s.bandBlocks)) {
+                return false;
+            }
+            continue;
+        }
+        // A row the exact stream has not reached: decoded whole, it says
+        // where the next one starts.
+        whole.clear();
+        McuRowStart next;
+        if (!DecodeMcus(s.bytes, s.scan, s.scanIndex, start, start + columns - 1, whole, &next)) {
             return false;
         }
+        s.bandBlocks.insert(s.bandBlocks.end(), whole.begin() + s.bandMcus.left() * perMcu,
+                            whole.begin() + (s.bandMcus.right() + 1) * perMcu);
+        s.scanIndex.Starts.push_back(next);
     }
     return true;
 }
@@ -1099,6 +1137,11 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
                          std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
     s.cleanBand.reset();
     s.stampedBand.reset();
+    if (s.splicing && s.mode == JpegResults::Exact &&
+        !streamTo(s, static_cast<qint64>(s.bandMcus.top()) * s.scan.McuColumns)) {
+        leaveScan(s);
+        if (!s.fallback.isEmpty()) return std::nullopt;
+    }
     if (s.splicing && !decodeBandBlocks(s)) {
         // Only the restart intervals under the mark are decoded: damage
         // elsewhere is found here, and gives way to a re-encode as the
@@ -1204,6 +1247,14 @@ bool indexForSplice(Impl& s) {
         return IndexRestartIntervals(s.bytes, s.scan, s.scanIndex, why);
     }
     s.scanIndex.Every = s.scan.McuColumns;
+    if (s.mode == JpegResults::Exact && ScanStructureHolds(s.bytes, s.scan.HeaderEnd, s.scan)) {
+        // An exact result's stream notes where the rows start as it passes
+        // them (see streamTo): the scan is not walked beforehand. Its markers
+        // are read (a file cut short has no EOI), so that such damage still
+        // shows before the stamp, as the walk shows it.
+        s.scanIndex.Starts = {McuRowStart{{s.scan.HeaderEnd, 0}, {}}};
+        return true;
+    }
     return WalkEntropyScan(s.bytes, s.scan, s.scanIndex.Starts, why);
 }
 
