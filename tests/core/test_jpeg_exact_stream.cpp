@@ -57,10 +57,12 @@ struct Stamped {
 // Stamps `path` in exact mode into `result`, from the scan or from the
 // coefficients.
 Stamped stampExact(const QString& path, const QString& result, const RenderSettings& settings,
-                   bool fromScan, bool verify = false) {
+                   bool fromScan, bool verify = false,
+                   qint64 stripPixels = JpegBlockStampPolicy().StripPixels) {
     JpegBlockStampPolicy policy;
     policy.SpliceScan = fromScan;
     policy.VerifyResult = verify;
+    policy.StripPixels = stripPixels;
     Result<JpegBlockStamp> read =
         JpegBlockStamp::Read(path, testutils::readAll(path), JpegResults::Exact, policy);
     if (!read) return {read.Problem().Text()};
@@ -247,6 +249,50 @@ class TestJpegExactStream : public QObject {
         QVERIFY(!decoded.isNull());
         QVERIFY(decoded == testutils::libjpegDecode(coded));
         QVERIFY(decoded != testutils::libjpegDecode(bytes));
+    }
+
+    // The band stamped a row of MCUs at a time: the stream codes up to each
+    // strip and learns where the rows below start from the strip's decode,
+    // restart markers at a row's start or within it included.
+    void stripByStrip_data() {
+        QTest::addColumn<int>("restartMcus");
+        QTest::addColumn<RenderSettings>("settings");
+        QTest::newRow("no restart markers")
+            << 0 << at(StringAlignmentCenter, StringAlignmentCenter, 30);
+        QTest::newRow("restart every 42 MCUs, two rows")
+            << 42 << at(StringAlignmentCenter, StringAlignmentCenter, 30);
+        QTest::newRow("restart every 29 MCUs")
+            << 29 << at(StringAlignmentNear, StringAlignmentFar, -20);
+        QTest::newRow("restart every 29 MCUs, last rows") << 29 << put(120, 190);
+    }
+    void stripByStrip() {
+        QFETCH(int, restartMcus);
+        QFETCH(RenderSettings, settings);
+        const testutils::Sandbox sandbox;
+        Source picture = source(2, 2);
+        picture.Encoding.restartMcus = restartMcus;
+        const QByteArray bytes = testutils::libjpegBytes(
+            testutils::photoLike(picture.Width, picture.Height), picture.Encoding);
+        const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
+        const QString stripsPath = sandbox.path(QStringLiteral("strips.jpg"));
+        const QString wholePath = sandbox.path(QStringLiteral("whole.jpg"));
+        const Stamped strips = stampExact(path, stripsPath, settings, true, false, 1);
+        const Stamped whole = stampExact(path, wholePath, settings, false);
+        QCOMPARE(strips.Fallback, QString());
+        QCOMPARE(whole.Fallback, QString());
+        QCOMPARE(strips.Coding, JpegBlockCoding::Streamed);
+        const testutils::JpegCoefficients a =
+            testutils::readCoefficients(testutils::readAll(stripsPath));
+        const testutils::JpegCoefficients b =
+            testutils::readCoefficients(testutils::readAll(wholePath));
+        QVERIFY(a.Read && b.Read);
+        QCOMPARE(a.Components.size(), b.Components.size());
+        for (size_t c = 0; c < a.Components.size(); ++c) {
+            QVERIFY2(a.Components[c].Blocks == b.Components[c].Blocks,
+                     qPrintable(QStringLiteral("component %1").arg(c)));
+        }
+        QVERIFY(testutils::libjpegDecode(testutils::readAll(stripsPath)) !=
+                testutils::libjpegDecode(bytes));
     }
 
     // A result without a mark, whether the stamp found nothing to draw or
