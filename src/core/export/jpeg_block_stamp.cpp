@@ -169,8 +169,8 @@ struct JpegBlockState {
     // read; its restart markers (one at least every MCU row), or else a walk
     // of its scan, say where the scan can be entered, and the band under the
     // mark is decoded from there. A keep-quality result is spliced when it is
-    // written; an exact one is streamed once the stamp is done (see
-    // streamScan).
+    // written; an exact one is streamed while the stamp goes down the band
+    // and finished when it is done (see streamTo, streamScan).
     bool splicing = false;
     JpegBlockCoding lastCoding = JpegBlockCoding::Coefficients;
     JpegEntropyScan scan;
@@ -1221,7 +1221,8 @@ void takeResultTables(Impl& s, JpegResults mode) {
 
 // True when the result can be made from the source's scan (see
 // JpegBlockState::splicing): a sequential Huffman scan of all components
-// that walks from end to end (or whose restart markers hold together), with
+// that walks from end to end (or whose restart markers hold together; for an
+// exact result, whose markers hold together up to EOI at the file's end), with
 // tables a keep result keeps as they stand (an exact result of other tables
 // is left to the coefficient path as well), read without a warning. Fills
 // s.scan and s.scanIndex.
@@ -1403,7 +1404,7 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     if (!s.fallback.isEmpty()) return std::nullopt;
     if (std::optional<Failure> failure = stampMark(s, style, settings)) return failure;
     if (!s.fallback.isEmpty() || !s.splicing || s.mode != JpegResults::Exact) return std::nullopt;
-    // An exact result is streamed now rather than when it is written: a
+    // An exact result is finished now rather than when it is written: a
     // value it cannot hold is found while the stamp can still give way.
     if (streamScan(s)) return std::nullopt;
     leaveScan(s);
