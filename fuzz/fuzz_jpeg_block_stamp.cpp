@@ -161,7 +161,8 @@ void stampIn(marquetta::JpegResults mode, const QString& source, QSize mcu) {
     const marquetta::RenderSettings settings = markPlace();
     const marquetta::BatchOptions options{static_cast<int>(marquetta::BatchFormat::Jpg), true};
     const QString result = marquetta::BatchOutputNames(source, options.FormatIndex, true)->result;
-    // Keep results are also checked whole before they are written.
+    // Results made from the source's scan (keep's splice, exact's stream) are
+    // also checked whole before they are written.
     marquetta::JpegBlockStampPolicy policy;
     policy.VerifyResult = true;
     const marquetta::Result<marquetta::BlockStampedResult> made =

@@ -1,7 +1,10 @@
 // The scan walker and splicer of keep-quality results on any bytes: they never
 // crash or hang, and a splice they accept holds, as libjpeg reads it, exactly
 // the source's coefficients (as libjpeg reads those) with the replaced MCUs'
-// blocks in their place, and walks again from end to end.
+// blocks in their place, and walks again from end to end. The stream of
+// exact results (a recode with every value multiplied) holds the source's
+// coefficients multiplied, where it is made, and is refused where a product
+// is beyond baseline coding.
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +16,9 @@
 
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_scan_scale.h"
 #include "core/export/jpeg_scan_transcode.h"
+#include "core/export/jpeg_zigzag.h"
 #include "jpeg_coefficients.h"
 
 namespace {
@@ -103,6 +108,25 @@ bool rowsAsDecoded(const QByteArray& source, const marquetta::JpegEntropyScan& s
         if (!marquetta::DecodeMcu(reader, scan, predictors, blocks)) return false;
     }
     return reader.atEnd();
+}
+
+// Multiplies every block of `coefficients` by `factors`; false when a
+// product is beyond baseline coding.
+bool multiply(testutils::JpegCoefficients& coefficients,
+              const marquetta::ComponentScales& factors) {
+    bool fits = true;
+    for (size_t c = 0; c < coefficients.Components.size(); ++c) {
+        std::vector<std::int16_t>& blocks = coefficients.Components[c].Blocks;
+        for (size_t b = 0; b + 64 <= blocks.size(); b += 64) {
+            for (int k = 0; k < 64; ++k) {
+                const int value = blocks[b + marquetta::kNaturalOrder[k]] * factors[c][k];
+                fits = fits && (k == 0 ? marquetta::IsBaselineDcValue(value)
+                                       : marquetta::IsBaselineAcValue(value));
+                blocks[b + marquetta::kNaturalOrder[k]] = static_cast<std::int16_t>(value);
+            }
+        }
+    }
+    return fits;
 }
 
 }  // namespace
@@ -202,6 +226,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t c = 0; c < expected.Components.size(); ++c) {
         require(recodedCoefficients.Components[c].Blocks == expected.Components[c].Blocks,
                 "a recode with the source's tables holds other coefficients than the splice");
+    }
+
+    // Multiplied by factors of 1 to 4, as an exact result's values are (with
+    // the source's tables, which may lack a code a product needs).
+    marquetta::ComponentScales factors;
+    for (auto& scale : factors) {
+        for (std::int32_t& factor : scale) {
+            seed = seed * 1103515245u + 12345u;
+            factor = 1 + static_cast<std::int32_t>((seed >> 16) % 4);
+        }
+    }
+    testutils::JpegCoefficients multiplied = testutils::readCoefficients(source);
+    const bool fits = multiply(multiplied, factors);
+    putReplaced(multiplied, scan, replaced);
+    QByteArray streamed = source.left(scan.HeaderEnd);
+    if (!marquetta::RecodeEntropyScan(source, scan, scan, replaced, streamed, why, &factors)) {
+        return 0;
+    }
+    require(fits, "a stream holds a product beyond baseline coding");
+    const testutils::JpegCoefficients streamedCoefficients = testutils::readCoefficients(streamed);
+    require(streamedCoefficients.Read &&
+                streamedCoefficients.Components.size() == multiplied.Components.size(),
+            "libjpeg cannot read a stream");
+    for (size_t c = 0; c < multiplied.Components.size(); ++c) {
+        require(streamedCoefficients.Components[c].Blocks == multiplied.Components[c].Blocks,
+                "a stream holds other coefficients than the source's multiplied");
     }
     return 0;
 }

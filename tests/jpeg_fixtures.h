@@ -22,6 +22,7 @@ enum class JpegInk {
     CmykAdobe,  // inverted inks with an Adobe marker, as Adobe applications write
     YcckAdobe,  // the same inks, converted to YCCK
     CmykPlain,  // ink amounts without an Adobe marker, no black ink
+    RgbStored,  // red, green and blue stored as they are, with an Adobe marker
 };
 
 struct JpegEncoding {
@@ -35,6 +36,9 @@ struct JpegEncoding {
     int restartRows = 0;            // a restart marker every this many MCU rows; 0: none
     int restartMcus = 0;            // or every this many MCUs
     bool scanPerComponent = false;  // sequential, each component in a scan of its own
+    // The first component coded with the second Huffman tables, the others
+    // with the first: the other way round from the library's choice.
+    bool swappedHuffmanTables = false;
 };
 
 // `picture` written as a JPEG by libjpeg itself.
@@ -64,6 +68,7 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     }
     jpeg_set_defaults(&c);
     if (ink == JpegInk::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
+    if (ink == JpegInk::RgbStored) jpeg_set_colorspace(&c, JCS_RGB);
     // Without the Adobe marker, readers take CMYK as stored ink amounts.
     if (ink == JpegInk::CmykPlain) c.write_Adobe_marker = FALSE;
     jpeg_set_quality(&c, encoding.quality, TRUE);
@@ -72,6 +77,12 @@ inline QByteArray libjpegBytes(const QImage& picture, const JpegEncoding& encodi
     c.restart_in_rows = encoding.restartRows;
     if (encoding.restartMcus > 0) c.restart_interval = static_cast<unsigned>(encoding.restartMcus);
     c.optimize_coding = encoding.optimize ? TRUE : FALSE;
+    if (encoding.swappedHuffmanTables) {
+        for (int i = 0; i < c.num_components; ++i) {
+            c.comp_info[i].dc_tbl_no = i == 0 ? 1 : 0;
+            c.comp_info[i].ac_tbl_no = i == 0 ? 1 : 0;
+        }
+    }
     if (encoding.progressive) jpeg_simple_progression(&c);
     // Read by the encoder until it finishes.
     std::vector<jpeg_scan_info> scans;

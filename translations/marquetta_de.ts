@@ -1125,8 +1125,8 @@
         <translation>1 schreibt die kleinsten Dateien, 100 die dem gestempelten Bild ähnlichsten Bilder</translation>
     </message>
     <message>
-        <source>Check kept JPEG results whole</source>
-        <translation>Behaltene JPEG-Ergebnisse ganz prüfen</translation>
+        <source>Check JPEG results whole</source>
+        <translation>JPEG-Ergebnisse ganz prüfen</translation>
     </message>
     <message>
         <source>Decodes each result whole and compares it with its source before it is written: two more decodes per picture</source>

@@ -193,7 +193,7 @@ class BatchRunTest : public QObject {
         QVERIFY(!f_.Child<QWidget>("Panel6")->isVisible());
     }
 
-    // "Check kept JPEG results whole" is offered for results made from the
+    // "Check JPEG results whole" is offered for results made from the
     // source's own data, kept in the settings file, and changes no result.
     void checkingKeptResultsWholeIsKeptAndChangesNoResult() {
         const QStringList sources = WriteSources({"kept.jpg"});

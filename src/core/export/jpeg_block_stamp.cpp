@@ -21,8 +21,12 @@
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
 #include "core/export/jpeg_result_verify.h"
+#include "core/export/jpeg_scan_recoder.h"
+#include "core/export/jpeg_scan_scale.h"
 #include "core/export/jpeg_scan_transcode.h"
+#include "core/export/jpeg_scan_writer.h"
 #include "core/export/jpeg_splice_header.h"
+#include "core/export/jpeg_zigzag.h"
 #include "core/image/exif_orientation.h"
 #include "core/image/input_formats.h"
 #include "core/image/jpeg_metadata_markers.h"
@@ -37,21 +41,20 @@ namespace marquetta {
 
 namespace {
 
-// Baseline Huffman coding holds AC magnitudes up to 10 bits and DC values
-// from kBaselineMinDc to kBaselineMaxDc. Tested as one comparison per
+// Baseline Huffman coding holds AC magnitudes up to kBaselineMaxAc and DC
+// values from kBaselineMinDc to kBaselineMaxDc. Tested as one comparison per
 // coefficient:
 // value + kRangeOffset[k], taken unsigned, must not exceed kRangeSpan[k]
 // (index 0 is the DC value, the rest are AC).
-constexpr int kMaxAc = 1023;
 constexpr auto kRangeOffset = [] {
     std::array<int, DCTSIZE2> offset{};
-    offset.fill(kMaxAc);
+    offset.fill(kBaselineMaxAc);
     offset[0] = -kBaselineMinDc;
     return offset;
 }();
 constexpr auto kRangeSpan = [] {
     std::array<unsigned, DCTSIZE2> span{};
-    span.fill(2 * kMaxAc);
+    span.fill(2 * kBaselineMaxAc);
     span[0] = kBaselineMaxDc - kBaselineMinDc;
     return span;
 }();
@@ -89,6 +92,16 @@ void errorExit(j_common_ptr cinfo) {
 // Warnings are counted (num_warnings) and never printed.
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) ++cinfo->err->num_warnings;
+}
+
+// What an exact result multiplies a coefficient under the table entry
+// `entry` by. With an entry above 1024 any nonzero coefficient is too large,
+// DC or AC; clamped to 1025 it still is, and the value fits the 16-bit
+// multiply. An entry of 0 gives 0, as the decoder's multiply does; with every
+// value in baseline range, the inverse DCT's shortcut for a block without
+// that coefficient gives the pixels of the full path the source takes.
+int exactScale(int entry) {
+    return std::min(entry, kBaselineMaxDc + 2);
 }
 
 int ceilDiv(int a, int b) {
@@ -152,11 +165,13 @@ struct JpegBlockState {
     int mcuWidth = 8;
     int mcuHeight = 8;
 
-    // A keep-quality result of a sequential Huffman source is spliced (see
-    // JpegBlockStampPolicy::SpliceScan): its coefficients are not read; its
-    // restart markers (one at least every MCU row), or else a walk of its
-    // scan, say where the scan can be entered, and the band under the mark
-    // is decoded from there.
+    // A result of a sequential Huffman source is made from its entropy-coded
+    // data (see JpegBlockStampPolicy::SpliceScan): its coefficients are not
+    // read; its restart markers (one at least every MCU row), or else a walk
+    // of its scan, say where the scan can be entered, and the band under the
+    // mark is decoded from there. A keep-quality result is spliced when it is
+    // written; an exact one is streamed while the stamp goes down the band
+    // and finished when it is done (see streamTo, streamScan).
     bool splicing = false;
     JpegBlockCoding lastCoding = JpegBlockCoding::Coefficients;
     // The file the splice reads its scan from: the source's bytes, or, where
@@ -166,9 +181,19 @@ struct JpegBlockState {
     bool recodedFirst = false;
     JpegEntropyScan scan;
     ScanIndex scanIndex;
-    // The band's clean blocks, decoded from the scan: MCU by MCU, row by
-    // row, each MCU's blocks as McuBlocks holds them.
+    // The band's clean blocks, decoded from the scan (at the result's tables:
+    // an exact result's multiplied by `scales`): MCU by MCU, row by row, each
+    // MCU's blocks as McuBlocks holds them.
     std::vector<JCOEF> bandBlocks;
+    // For an exact result made from the scan: the source's table entries by
+    // component, which the result's values are the source's multiplied by;
+    // the scan with the result's Huffman tables and selectors; the result's
+    // entropy-coded data, up to and with EOI once it is made; and, while it
+    // is being made, what makes it.
+    ComponentScales scales{};
+    JpegEntropyScan streamCoding;
+    QByteArray streamedScan;
+    std::optional<ScanRecoder> recoder;
 
     // The strip of the band under the mark being stamped, in whole MCUs,
     // what was drawn on it and the MCUs it changed; every MCU changed so far.
@@ -270,17 +295,11 @@ void fitRows(Impl& s, int c, JDIMENSION first, JDIMENSION end) {
         return;
     }
     const bool dequantise = s.mode == JpegResults::Exact;
-    // With a quantisation value above 1024 any nonzero coefficient is too
-    // large, DC or AC; clamped to 1025 it still is, and the value fits the
-    // 16-bit multiply. A value of 0 gives 0, as the decoder's multiply does;
-    // with every value in baseline range, the inverse DCT's shortcut for a
-    // block without that coefficient gives the pixels of the full path the
-    // source takes.
     JCOEF scale[DCTSIZE2];
     bool zeroEntry = false;
     for (int k = 0; k < DCTSIZE2; ++k) {
         const int entry = comp->quant_table->quantval[k];
-        scale[k] = static_cast<JCOEF>(dequantise ? std::min(entry, kBaselineMaxDc + 2) : 1);
+        scale[k] = static_cast<JCOEF>(dequantise ? exactScale(entry) : 1);
         zeroEntry = zeroEntry || entry == 0;
     }
     const bool checkZeroEntries = !dequantise && zeroEntry;
@@ -875,6 +894,19 @@ ReplacedMcus replacedBlocks(const Impl& s) {
     return replaced;
 }
 
+// The decoding and encoding forms of a libjpeg Huffman table; false when it
+// is not a prefix code.
+bool tableOfLibrary(const JHUFF_TBL& from, JpegHuffmanTable& table) {
+    table = JpegHuffmanTable();
+    for (int length = 1; length <= 16; ++length) {
+        table.Bits[length] = from.bits[length];
+        table.SymbolCount += from.bits[length];
+    }
+    if (table.SymbolCount > 256) return false;
+    std::copy(from.huffval, from.huffval + table.SymbolCount, table.Symbols.begin());
+    return CompleteHuffmanTable(table);
+}
+
 // The source's scan with Huffman tables of its own for a result coded whole
 // from the scan (see RecodeEntropyScan): made from the source's tables as
 // useKeepHuffmanCoding makes the coefficient path's, with a code for every
@@ -890,28 +922,94 @@ bool recodingTables(const Impl& s, JpegEntropyScan& coding) {
                                 dc, freq);
             JHUFF_TBL made{};
             makeOptimalTable(&made, freq);
-            table = JpegHuffmanTable();
-            for (int length = 1; length <= 16; ++length) {
-                table.Bits[length] = made.bits[length];
-                table.SymbolCount += made.bits[length];
-            }
-            if (table.SymbolCount > 256) return false;
-            std::copy(made.huffval, made.huffval + table.SymbolCount, table.Symbols.begin());
-            if (!CompleteHuffmanTable(table)) return false;
+            if (!tableOfLibrary(made, table)) return false;
         }
     }
     return true;
 }
 
-// The keep-quality result made from the source's entropy-coded data (see
-// JpegBlockState::splicing) into `out`, spliced from s.scanBytes. False when
-// it cannot be made or its check failed.
-bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+// Starts the result's encoder as the coefficient path starts it.
+bool startCoefficientResult(ResultJob& job) {
+    if (setjmp(job.err.jump)) return false;
+    startResult(job);
+    return true;
+}
+
+// The source's scan with the Huffman tables and table selectors the
+// coefficient path's exact result has: the encoder's defaults for the
+// source's colours (libjpeg's standard tables, luminance and chrominance
+// where the colours have them), so that a streamed result is coded as
+// compactly as that one. False when they cannot be taken.
+bool standardCoding(const Impl& s, JpegEntropyScan& coding) {
+    const JpegMetadataToWrite none;
+    ResultJob job(s, none);
+    if (!startCoefficientResult(job) ||
+        job.cinfo.num_components != static_cast<int>(s.scan.Components.size())) {
+        return false;
+    }
+    coding = s.scan;
+    std::fill(std::begin(coding.Dc), std::end(coding.Dc), JpegHuffmanTable());
+    std::fill(std::begin(coding.Ac), std::end(coding.Ac), JpegHuffmanTable());
+    for (size_t c = 0; c < coding.Components.size(); ++c) {
+        const jpeg_component_info& comp = job.cinfo.comp_info[c];
+        if (comp.dc_tbl_no < 0 || comp.dc_tbl_no >= 4 || comp.ac_tbl_no < 0 ||
+            comp.ac_tbl_no >= 4) {
+            return false;
+        }
+        const JHUFF_TBL* dc = job.cinfo.dc_huff_tbl_ptrs[comp.dc_tbl_no];
+        const JHUFF_TBL* ac = job.cinfo.ac_huff_tbl_ptrs[comp.ac_tbl_no];
+        JpegHuffmanTable& toDc = coding.Dc[comp.dc_tbl_no];
+        JpegHuffmanTable& toAc = coding.Ac[comp.ac_tbl_no];
+        if (dc == nullptr || ac == nullptr || (!toDc.Defined && !tableOfLibrary(*dc, toDc)) ||
+            (!toAc.Defined && !tableOfLibrary(*ac, toAc))) {
+            return false;
+        }
+        coding.Components[c].DcTable = comp.dc_tbl_no;
+        coding.Components[c].AcTable = comp.ac_tbl_no;
+    }
+    return true;
+}
+
+// Codes an exact result's entropy-coded data from the source's up to the MCU
+// `end` (see ScanRecoder): every value multiplied by its table entry and
+// coded at once with the coefficient path's tables, the stamped MCUs so far
+// coded from their blocks. Where the index is by MCU rows, the start of each
+// row passed goes into it: the band under the mark is decoded from there.
+// False when it cannot be coded: a product beyond baseline coding, damage.
+bool streamTo(Impl& s, qint64 end) {
+    if (!s.recoder) {
+        if (!standardCoding(s, s.streamCoding)) return false;
+        s.streamedScan.clear();
+        s.recoder.emplace(s.scanBytes, s.scan, s.streamCoding, &s.scales, s.streamedScan);
+    }
+    std::vector<McuRowStart>* rows =
+        s.scanIndex.Every == s.scan.McuColumns ? &s.scanIndex.Starts : nullptr;
+    QString why;
+    return s.recoder->codeUntil(end, replacedBlocks(s), rows, why);
+}
+
+// Makes the rest of an exact result's entropy-coded data, in the one pass
+// over the source's that streamTo began (or begins here), and checks it. No
+// coefficient of the picture is held. False when it cannot be made or its
+// check failed.
+bool streamScan(Impl& s) {
+    const qint64 total = static_cast<qint64>(s.scan.McuColumns) * s.scan.McuRows;
+    QString why;
+    const bool made = streamTo(s, total) && s.recoder->finish(replacedBlocks(s), why);
+    s.recoder.reset();
+    if (!made) s.streamedScan = QByteArray();
+    return made;
+}
+
+// The start of a result made from the scan, up to its frame: SOI, the JFIF
+// or Adobe marker and the metadata as the encoder writes them into `prefix`,
+// and the result's quantisation tables. False when they cannot be made.
+bool resultPrefix(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& prefix,
+                  SpliceQuantTables& tables) {
     ResultJob prefixJob(s, metadata);
     if (!encodeResultPrefix(prefixJob)) return false;
     const QByteArray encoded(reinterpret_cast<const char*>(prefixJob.out.data),
                              static_cast<qsizetype>(prefixJob.out.size));
-    SpliceQuantTables tables;
     for (const JpegScanComponent& comp : s.scan.Components) {
         if (!s.hasTable[comp.QuantTable]) return false;
         std::array<std::uint16_t, DCTSIZE2> values{};
@@ -919,12 +1017,56 @@ bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out
                   std::end(s.outputTables[comp.QuantTable]), values.begin());
         tables[comp.QuantTable] = values;
     }
-    const QByteArray prefix = encoded.left(EncodedPrefixLength(encoded));
+    prefix = encoded.left(EncodedPrefixLength(encoded));
+    return true;
+}
+
+// The keep-quality result made from the source's entropy-coded data (see
+// JpegBlockState::splicing) into `out`, spliced from s.scanBytes. False when
+// it cannot be made or its check failed.
+bool splicedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+    QByteArray prefix;
+    SpliceQuantTables tables;
+    if (!resultPrefix(s, metadata, prefix, tables)) return false;
     const ReplacedMcus replaced = replacedBlocks(s);
     out = SplicedResultHeader(prefix, tables, s.scanBytes, s.scan);
     QString why;
     s.lastCoding = s.recodedFirst ? JpegBlockCoding::Recoded : JpegBlockCoding::Spliced;
     return SpliceEntropyScan(s.scanBytes, s.scan, s.scanIndex, replaced, out, why);
+}
+
+// The exact result made from the source's entropy-coded data (see
+// streamScan) into `out`: the data the stamp streamed (or, for a picture
+// never stamped, streamed now) behind the result's headers. False when it
+// cannot be made.
+bool streamedResult(Impl& s, const JpegMetadataToWrite& metadata, QByteArray& out) {
+    s.lastCoding = JpegBlockCoding::Streamed;
+    if (s.streamedScan.isEmpty() && !streamScan(s)) return false;
+    QByteArray prefix;
+    SpliceQuantTables tables;
+    if (!resultPrefix(s, metadata, prefix, tables)) return false;
+    out = SplicedResultHeader(prefix, tables, s.scanBytes, s.scan, &s.streamCoding);
+    out += s.streamedScan;
+    return true;
+}
+
+// Leaves the scan for the coefficient path while the stamp can still give
+// way: the source's coefficients are read and judged as Read() judges them,
+// so that a source an exact result cannot hold (a value beyond baseline
+// coding once dequantised) gives way to a re-encode as it does without the
+// scan. Damage that only the whole read finds (the scan was walked by other
+// rules, or only entered at its restart markers) gives way too, as a
+// splice's does.
+void leaveScan(Impl& s) {
+    s.splicing = false;
+    s.recoder.reset();
+    s.streamedScan = QByteArray();
+    s.fallback = readFittedCoefficients(s) ? coefficientFallback(s, s.mode)
+                                           : QStringLiteral("the source is damaged");
+    if (!s.fallback.isEmpty()) {
+        s.changedMcus.clear();
+        s.takenBlocks = std::vector<JCOEF>();
+    }
 }
 
 // Reads the source's coefficients after all, for a result that was to be
@@ -951,12 +1093,32 @@ struct StripRows {
 // s.bandBlocks.
 bool decodeBandBlocks(Impl& s) {
     s.bandBlocks.clear();
+    const qint64 columns = s.scan.McuColumns;
+    const auto perMcu = static_cast<qsizetype>(s.scan.BlocksPerMcu) * DCTSIZE2;
+    std::vector<JCOEF> whole;
     for (int row = s.bandMcus.top(); row <= s.bandMcus.bottom(); ++row) {
-        const qint64 start = static_cast<qint64>(row) * s.scan.McuColumns;
-        if (!DecodeMcus(s.scanBytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
-                        start + s.bandMcus.right(), s.bandBlocks)) {
+        const qint64 start = static_cast<qint64>(row) * columns;
+        const bool nextUnknown = s.scanIndex.Every == columns &&
+                                 static_cast<qint64>(s.scanIndex.Starts.size()) == row + 1 &&
+                                 row + 1 < s.scan.McuRows;
+        if (!nextUnknown) {
+            if (!DecodeMcus(s.scanBytes, s.scan, s.scanIndex, start + s.bandMcus.left(),
+                            start + s.bandMcus.right(), s.bandBlocks)) {
+                return false;
+            }
+            continue;
+        }
+        // A row the exact stream has not reached: decoded whole, it says
+        // where the next one starts.
+        whole.clear();
+        McuRowStart next;
+        if (!DecodeMcus(s.scanBytes, s.scan, s.scanIndex, start, start + columns - 1, whole,
+                        &next)) {
             return false;
         }
+        s.bandBlocks.insert(s.bandBlocks.end(), whole.begin() + s.bandMcus.left() * perMcu,
+                            whole.begin() + (s.bandMcus.right() + 1) * perMcu);
+        s.scanIndex.Starts.push_back(next);
     }
     return true;
 }
@@ -975,6 +1137,11 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
                          std::min(s.height, (s.bandMcus.bottom() + 1) * s.mcuHeight) - origin.y());
     s.cleanBand.reset();
     s.stampedBand.reset();
+    if (s.splicing && s.mode == JpegResults::Exact &&
+        !streamTo(s, static_cast<qint64>(s.bandMcus.top()) * s.scan.McuColumns)) {
+        leaveScan(s);
+        if (!s.fallback.isEmpty()) return std::nullopt;
+    }
     if (s.splicing && !decodeBandBlocks(s)) {
         // Only the restart intervals under the mark are decoded: damage
         // elsewhere is found here, and gives way to a re-encode as the
@@ -983,6 +1150,12 @@ std::optional<Failure> stampStrip(Impl& s, const QRect& band, const QRect& inner
         s.changedMcus.clear();
         s.takenBlocks = std::vector<JCOEF>();
         return std::nullopt;
+    }
+    if (s.splicing && s.mode == JpegResults::Exact &&
+        !ScaleMcus(s.scan, s.scales, s.bandBlocks.data(),
+                   static_cast<qint64>(s.bandMcus.width()) * s.bandMcus.height())) {
+        leaveScan(s);
+        if (!s.fallback.isEmpty()) return std::nullopt;
     }
     const bool encoded = encodeCleanBand(s);
     s.bandBlocks = std::vector<JCOEF>();
@@ -1073,10 +1246,12 @@ bool recodeScanFirst(Impl& s) {
     return true;
 }
 
-// True when the result can be spliced from the source's scan (see
+// True when the result can be made from the source's scan (see
 // JpegBlockState::splicing): a sequential Huffman scan of all components
-// that walks from end to end (or whose restart markers hold together), with
-// tables the result keeps as they stand, read without a warning. Fills
+// that walks from end to end (or whose restart markers hold together; for an
+// exact result, whose markers hold together up to EOI at the file's end), with
+// tables a keep result keeps as they stand (an exact result of other tables
+// is left to the coefficient path as well), read without a warning. Fills
 // s.scan and s.scanIndex.
 bool indexForSplice(Impl& s) {
     if (s.err.pub.num_warnings > 0) return false;
@@ -1094,7 +1269,9 @@ bool indexForSplice(Impl& s) {
             if (table->quantval[k] == 0 || table->quantval[k] > kMaxEncoderEntry) return false;
         }
     }
-    if (!ScanCodesEverySymbol(s.scan)) return recodeScanFirst(s);
+    if (s.mode == JpegResults::KeepQuality && !ScanCodesEverySymbol(s.scan)) {
+        return recodeScanFirst(s);
+    }
     s.scanBytes = s.bytes;
     // Restart markers close together give the places to enter the scan
     // without decoding it; only the intervals under the mark are decoded.
@@ -1102,7 +1279,27 @@ bool indexForSplice(Impl& s) {
         return IndexRestartIntervals(s.scanBytes, s.scan, s.scanIndex, why);
     }
     s.scanIndex.Every = s.scan.McuColumns;
+    if (s.mode == JpegResults::Exact && ScanStructureHolds(s.scanBytes, s.scan.HeaderEnd, s.scan)) {
+        // An exact result's stream notes where the rows start as it passes
+        // them (see streamTo): the scan is not walked beforehand. Its markers
+        // are read (a file cut short has no EOI), so that such damage still
+        // shows before the stamp, as the walk shows it.
+        s.scanIndex.Starts = {McuRowStart{{s.scan.HeaderEnd, 0}, {}}};
+        return true;
+    }
     return WalkEntropyScan(s.scanBytes, s.scan, s.scanIndex.Starts, why);
+}
+
+// The factors an exact result made from the scan multiplies the source's
+// values by (see JpegBlockState::scales): the entries of each component's
+// table, as fitRows takes them.
+void takeExactScales(Impl& s) {
+    for (size_t c = 0; c < s.scan.Components.size(); ++c) {
+        const JQUANT_TBL* table = s.source.quant_tbl_ptrs[s.scan.Components[c].QuantTable];
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            s.scales[c][k] = exactScale(table->quantval[kNaturalOrder[k]]);
+        }
+    }
 }
 
 // Reads the source's coefficients into `s`, or sets s.fallback.
@@ -1140,9 +1337,13 @@ std::optional<Failure> readSource(Impl& s, const QString& source, const QByteArr
     }
     s.mcuWidth = DCTSIZE * s.source.max_h_samp_factor;
     s.mcuHeight = DCTSIZE * s.source.max_v_samp_factor;
-    s.splicing = mode == JpegResults::KeepQuality && s.policy.SpliceScan && indexForSplice(s);
+    s.splicing = (mode == JpegResults::KeepQuality || mode == JpegResults::Exact) &&
+                 s.policy.SpliceScan && indexForSplice(s);
     takeResultTables(s, mode);
-    if (s.splicing) return std::nullopt;
+    if (s.splicing) {
+        if (mode == JpegResults::Exact) takeExactScales(s);
+        return std::nullopt;
+    }
     if (!readFittedCoefficients(s)) return pictureDamaged(source, s.libraryMessage());
     s.fallback = coefficientFallback(s, mode);
     return std::nullopt;
@@ -1188,10 +1389,11 @@ int JpegBlockStamp::ReplacedMcus() const {
     return static_cast<int>(impl_->changedMcus.size());
 }
 
-std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
-                                             const RenderSettings& settings) {
-    Impl& s = *impl_;
-    if (!s.fallback.isEmpty()) return std::nullopt;
+namespace {
+
+// Draws the watermark into the blocks it changes (see JpegBlockStamp::Stamp).
+std::optional<Failure> stampMark(Impl& s, const WatermarkStyle& style,
+                                 const RenderSettings& settings) {
     const QSize whole(s.width, s.height);
     const QRect footprint = WatermarkFootprint(style, settings, whole);
     if (footprint.isEmpty()) return std::nullopt;
@@ -1225,6 +1427,24 @@ std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Failure> JpegBlockStamp::Stamp(const WatermarkStyle& style,
+                                             const RenderSettings& settings) {
+    Impl& s = *impl_;
+    if (!s.fallback.isEmpty()) return std::nullopt;
+    if (std::optional<Failure> failure = stampMark(s, style, settings)) return failure;
+    if (!s.fallback.isEmpty() || !s.splicing || s.mode != JpegResults::Exact) return std::nullopt;
+    // An exact result is finished now rather than when it is written: a
+    // value it cannot hold is found while the stamp can still give way.
+    if (streamScan(s)) return std::nullopt;
+    leaveScan(s);
+    if (s.fallback.isEmpty() && !takeChangedMcus(s)) {
+        return pictureDamaged(s.path, s.libraryMessage());
+    }
+    return std::nullopt;
+}
+
 std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureMetadata& metadata,
                                              const LinkPolicy& links) const {
     const Result<JpegMetadataToWrite> toWrite =
@@ -1233,10 +1453,14 @@ std::optional<Failure> JpegBlockStamp::Write(const QString& path, const PictureM
     QByteArray spliced;
     ResultJob job(*impl_, *toWrite);
     // A splice whose check fails is written from the coefficients instead.
+    const bool exact = impl_->mode == JpegResults::Exact;
     const bool isSpliced =
-        impl_->splicing && splicedResult(*impl_, *toWrite, spliced) &&
+        impl_->splicing &&
+        (exact ? streamedResult(*impl_, *toWrite, spliced)
+               : splicedResult(*impl_, *toWrite, spliced)) &&
         (!impl_->policy.VerifyResult ||
-         ResultHoldsIntended(impl_->bytes, spliced, impl_->scan, replacedBlocks(*impl_)));
+         ResultHoldsIntended(impl_->bytes, spliced, impl_->scan, replacedBlocks(*impl_),
+                             exact ? &impl_->scales : nullptr));
     if (!isSpliced) impl_->lastCoding = JpegBlockCoding::Coefficients;
     if (!isSpliced && impl_->splicing && !readForCoefficientPath(*impl_)) {
         return Failure{QStringLiteral("Cannot write \"%1\": %2")

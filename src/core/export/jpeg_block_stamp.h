@@ -32,19 +32,27 @@ struct JpegBlockStampPolicy {
     // under the mark is decoded from it, and the picture's coefficients are
     // never held. Where that cannot be done (progressive or arithmetic-coded
     // sources, among others), or the splice's check fails, the result is
-    // coded whole from the coefficients.
+    // coded whole from the coefficients. An exact result of such a source is
+    // streamed from its entropy-coded data in one pass, also without the
+    // picture's coefficients: each value is multiplied by its table entry
+    // and coded at once with the standard Huffman tables the coefficient
+    // path's result has; the source's restart markers stay. Where a value is
+    // beyond baseline coding once multiplied, the stamp gives way as it does
+    // without the stream.
     bool SpliceScan = true;
-    // A spliced (or recoded) result is also decoded whole and compared, block
-    // by block, with the source's coefficients and the mark's blocks before
-    // it is written; where they differ the result is coded from the
-    // coefficients. Off by default: it costs two whole decodes.
+    // A spliced (recoded, streamed) result is also decoded whole and
+    // compared, block by block, with the source's coefficients (an exact
+    // result's dequantised) and the mark's blocks before it is written; where
+    // they differ the result is coded from the coefficients. Off by default:
+    // it costs two whole decodes.
     bool VerifyResult = false;
 };
 
 // How a DCT-domain result was coded: whole from the coefficients, spliced
-// from the source's entropy-coded data, or coded whole from that data with
-// Huffman tables of its own (see JpegBlockStampPolicy::SpliceScan).
-enum class JpegBlockCoding { Coefficients, Spliced, Recoded };
+// from the source's entropy-coded data, coded whole from that data with
+// Huffman tables of its own, or (exact) streamed from that data with its
+// values dequantised (see JpegBlockStampPolicy::SpliceScan).
+enum class JpegBlockCoding { Coefficients, Spliced, Recoded, Streamed };
 
 // A JPEG source stamped in the DCT domain: the blocks the watermark does not
 // change are carried over from the source's coefficients; only the band
@@ -80,8 +88,10 @@ class JpegBlockStamp {
     // The picture's size; valid while the mode applies.
     QSize Size() const;
 
-    // Draws the watermark into the blocks it changes. A render failure comes
-    // back as it does from DrawWatermark; Fallback() may be set afterwards.
+    // Draws the watermark into the blocks it changes; an exact result made
+    // from the source's scan is streamed here as well (see
+    // JpegBlockStampPolicy::SpliceScan). A render failure comes back as it
+    // does from DrawWatermark; Fallback() may be set afterwards.
     [[nodiscard]] std::optional<Failure> Stamp(const WatermarkStyle& style,
                                                const RenderSettings& settings);
 

@@ -254,7 +254,7 @@ bool DecodeMcu(ScanBitReader& reader, const JpegEntropyScan& scan, int (&predict
 }
 
 bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
-                qint64 first, qint64 last, std::vector<std::int16_t>& blocks) {
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks, McuRowStart* after) {
     const qint64 k = first / index.Every;
     if (index.Every <= 0 || k >= static_cast<qint64>(index.Starts.size())) return false;
     const McuRowStart& start = index.Starts[static_cast<size_t>(k)];
@@ -274,6 +274,15 @@ bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanI
         if (!DecodeMcu(reader, scan, predictors, mcuBlocks)) return false;
         if (mcu >= first) blocks.insert(blocks.end(), mcuBlocks.begin(), mcuBlocks.end());
     }
+    if (after == nullptr) return true;
+    const qint64 following = last + 1;
+    if (interval > 0 && following % interval == 0 &&
+        following < static_cast<qint64>(scan.McuColumns) * scan.McuRows) {
+        if (!reader.restart(static_cast<int>((following / interval - 1) % 8))) return false;
+        std::fill(std::begin(predictors), std::end(predictors), 0);
+    }
+    after->At = reader.position();
+    std::copy(std::begin(predictors), std::end(predictors), std::begin(after->Predictors));
     return true;
 }
 

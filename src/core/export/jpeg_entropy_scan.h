@@ -69,10 +69,13 @@ struct ScanIndex {
 };
 
 // Decodes the MCUs [first, last] of the scan, from the start `index` gives
-// before them, and appends their blocks to `blocks`, MCU by MCU. False on
-// bad data.
+// before them, and appends their blocks to `blocks`, MCU by MCU. With `after`,
+// also says where the MCU after `last` starts (past its restart marker, if
+// one comes before it) and the predictors there, as a walk notes a row's
+// start. False on bad data.
 bool DecodeMcus(const QByteArray& file, const JpegEntropyScan& scan, const ScanIndex& index,
-                qint64 first, qint64 last, std::vector<std::int16_t>& blocks);
+                qint64 first, qint64 last, std::vector<std::int16_t>& blocks,
+                McuRowStart* after = nullptr);
 
 // Finds where each restart interval of the scan starts from its markers
 // alone, without decoding: every 0xFF of the data must be stuffed or a

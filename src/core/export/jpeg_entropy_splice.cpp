@@ -6,55 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/export/jpeg_scan_recoder.h"
 #include "core/export/jpeg_scan_writer.h"
 #include "core/export/jpeg_walk_bits.h"
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
-
-namespace {
-
-// Reads one block's symbols from `bits` and codes the same symbols with the
-// tables `to`, the extra bits as they stand; only the DC difference is worked
-// out again, for its predictor may differ. False on bad data or a symbol `to`
-// has no code for. Takes what decodeBlock takes.
-bool transcodeBlock(WalkBits& bits, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac,
-                    const JpegHuffmanTable& toDc, const JpegHuffmanTable& toAc,
-                    int& sourcePredictor, int& outPredictor, ScanBitWriter& writer) {
-    if (bits.count() < 32) bits.fill();
-    int size = 0;
-    if (!bits.decode(dc, size) || size > 11) return false;
-    const int value = sourcePredictor + ExtendBits(bits.get(size), size);
-    if (!IsBaselineDcValue(value)) return false;
-    sourcePredictor = value;
-    const int difference = value - outPredictor;
-    outPredictor = value;
-    if (!PutSymbol(writer, toDc, MagnitudeBits(difference))) return false;
-    PutExtra(writer, difference, MagnitudeBits(difference));
-    for (int k = 1; k < 64; ++k) {
-        if (bits.count() < 32) bits.fill();
-        int symbol = 0;
-        if (!bits.decode(ac, symbol)) return false;
-        const int length = toAc.Length[symbol];
-        if (length == 0) return false;
-        const int run = symbol >> 4;
-        size = symbol & 0x0F;
-        if (size == 0) {
-            writer.put(toAc.Code[symbol], length);
-            if (run != 15) break;
-            k += 15;
-            if (k >= 63) return false;
-            continue;
-        }
-        k += run;
-        if (k > 63 || size > 10) return false;
-        writer.put(static_cast<std::uint32_t>(toAc.Code[symbol]) << size | bits.get(size),
-                   length + size);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        const ScanIndex& index, const ReplacedMcus& replaced, QByteArray& out,
@@ -183,100 +140,10 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
 
 bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
-                       QString& why) {
-    const qsizetype dataStart = out.size();
-    WalkBits bits(source, ScanBitPosition{scan.HeaderEnd, 0});
-    ScanBitWriter writer(out);
-    writer.reserve((source.size() - scan.HeaderEnd) + (source.size() >> 5) + 64);
-    // Each block's tables and component, in the order of an MCU's blocks.
-    struct BlockCoding {
-        const JpegHuffmanTable* Dc;
-        const JpegHuffmanTable* Ac;
-        const JpegHuffmanTable* ToDc;
-        const JpegHuffmanTable* ToAc;
-        int Component;
-    };
-    std::vector<BlockCoding> blockCoding;
-    for (size_t c = 0; c < scan.Components.size(); ++c) {
-        const JpegScanComponent& comp = scan.Components[c];
-        for (int b = 0; b < comp.H * comp.V; ++b) {
-            blockCoding.push_back({&scan.Dc[comp.DcTable], &scan.Ac[comp.AcTable],
-                                   &coding.Dc[comp.DcTable], &coding.Ac[comp.AcTable],
-                                   static_cast<int>(c)});
-        }
-    }
-    int sourcePredictors[4] = {};
-    int outPredictors[4] = {};
-    McuBlocks blocks;
-    std::vector<CheckedMcu> checked;
+                       QString& why, const ComponentScales* scales) {
+    ScanRecoder recoder(source, scan, coding, scales, out);
     const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
-    const qint64 interval = scan.RestartInterval;
-    auto next = replaced.begin();
-    bool afterReplaced = false;
-    for (qint64 mcu = 0; mcu < total; ++mcu) {
-        if (interval > 0 && mcu > 0 && mcu % interval == 0) {
-            const int n = static_cast<int>((mcu / interval - 1) % 8);
-            if (!bits.marker(0xD0 + n)) {
-                why = QStringLiteral("a restart marker is missing or out of order");
-                return false;
-            }
-            writer.marker(0xD0 + n);
-            std::fill(std::begin(sourcePredictors), std::end(sourcePredictors), 0);
-            std::fill(std::begin(outPredictors), std::end(outPredictors), 0);
-        }
-        const bool replace = next != replaced.end() && next->first == mcu;
-        if (!replace && !afterReplaced) {
-            for (const BlockCoding& block : blockCoding) {
-                if (!transcodeBlock(bits, *block.Dc, *block.Ac, *block.ToDc, *block.ToAc,
-                                    sourcePredictors[block.Component],
-                                    outPredictors[block.Component], writer)) {
-                    why = QStringLiteral("the scan's data does not decode or recode");
-                    return false;
-                }
-            }
-            if (bits.overrun()) {
-                why = QStringLiteral("the scan's data does not decode");
-                return false;
-            }
-            continue;
-        }
-        // A replaced MCU, or the one after a run of them: decoded whole and
-        // coded from its blocks, then checked.
-        ScanBitReader reader(source, 0);
-        reader.moveTo(bits.position());
-        if (!DecodeMcu(reader, scan, sourcePredictors, blocks)) {
-            why = QStringLiteral("the scan's data does not decode");
-            return false;
-        }
-        bits = WalkBits(source, reader.position());
-        CheckedMcu check;
-        check.At = writer.position();
-        std::copy(std::begin(outPredictors), std::end(outPredictors), std::begin(check.Predictors));
-        check.Blocks = replace ? next->second : blocks;
-        if (check.Blocks.size() != blocks.size() ||
-            !EncodeMcu(writer, coding, outPredictors, check.Blocks)) {
-            why = QStringLiteral("a block needs a code the result's tables lack");
-            return false;
-        }
-        checked.push_back(std::move(check));
-        afterReplaced = replace;
-        if (replace) ++next;
-    }
-    if (!bits.marker(0xD9) || next != replaced.end()) {
-        why = QStringLiteral("the scan does not end where its MCUs do");
-        return false;
-    }
-    writer.marker(0xD9);
-    writer.finish();
-    if (!CodedMcusHold(out, coding, checked)) {
-        why = QStringLiteral("the recoded data does not decode to the intended blocks");
-        return false;
-    }
-    if (!ScanStructureHolds(out, dataStart, scan)) {
-        why = QStringLiteral("the recoded data's markers do not hold together");
-        return false;
-    }
-    return true;
+    return recoder.codeUntil(total, replaced, nullptr, why) && recoder.finish(replaced, why);
 }
 
 }  // namespace marquetta

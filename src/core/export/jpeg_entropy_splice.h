@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
+#include "core/export/jpeg_scan_scale.h"
 
 namespace marquetta {
 
 // The MCUs a splice replaces, by index in the scan (row * columns + column),
-// each with its blocks as McuBlocks holds them, quantised with the source's
-// tables.
+// each with its blocks as McuBlocks holds them, quantised with the result's
+// tables (a keep result's are the source's).
 using ReplacedMcus = std::map<qint64, McuBlocks>;
 
 // A keep-quality result's entropy-coded data made from its source's: every
@@ -37,14 +38,17 @@ bool SpliceEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        QString& why);
 
 // The same result's data coded whole with the Huffman tables of `coding`
-// (the source's frame and scan with tables of its own): every MCU is decoded
-// from the source and coded again, the replaced ones with their new blocks;
-// restart markers stay where the source has them. For a source whose tables
-// lack a code a replaced block needs. Checked as SpliceEntropyScan checks its
-// result: the replaced MCUs and the one after each run decode back, the
-// markers hold together.
+// (the source's frame and scan with tables, and table selectors, of its
+// own): every MCU is decoded from the source and coded again, the replaced
+// ones with their new blocks; restart markers stay where the source has them.
+// For a source whose tables lack a code a replaced block needs; and, with
+// `scales`, for an exact result, whose values are the source's multiplied by
+// them (the replaced blocks are already the result's). Checked as
+// SpliceEntropyScan checks its result: the replaced MCUs and the one after
+// each run decode back, the markers hold together. Also false when a
+// product is beyond baseline coding.
 bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        const JpegEntropyScan& coding, const ReplacedMcus& replaced, QByteArray& out,
-                       QString& why);
+                       QString& why, const ComponentScales* scales = nullptr);
 
 }  // namespace marquetta

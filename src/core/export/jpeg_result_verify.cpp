@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "core/export/jpeg_zigzag.h"
+
 namespace marquetta {
 
 namespace {
@@ -60,7 +62,8 @@ jvirt_barray_ptr* readCoefficients(jpeg_decompress_struct& d, const QByteArray& 
 // Compares every block; holds no object with a destructor (it runs under
 // setjmp).
 bool compare(Reads& r, const QByteArray& source, const QByteArray& result,
-             const JpegEntropyScan& scan, const ReplacedMcus& replaced) {
+             const JpegEntropyScan& scan, const ReplacedMcus& replaced,
+             const ComponentScales* scales) {
     if (setjmp(r.err.jump)) return false;
     jvirt_barray_ptr* from = readCoefficients(r.source, source);
     jvirt_barray_ptr* to = readCoefficients(r.result, result);
@@ -90,6 +93,15 @@ bool compare(Reads& r, const QByteArray& source, const QByteArray& result,
                 const qint64 mcu = rowStart + bx / h;
                 while (next != replaced.end() && next->first < mcu) ++next;
                 const JCOEF* expected = fromRow[0][bx];
+                JBLOCK scaled;
+                if (scales != nullptr) {
+                    const auto& scale = (*scales)[static_cast<size_t>(c)];
+                    for (int k = 0; k < DCTSIZE2; ++k) {
+                        scaled[kNaturalOrder[k]] =
+                            static_cast<JCOEF>(expected[kNaturalOrder[k]] * scale[k]);
+                    }
+                    expected = scaled;
+                }
                 if (next != replaced.end() && next->first == mcu) {
                     expected =
                         next->second.data() + componentOffset +
@@ -106,9 +118,10 @@ bool compare(Reads& r, const QByteArray& source, const QByteArray& result,
 }  // namespace
 
 bool ResultHoldsIntended(const QByteArray& source, const QByteArray& result,
-                         const JpegEntropyScan& scan, const ReplacedMcus& replaced) {
+                         const JpegEntropyScan& scan, const ReplacedMcus& replaced,
+                         const ComponentScales* scales) {
     Reads reads;
-    return compare(reads, source, result, scan, replaced);
+    return compare(reads, source, result, scan, replaced, scales);
 }
 
 }  // namespace marquetta

@@ -1,19 +1,8 @@
 #include "core/export/jpeg_scan_writer.h"
 
-#include <cstdlib>
-
 #include "core/export/jpeg_zigzag.h"
 
 namespace marquetta {
-
-int MagnitudeBits(int value) {
-    int size = 0;
-    for (unsigned magnitude = static_cast<unsigned>(std::abs(value)); magnitude != 0;
-         magnitude >>= 1) {
-        ++size;
-    }
-    return size;
-}
 
 bool PutSymbol(ScanBitWriter& writer, const JpegHuffmanTable& table, int symbol) {
     if (table.Length[symbol] == 0) return false;

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -110,7 +112,9 @@ class ScanBitWriter {
 };
 
 // The bits a value of that magnitude takes (its size category).
-int MagnitudeBits(int value);
+inline int MagnitudeBits(int value) {
+    return static_cast<int>(std::bit_width(static_cast<unsigned>(std::abs(value))));
+}
 
 // Appends the code of `symbol`; false when `table` has none.
 bool PutSymbol(ScanBitWriter& writer, const JpegHuffmanTable& table, int symbol);

@@ -82,7 +82,16 @@ QByteArray SplicedResultHeader(const QByteArray& prefix, const SpliceQuantTables
         }
         const qsizetype end = at + 2 + wordAt(source, at + 2);
         if (marker != 0xDB && !(marker == 0xC4 && huffman != nullptr) && isTableOrFrame(marker)) {
+            const qsizetype segment = out.size();
             out.append(source.mid(at, end - at));
+            if (marker == 0xDA && huffman != nullptr) {
+                // Each component's table selectors, after its count and id.
+                for (size_t c = 0; c < huffman->Components.size(); ++c) {
+                    const JpegScanComponent& comp = huffman->Components[c];
+                    out[segment + 6 + 2 * static_cast<qsizetype>(c)] =
+                        static_cast<char>(comp.DcTable << 4 | comp.AcTable);
+                }
+            }
         }
         at = end;
     }

@@ -17,7 +17,8 @@ using SpliceQuantTables = std::array<std::optional<std::array<std::uint16_t, 64>
 // (SOI, the JFIF or Adobe marker and the result's metadata, as the encoder
 // writes them), `tables`, then the source's own frame, Huffman tables,
 // restart interval and scan header as they stand in `source`; with
-// `huffman`, the Huffman tables are its own instead of the source's.
+// `huffman`, the Huffman tables and the scan's table selectors are its own
+// instead of the source's.
 QByteArray SplicedResultHeader(const QByteArray& prefix, const SpliceQuantTables& tables,
                                const QByteArray& source, const JpegEntropyScan& scan,
                                const JpegEntropyScan* huffman = nullptr);

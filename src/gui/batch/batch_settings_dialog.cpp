@@ -46,7 +46,7 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->addItems(JpegResultsDialogItems());
     Label2->setBuddy(ComboBox2);
 
-    CheckBox5 = new QCheckBox(tr("Check kept JPEG results whole"));
+    CheckBox5 = new QCheckBox(tr("Check JPEG results whole"));
     CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
     CheckBox5->setToolTip(
         tr("Decodes each result whole and compares it with its source before it is "

@@ -56,7 +56,7 @@ class TForm1 : public QDialog {
     RightsGroup* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
-    // "Check kept JPEG results whole": offered where ComboBox2 is, but not
+    // "Check JPEG results whole": offered where ComboBox2 is, but not
     // for re-encoded results, which are not made from the source's data.
     QCheckBox* CheckBox5 = nullptr;
     // How results are sized (off: as the source).
