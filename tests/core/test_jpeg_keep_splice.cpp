@@ -229,6 +229,37 @@ class TestJpegKeepSplice : public QObject {
         QVERIFY(decoded != testutils::libjpegDecode(bytes));
     }
 
+    // A table with an all-ones code, which libjpeg refuses (the standard DC
+    // table with its 9-bit code moved to the all-ones 8-bit one; the picture
+    // never uses it): the splice takes no source libjpeg cannot read, and
+    // the file is as damaged as the coefficient path finds it, with no
+    // result written.
+    void aTableLibjpegRefusesIsNotSpliced() {
+        QByteArray bytes =
+            testutils::libjpegBytes(testutils::photoLike(64, 48), source(2, 2).Encoding);
+        const qsizetype dht = bytes.indexOf(QByteArray("\xFF\xC4", 2));
+        QVERIFY(dht > 0);
+        QCOMPARE(static_cast<uchar>(bytes[dht + 4]), uchar{0x00});   // DC, slot 0
+        QCOMPARE(static_cast<uchar>(bytes[dht + 5 + 7]), uchar{1});  // one 8-bit code
+        QCOMPARE(static_cast<uchar>(bytes[dht + 5 + 8]), uchar{1});  // one 9-bit code
+        bytes[dht + 5 + 7] = 2;
+        bytes[dht + 5 + 8] = 0;
+        JpegEntropyScan scan;
+        QString why;
+        QVERIFY(!ReadEntropyScan(bytes, scan, why));
+        const testutils::Sandbox sandbox;
+        const QString path = sandbox.write(QStringLiteral("photo.jpg"), bytes);
+        const RenderSettings settings;
+        JpegBlockCoding made = JpegBlockCoding::Spliced;
+        const QString spliced =
+            stampKeep(path, sandbox.path(QStringLiteral("a.jpg")), settings, true, made);
+        const QString whole =
+            stampKeep(path, sandbox.path(QStringLiteral("b.jpg")), settings, false, made);
+        QVERIFY2(spliced.contains(QStringLiteral("damaged")), qPrintable(spliced));
+        QCOMPARE(spliced, whole);
+        QVERIFY(!QFileInfo::exists(sandbox.path(QStringLiteral("a.jpg"))));
+    }
+
     // The full check compares every block: a result that holds other blocks
     // than the intended ones fails it.
     void fullCheckFindsAnotherBlock() {

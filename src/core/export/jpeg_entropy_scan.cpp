@@ -19,7 +19,8 @@ int wordAt(const QByteArray& file, qsizetype i) {
 }
 
 // Builds the encoding and decoding forms of a table from its DHT counts and
-// symbols; false when the counts do not make a prefix code.
+// symbols; false when the counts do not make a prefix code that leaves the
+// all-ones codes free.
 bool completeTable(JpegHuffmanTable& table) {
     table.Code.fill(0);
     table.Length.fill(0);
@@ -36,7 +37,9 @@ bool completeTable(JpegHuffmanTable& table) {
             table.Length[symbol] = static_cast<std::uint8_t>(length);
         }
         if (table.Bits[length] != 0) table.MaxCode[length] = code - 1;
-        if (code > (1 << length)) return false;
+        // No code may be all ones (libjpeg refuses a table that has one, so
+        // a result carrying it would not read).
+        if (code >= (1 << length)) return false;
         code <<= 1;
     }
     table.MaxCode[17] = 0x7FFFFFFF;
@@ -90,6 +93,11 @@ bool readHuffmanSegment(const QByteArray& file, qsizetype at, qsizetype end,
         table.SymbolCount = count;
         at += count;
         if (!completeTable(table)) return false;
+        // DC symbols are sizes; libjpeg refuses a DC table with others.
+        if (klass == 0 && std::any_of(table.Symbols.begin(), table.Symbols.begin() + count,
+                                      [](std::uint8_t symbol) { return symbol > 15; })) {
+            return false;
+        }
         (klass == 0 ? scan.Dc : scan.Ac)[slot] = table;
     }
     return at == end;

@@ -50,7 +50,8 @@ struct JpegHuffmanTable {
 };
 
 // Builds the encoding and decoding forms of `table` from its Bits and
-// Symbols; false when they do not make a prefix code.
+// Symbols; false when they do not make a prefix code that leaves the all-ones
+// codes free.
 bool CompleteHuffmanTable(JpegHuffmanTable& table);
 
 // A bit position in the file: byte and bit (0 the byte's highest).
