@@ -7,7 +7,27 @@
 #include <QRect>
 #include <QSize>
 
+#include "jpeg_fixtures.h"
+
 namespace testutils {
+
+// A photo-like source for the tables of cases of the stamp made from a
+// JPEG's coded data: an odd size (MCUs cut at the right and bottom edges),
+// quality 85, the sampling and ink asked for.
+struct StampSource {
+    int Width = 333;
+    int Height = 217;
+    JpegEncoding Encoding;
+};
+
+inline StampSource stampSource(int lumaH, int lumaV, JpegInk ink = JpegInk::Rgb) {
+    StampSource s;
+    s.Encoding.quality = 85;
+    s.Encoding.lumaH = lumaH;
+    s.Encoding.lumaV = lumaV;
+    s.Encoding.ink = ink;
+    return s;
+}
 
 // Gradients with a fine pattern, so that every block has detail to lose.
 inline QImage photoLike(int width, int height) {

@@ -16,20 +16,8 @@ using testutils::JpegInk;
 
 namespace {
 
-struct Source {
-    int Width = 333;
-    int Height = 217;
-    JpegEncoding Encoding;
-};
-
-Source source(int lumaH, int lumaV, JpegInk ink = JpegInk::Rgb) {
-    Source s;
-    s.Encoding.quality = 85;
-    s.Encoding.lumaH = lumaH;
-    s.Encoding.lumaV = lumaV;
-    s.Encoding.ink = ink;
-    return s;
-}
+using Source = testutils::StampSource;
+using testutils::stampSource;
 
 RenderSettings at(int horz, int vert, int angle = 0) {
     RenderSettings settings;
@@ -116,15 +104,15 @@ class TestJpegExactStream : public QObject {
         // The box runs past the picture's bottom right corner.
         const RenderSettings lastMcu = put(310, 205);
         const JpegBlockCoding streamed = JpegBlockCoding::Streamed;
-        QTest::newRow("4:2:0") << source(2, 2) << corner << streamed;
-        QTest::newRow("4:2:2") << source(2, 1) << corner << streamed;
-        QTest::newRow("4:4:4") << source(1, 1) << corner << streamed;
-        QTest::newRow("4:4:0") << source(1, 2) << corner << streamed;
-        QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << streamed;
+        QTest::newRow("4:2:0") << stampSource(2, 2) << corner << streamed;
+        QTest::newRow("4:2:2") << stampSource(2, 1) << corner << streamed;
+        QTest::newRow("4:4:4") << stampSource(1, 1) << corner << streamed;
+        QTest::newRow("4:4:0") << stampSource(1, 2) << corner << streamed;
+        QTest::newRow("grey") << stampSource(1, 1, JpegInk::Gray) << corner << streamed;
         // One Huffman table for all three components in the coefficient
         // path's result: the stream takes the same.
-        QTest::newRow("RGB stored") << source(1, 1, JpegInk::RgbStored) << corner << streamed;
-        Source odd = source(2, 2);
+        QTest::newRow("RGB stored") << stampSource(1, 1, JpegInk::RgbStored) << corner << streamed;
+        Source odd = stampSource(2, 2);
         odd.Width = 301;
         odd.Height = 199;
         QTest::newRow("odd size, top left")
@@ -138,17 +126,17 @@ class TestJpegExactStream : public QObject {
             << odd << at(StringAlignmentNear, StringAlignmentCenter, 15) << streamed;
         QTest::newRow("odd size, centre")
             << odd << at(StringAlignmentCenter, StringAlignmentCenter) << streamed;
-        Source odd422 = source(2, 1);
+        Source odd422 = stampSource(2, 1);
         odd422.Width = 203;
         odd422.Height = 141;
         QTest::newRow("4:2:2, odd size, bottom edge")
             << odd422 << at(StringAlignmentCenter, StringAlignmentFar) << streamed;
-        Source everyRow = source(2, 2);
+        Source everyRow = stampSource(2, 2);
         everyRow.Encoding.restartRows = 1;
         QTest::newRow("restart every row") << everyRow << corner << streamed;
         QTest::newRow("restart every row, first MCU") << everyRow << firstMcu << streamed;
         QTest::newRow("restart every row, last MCU") << everyRow << lastMcu << streamed;
-        Source everyMcu = source(1, 1);
+        Source everyMcu = stampSource(1, 1);
         everyMcu.Encoding.restartMcus = 1;
         QTest::newRow("restart every MCU, 4:4:4") << everyMcu << corner << streamed;
         QTest::newRow("restart every MCU, 4:4:4, first MCU") << everyMcu << firstMcu << streamed;
@@ -156,11 +144,11 @@ class TestJpegExactStream : public QObject {
         oddInterval.Encoding.restartMcus = 7;
         QTest::newRow("restart every 7 MCUs, odd size")
             << oddInterval << at(StringAlignmentCenter, StringAlignmentCenter, 15) << streamed;
-        Source greyRestarts = source(1, 1, JpegInk::Gray);
+        Source greyRestarts = stampSource(1, 1, JpegInk::Gray);
         greyRestarts.Encoding.restartMcus = 5;
         QTest::newRow("restart every 5 MCUs, grey")
             << greyRestarts << at(StringAlignmentNear, StringAlignmentFar) << streamed;
-        Source oddInterval422 = source(2, 1);
+        Source oddInterval422 = stampSource(2, 1);
         oddInterval422.Encoding.restartMcus = 3;
         QTest::newRow("restart every 3 MCUs, 4:2:2, last MCU")
             << oddInterval422 << lastMcu << streamed;
@@ -168,42 +156,42 @@ class TestJpegExactStream : public QObject {
         rareRestarts.Encoding.restartMcus = 61;
         QTest::newRow("restart every 61 MCUs, odd size, last MCU")
             << rareRestarts << put(290, 190) << streamed;
-        QTest::newRow("first MCU") << source(2, 2) << firstMcu << streamed;
-        QTest::newRow("last MCU") << source(2, 2) << lastMcu << streamed;
+        QTest::newRow("first MCU") << stampSource(2, 2) << firstMcu << streamed;
+        QTest::newRow("last MCU") << stampSource(2, 2) << lastMcu << streamed;
         QTest::newRow("odd size, last MCU") << odd << put(290, 190) << streamed;
         // The source's own Huffman tables do not matter to the stream.
-        Source fitted = source(2, 2);
+        Source fitted = stampSource(2, 2);
         fitted.Encoding.optimize = true;
         QTest::newRow("fitted tables") << fitted << corner << streamed;
         // Nor do the tables its components choose: the result's choose as
         // the coefficient path's do.
-        Source swapped = source(2, 2);
+        Source swapped = stampSource(2, 2);
         swapped.Encoding.swappedHuffmanTables = true;
         QTest::newRow("swapped tables") << swapped << corner << streamed;
-        Source swappedGrey = source(1, 1, JpegInk::Gray);
+        Source swappedGrey = stampSource(1, 1, JpegInk::Gray);
         swappedGrey.Encoding.swappedHuffmanTables = true;
         swappedGrey.Encoding.restartMcus = 4;
         QTest::newRow("grey, second tables, restart every 4 MCUs")
             << swappedGrey << lastMcu << streamed;
-        Source coarse = source(2, 2);
+        Source coarse = stampSource(2, 2);
         coarse.Encoding.quality = 30;
         QTest::newRow("quality 30")
             << coarse << at(StringAlignmentCenter, StringAlignmentNear) << streamed;
-        Source fine = source(1, 1);
+        Source fine = stampSource(1, 1);
         fine.Encoding.quality = 100;
         QTest::newRow("quality 100") << fine << corner << streamed;
         // A source the stream cannot walk is coded from the coefficients.
-        Source progressive = source(2, 2);
+        Source progressive = stampSource(2, 2);
         progressive.Encoding.progressive = true;
         QTest::newRow("progressive") << progressive << corner << JpegBlockCoding::Coefficients;
-        Source perComponent = source(2, 2);
+        Source perComponent = stampSource(2, 2);
         perComponent.Encoding.scanPerComponent = true;
         QTest::newRow("a scan per component")
             << perComponent << corner << JpegBlockCoding::Coefficients;
         // One component whose frame gives it sampling factors: its scan codes
         // a block at a time, the stamp an MCU of 2 x 2 blocks.
         QTest::newRow("grey with factors 2 x 2")
-            << source(2, 2, JpegInk::Gray) << corner << JpegBlockCoding::Coefficients;
+            << stampSource(2, 2, JpegInk::Gray) << corner << JpegBlockCoding::Coefficients;
     }
     void streamedIsTheCoefficientPath() {
         QFETCH(Source, picture);
@@ -269,7 +257,7 @@ class TestJpegExactStream : public QObject {
         QFETCH(int, restartMcus);
         QFETCH(RenderSettings, settings);
         const testutils::Sandbox sandbox;
-        Source picture = source(2, 2);
+        Source picture = stampSource(2, 2);
         picture.Encoding.restartMcus = restartMcus;
         const QByteArray bytes = testutils::libjpegBytes(
             testutils::photoLike(picture.Width, picture.Height), picture.Encoding);
@@ -308,7 +296,7 @@ class TestJpegExactStream : public QObject {
         QFETCH(bool, stamped);
         QFETCH(int, restartMcus);
         const testutils::Sandbox sandbox;
-        Source picture = source(2, 2);
+        Source picture = stampSource(2, 2);
         picture.Encoding.restartMcus = restartMcus;
         const QByteArray bytes = testutils::libjpegBytes(
             testutils::photoLike(picture.Width, picture.Height), picture.Encoding);

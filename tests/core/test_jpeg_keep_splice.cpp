@@ -16,20 +16,8 @@ using testutils::JpegInk;
 
 namespace {
 
-struct Source {
-    int Width = 333;
-    int Height = 217;
-    JpegEncoding Encoding;
-};
-
-Source source(int lumaH, int lumaV, JpegInk ink = JpegInk::Rgb) {
-    Source s;
-    s.Encoding.quality = 85;
-    s.Encoding.lumaH = lumaH;
-    s.Encoding.lumaV = lumaV;
-    s.Encoding.ink = ink;
-    return s;
-}
+using Source = testutils::StampSource;
+using testutils::stampSource;
 
 // The Huffman tables, restart interval and frame of a JPEG: the segments
 // from its first table or frame to its scan, less the quantisation tables.
@@ -112,11 +100,12 @@ class TestJpegKeepSplice : public QObject {
         const RenderSettings firstMcu = put(0, 0);
         // The box runs past the picture's bottom right corner.
         const RenderSettings lastMcu = put(310, 205);
-        QTest::newRow("4:2:0") << source(2, 2) << corner << JpegBlockCoding::Spliced;
-        QTest::newRow("4:2:2") << source(2, 1) << corner << JpegBlockCoding::Spliced;
-        QTest::newRow("4:4:4") << source(1, 1) << corner << JpegBlockCoding::Spliced;
-        QTest::newRow("grey") << source(1, 1, JpegInk::Gray) << corner << JpegBlockCoding::Spliced;
-        Source odd = source(2, 2);
+        QTest::newRow("4:2:0") << stampSource(2, 2) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("4:2:2") << stampSource(2, 1) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("4:4:4") << stampSource(1, 1) << corner << JpegBlockCoding::Spliced;
+        QTest::newRow("grey") << stampSource(1, 1, JpegInk::Gray) << corner
+                              << JpegBlockCoding::Spliced;
+        Source odd = stampSource(2, 2);
         odd.Width = 301;
         odd.Height = 199;
         QTest::newRow("odd size, top left")
@@ -130,12 +119,12 @@ class TestJpegKeepSplice : public QObject {
             << odd << at(StringAlignmentNear, StringAlignmentNear, 15) << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, centre")
             << odd << at(StringAlignmentCenter, StringAlignmentCenter) << JpegBlockCoding::Spliced;
-        Source everyRow = source(2, 2);
+        Source everyRow = stampSource(2, 2);
         everyRow.Encoding.restartRows = 1;
         QTest::newRow("restart every row") << everyRow << corner << JpegBlockCoding::Spliced;
         QTest::newRow("restart every row, top left")
             << everyRow << at(StringAlignmentNear, StringAlignmentNear) << JpegBlockCoding::Spliced;
-        Source everyMcu = source(1, 1);
+        Source everyMcu = stampSource(1, 1);
         everyMcu.Encoding.restartMcus = 1;
         QTest::newRow("restart every MCU, 4:4:4") << everyMcu << corner << JpegBlockCoding::Spliced;
         Source oddInterval = odd;
@@ -143,19 +132,19 @@ class TestJpegKeepSplice : public QObject {
         QTest::newRow("restart every 7 MCUs, odd size")
             << oddInterval << at(StringAlignmentCenter, StringAlignmentCenter, 15)
             << JpegBlockCoding::Spliced;
-        Source greyRestarts = source(1, 1, JpegInk::Gray);
+        Source greyRestarts = stampSource(1, 1, JpegInk::Gray);
         greyRestarts.Encoding.restartMcus = 5;
         QTest::newRow("restart every 5 MCUs, grey")
             << greyRestarts << at(StringAlignmentNear, StringAlignmentFar)
             << JpegBlockCoding::Spliced;
-        QTest::newRow("first MCU") << source(2, 2) << firstMcu << JpegBlockCoding::Spliced;
-        QTest::newRow("last MCU") << source(2, 2) << lastMcu << JpegBlockCoding::Spliced;
+        QTest::newRow("first MCU") << stampSource(2, 2) << firstMcu << JpegBlockCoding::Spliced;
+        QTest::newRow("last MCU") << stampSource(2, 2) << lastMcu << JpegBlockCoding::Spliced;
         QTest::newRow("odd size, last MCU") << odd << put(290, 190) << JpegBlockCoding::Spliced;
         QTest::newRow("restart every row, first MCU")
             << everyRow << firstMcu << JpegBlockCoding::Spliced;
         QTest::newRow("restart every row, last MCU")
             << everyRow << lastMcu << JpegBlockCoding::Spliced;
-        Source oddInterval422 = source(2, 1);
+        Source oddInterval422 = stampSource(2, 1);
         oddInterval422.Encoding.restartMcus = 3;
         QTest::newRow("restart every 3 MCUs, 4:2:2, last MCU")
             << oddInterval422 << lastMcu << JpegBlockCoding::Spliced;
@@ -164,17 +153,17 @@ class TestJpegKeepSplice : public QObject {
         // source (they lack codes a drawn block may need) are replaced by
         // tables of the result's own, the scan coded whole with them before
         // the splice, whether or not this mark needs the missing codes.
-        Source progressive = source(2, 2);
+        Source progressive = stampSource(2, 2);
         progressive.Encoding.progressive = true;
         QTest::newRow("progressive") << progressive << corner << JpegBlockCoding::Coefficients;
-        Source fitted = source(2, 2);
+        Source fitted = stampSource(2, 2);
         fitted.Encoding.optimize = true;
         QTest::newRow("fitted tables, 4:2:0") << fitted << corner << JpegBlockCoding::Recoded;
         Source fittedRestarts = fitted;
         fittedRestarts.Encoding.restartRows = 1;
         QTest::newRow("fitted tables, 4:2:0, restart every row")
             << fittedRestarts << corner << JpegBlockCoding::Recoded;
-        Source fittedGrey = source(1, 1, JpegInk::Gray);
+        Source fittedGrey = stampSource(1, 1, JpegInk::Gray);
         fittedGrey.Encoding.optimize = true;
         fittedGrey.Encoding.restartRows = 2;
         QTest::newRow("fitted tables, grey, restart every 2 rows")
@@ -236,7 +225,7 @@ class TestJpegKeepSplice : public QObject {
     // result written.
     void aTableLibjpegRefusesIsNotSpliced() {
         QByteArray bytes =
-            testutils::libjpegBytes(testutils::photoLike(64, 48), source(2, 2).Encoding);
+            testutils::libjpegBytes(testutils::photoLike(64, 48), stampSource(2, 2).Encoding);
         const qsizetype dht = bytes.indexOf(QByteArray("\xFF\xC4", 2));
         QVERIFY(dht > 0);
         QCOMPARE(static_cast<uchar>(bytes[dht + 4]), uchar{0x00});   // DC, slot 0
