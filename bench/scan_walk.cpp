@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/export/jpeg_entropy_scan.h"
-#include "core/export/jpeg_scan_transcode.h"
+#include "core/export/jpeg_scan_recoder.h"
 
 namespace {
 
@@ -62,7 +62,11 @@ double transcodeSeconds(const QByteArray& bytes) {
     timer.start();
     QByteArray out;
     std::vector<marquetta::McuRowStart> rows;
-    if (!marquetta::TranscodeEntropyScan(bytes, scan, scan, out, rows, why)) return -1;
+    marquetta::ScanRecoder recoder(bytes, scan, scan, nullptr, out);
+    const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
+    if (!recoder.codeUntil(total, {}, {nullptr, &rows}, why) || !recoder.finish({}, why)) {
+        return -1;
+    }
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -16,8 +16,8 @@
 
 #include "core/export/jpeg_entropy_scan.h"
 #include "core/export/jpeg_entropy_splice.h"
+#include "core/export/jpeg_scan_recoder.h"
 #include "core/export/jpeg_scan_scale.h"
-#include "core/export/jpeg_scan_transcode.h"
 #include "core/export/jpeg_zigzag.h"
 #include "jpeg_coefficients.h"
 
@@ -180,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // source's coefficients, with its rows where a walk of it finds them.
     QByteArray transcoded = source.left(scan.HeaderEnd);
     std::vector<marquetta::McuRowStart> transcodedRows;
-    require(marquetta::TranscodeEntropyScan(source, scan, scan, transcoded, transcodedRows, why),
+    marquetta::ScanRecoder recoder(source, scan, scan, nullptr, transcoded);
+    require(recoder.codeUntil(mcus, {}, {nullptr, &transcodedRows}, why) && recoder.finish({}, why),
             "a scan that walks does not code anew with its own tables");
     const testutils::JpegCoefficients transcodedCoefficients =
         testutils::readCoefficients(transcoded);

@@ -23,7 +23,6 @@
 #include "core/export/jpeg_result_verify.h"
 #include "core/export/jpeg_scan_recoder.h"
 #include "core/export/jpeg_scan_scale.h"
-#include "core/export/jpeg_scan_transcode.h"
 #include "core/export/jpeg_scan_writer.h"
 #include "core/export/jpeg_splice_header.h"
 #include "core/export/jpeg_zigzag.h"
@@ -985,7 +984,7 @@ bool streamTo(Impl& s, qint64 end) {
     std::vector<McuRowStart>* rows =
         s.scanIndex.Every == s.scan.McuColumns ? &s.scanIndex.Starts : nullptr;
     QString why;
-    return s.recoder->codeUntil(end, replacedBlocks(s), rows, why);
+    return s.recoder->codeUntil(end, replacedBlocks(s), {rows, nullptr}, why);
 }
 
 // Makes the rest of an exact result's entropy-coded data, in the one pass
@@ -1222,8 +1221,8 @@ void takeResultTables(Impl& s, JpegResults mode) {
 // Codes the source's scan whole with Huffman tables made from its own, with
 // a code for every symbol (see recodingTables), into s.scanBytes, and
 // indexes it there: a drawn block can then always be spliced in. One pass
-// that carries every symbol over; the walk that would index the source is
-// not needed.
+// that carries every symbol over and notes where the rows start in what it
+// writes; the walk that would index the source is not needed.
 bool recodeScanFirst(Impl& s) {
     JpegEntropyScan coding;
     if (!recodingTables(s, coding)) return false;
@@ -1231,7 +1230,11 @@ bool recodeScanFirst(Impl& s) {
                                           s.bytes, s.scan, &coding);
     std::vector<McuRowStart> rows;
     QString why;
-    if (!TranscodeEntropyScan(s.bytes, s.scan, coding, file, rows, why)) return false;
+    ScanRecoder recoder(s.bytes, s.scan, coding, nullptr, file);
+    const qint64 total = static_cast<qint64>(s.scan.McuColumns) * s.scan.McuRows;
+    if (!recoder.codeUntil(total, {}, {nullptr, &rows}, why) || !recoder.finish({}, why)) {
+        return false;
+    }
     JpegEntropyScan recoded;
     if (!ReadEntropyScan(file, recoded, why)) return false;
     s.scan = recoded;

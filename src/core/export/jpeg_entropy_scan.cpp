@@ -162,10 +162,36 @@ bool readScanHeader(const QByteArray& file, qsizetype at, qsizetype end, JpegEnt
            byteAt(file, spectrum + 2) == 0;
 }
 
+bool codesAll(const JpegHuffmanTable& table, bool dc) {
+    if (!table.Defined) return false;
+    if (dc) {
+        for (int size = 0; size <= 11; ++size) {
+            if (table.Length[size] == 0) return false;
+        }
+        return true;
+    }
+    if (table.Length[0x00] == 0 || table.Length[0xF0] == 0) return false;
+    for (int run = 0; run < 16; ++run) {
+        for (int size = 1; size <= 10; ++size) {
+            if (table.Length[run << 4 | size] == 0) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CompleteHuffmanTable(JpegHuffmanTable& table) {
     return completeTable(table);
+}
+
+bool ScanCodesEverySymbol(const JpegEntropyScan& scan) {
+    for (const JpegScanComponent& comp : scan.Components) {
+        if (!codesAll(scan.Dc[comp.DcTable], true) || !codesAll(scan.Ac[comp.AcTable], false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why) {

@@ -45,6 +45,13 @@ struct JpegEntropyScan {
 // in one scan (or of one component), or its headers do not hold together.
 bool ReadEntropyScan(const QByteArray& file, JpegEntropyScan& scan, QString& why);
 
+// True when every Huffman table the scan uses has a code for every symbol a
+// block of 8-bit samples can need: DC sizes 0 to 11; AC runs 0 to 15 with
+// sizes 1 to 10, end of block and sixteen zeros. The standard tables do;
+// tables fitted to one picture lack the symbols it did not use, which a
+// block drawn on may need.
+bool ScanCodesEverySymbol(const JpegEntropyScan& scan);
+
 // One MCU's blocks, quantised, in natural (row by row) order, component by
 // component and each component's blocks row by row.
 using McuBlocks = std::vector<std::int16_t>;

@@ -143,7 +143,7 @@ bool RecodeEntropyScan(const QByteArray& source, const JpegEntropyScan& scan,
                        QString& why, const ComponentScales* scales) {
     ScanRecoder recoder(source, scan, coding, scales, out);
     const qint64 total = static_cast<qint64>(scan.McuColumns) * scan.McuRows;
-    return recoder.codeUntil(total, replaced, nullptr, why) && recoder.finish(replaced, why);
+    return recoder.codeUntil(total, replaced, {}, why) && recoder.finish(replaced, why);
 }
 
 }  // namespace marquetta

@@ -99,8 +99,8 @@ ScanRecoder::ScanRecoder(const QByteArray& source, const JpegEntropyScan& scan,
     }
 }
 
-bool ScanRecoder::codeUntil(qint64 end, const ReplacedMcus& replaced,
-                            std::vector<McuRowStart>* rows, QString& why) {
+bool ScanRecoder::codeUntil(qint64 end, const ReplacedMcus& replaced, RowStarts rows,
+                            QString& why) {
     const qint64 total = static_cast<qint64>(scan_.McuColumns) * scan_.McuRows;
     const qint64 interval = scan_.RestartInterval;
     auto next = replaced.lower_bound(next_);
@@ -125,12 +125,19 @@ bool ScanRecoder::codeUntil(qint64 end, const ReplacedMcus& replaced,
                 std::fill(outPredictors, outPredictors + 4, 0);
             }
             const qint64 row = mcu / scan_.McuColumns;
-            if (rows != nullptr && mcu % scan_.McuColumns == 0 &&
-                static_cast<qint64>(rows->size()) == row) {
+            if (rows.InSource != nullptr && mcu % scan_.McuColumns == 0 &&
+                static_cast<qint64>(rows.InSource->size()) == row) {
                 McuRowStart start;
                 start.At = bits.position();
                 std::copy(sourcePredictors, sourcePredictors + 4, std::begin(start.Predictors));
-                rows->push_back(start);
+                rows.InSource->push_back(start);
+            }
+            if (rows.InResult != nullptr && mcu % scan_.McuColumns == 0 &&
+                static_cast<qint64>(rows.InResult->size()) == row) {
+                McuRowStart start;
+                start.At = writer.position();
+                std::copy(outPredictors, outPredictors + 4, std::begin(start.Predictors));
+                rows.InResult->push_back(start);
             }
             entered_ = true;
         }

@@ -15,9 +15,10 @@ namespace marquetta {
 
 // A scan's entropy-coded data coded anew as RecodeEntropyScan codes it, in
 // steps: each step codes the MCUs up to where the replaced ones are known and
-// notes where each MCU row it enters starts in the source, so that an exact
+// notes where each MCU row it enters starts, in the source (so that an exact
 // result's stream can decode the band under the mark from there rather than
-// walk the whole scan beforehand.
+// walk the whole scan beforehand) or in the result (so that a scan coded
+// anew whole can be entered by its rows).
 class ScanRecoder {
   public:
     // Appends to `out` the data of `source`'s `scan` coded with the tables of
@@ -26,13 +27,19 @@ class ScanRecoder {
     ScanRecoder(const QByteArray& source, const JpegEntropyScan& scan,
                 const JpegEntropyScan& coding, const ComponentScales* scales, QByteArray& out);
 
+    // Where the starts of the MCU rows a step enters go, when given: in the
+    // source (with its predictors), in the result (with the result's).
+    struct RowStarts {
+        std::vector<McuRowStart>* InSource = nullptr;
+        std::vector<McuRowStart>* InResult = nullptr;
+    };
+
     // Codes the MCUs before `end` not coded yet, those in `replaced` from
-    // their blocks, and appends to `rows` (when given) the start of each MCU
-    // row entered that it does not hold yet, `end`'s own row included. False,
-    // with `why`, when the data does not decode, a block needs a code the
-    // tables lack, or a product is beyond baseline coding.
-    bool codeUntil(qint64 end, const ReplacedMcus& replaced, std::vector<McuRowStart>* rows,
-                   QString& why);
+    // their blocks, and appends to `rows` the start of each MCU row entered
+    // that they do not hold yet, `end`'s own row included. False, with
+    // `why`, when the data does not decode, a block needs a code the tables
+    // lack, or a product is beyond baseline coding.
+    bool codeUntil(qint64 end, const ReplacedMcus& replaced, RowStarts rows, QString& why);
     // Ends the data after the last MCU, once every MCU of `replaced` went
     // in, and checks it: the MCUs coded from blocks decode back, the markers
     // hold together.
