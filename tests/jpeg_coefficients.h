@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QString>
 #include <algorithm>
 #include <csetjmp>
 #include <vector>
@@ -93,6 +94,23 @@ inline JpegCoefficients readCoefficients(const QByteArray& bytes) {
     CoefficientReading job;
     if (!readCoefficientsInto(job, bytes, out)) return JpegCoefficients();
     return out;
+}
+
+// Empty when the JPEGs `a` and `b` both read and hold the same coefficients
+// in every component; else what differs.
+inline QString differingCoefficients(const QByteArray& a, const QByteArray& b) {
+    const JpegCoefficients first = readCoefficients(a);
+    const JpegCoefficients second = readCoefficients(b);
+    if (!first.Read || !second.Read) return QStringLiteral("a JPEG does not read");
+    if (first.Components.size() != second.Components.size()) {
+        return QStringLiteral("other components");
+    }
+    for (size_t c = 0; c < first.Components.size(); ++c) {
+        if (first.Components[c].Blocks != second.Components[c].Blocks) {
+            return QStringLiteral("component %1").arg(c);
+        }
+    }
+    return QString();
 }
 
 // The MCUs (column, row) in which `a` and `b`, of the same frame, hold

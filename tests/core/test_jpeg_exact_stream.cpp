@@ -225,14 +225,7 @@ class TestJpegExactStream : public QObject {
             QVERIFY(scanData(streamed) == scanData(coded));
         }
 
-        const testutils::JpegCoefficients a = testutils::readCoefficients(streamed);
-        const testutils::JpegCoefficients b = testutils::readCoefficients(coded);
-        QVERIFY(a.Read && b.Read);
-        QCOMPARE(a.Components.size(), b.Components.size());
-        for (size_t c = 0; c < a.Components.size(); ++c) {
-            QVERIFY2(a.Components[c].Blocks == b.Components[c].Blocks,
-                     qPrintable(QStringLiteral("component %1").arg(c)));
-        }
+        QCOMPARE(testutils::differingCoefficients(streamed, coded), QString());
         const QImage decoded = testutils::libjpegDecode(streamed);
         QVERIFY(!decoded.isNull());
         QVERIFY(decoded == testutils::libjpegDecode(coded));
@@ -269,16 +262,9 @@ class TestJpegExactStream : public QObject {
         QCOMPARE(strips.Fallback, QString());
         QCOMPARE(whole.Fallback, QString());
         QCOMPARE(strips.Coding, JpegBlockCoding::Streamed);
-        const testutils::JpegCoefficients a =
-            testutils::readCoefficients(testutils::readAll(stripsPath));
-        const testutils::JpegCoefficients b =
-            testutils::readCoefficients(testutils::readAll(wholePath));
-        QVERIFY(a.Read && b.Read);
-        QCOMPARE(a.Components.size(), b.Components.size());
-        for (size_t c = 0; c < a.Components.size(); ++c) {
-            QVERIFY2(a.Components[c].Blocks == b.Components[c].Blocks,
-                     qPrintable(QStringLiteral("component %1").arg(c)));
-        }
+        QCOMPARE(testutils::differingCoefficients(testutils::readAll(stripsPath),
+                                                  testutils::readAll(wholePath)),
+                 QString());
         QVERIFY(testutils::libjpegDecode(testutils::readAll(stripsPath)) !=
                 testutils::libjpegDecode(bytes));
     }

@@ -204,14 +204,7 @@ class TestJpegKeepSplice : public QObject {
             QVERIFY(codingSegments(spliced) != codingSegments(bytes));
         }
 
-        const testutils::JpegCoefficients a = testutils::readCoefficients(spliced);
-        const testutils::JpegCoefficients b = testutils::readCoefficients(whole);
-        QVERIFY(a.Read && b.Read);
-        QCOMPARE(a.Components.size(), b.Components.size());
-        for (size_t c = 0; c < a.Components.size(); ++c) {
-            QVERIFY2(a.Components[c].Blocks == b.Components[c].Blocks,
-                     qPrintable(QStringLiteral("component %1").arg(c)));
-        }
+        QCOMPARE(testutils::differingCoefficients(spliced, whole), QString());
         const QImage decoded = testutils::libjpegDecode(spliced);
         QVERIFY(!decoded.isNull());
         QVERIFY(decoded == testutils::libjpegDecode(whole));
